@@ -1,0 +1,83 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine::log {
+
+namespace {
+struct State {
+    std::shared_ptr<spdlog::logger> logger;
+    Level level = Level::Info;
+    std::vector<Capture*> captures;
+
+    State() {
+        logger = std::make_shared<spdlog::logger>(
+            "lifelines", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
+        logger->set_level(spdlog::level::trace);
+        logger->flush_on(spdlog::level::warn);
+    }
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+spdlog::level::level_enum ToSpd(Level l) {
+    switch (l) {
+        case Level::Debug: return spdlog::level::debug;
+        case Level::Info: return spdlog::level::info;
+        case Level::Warn: return spdlog::level::warn;
+        case Level::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+}  // namespace
+
+void Write(Level level, std::string_view message) {
+    State& s = S();
+    for (Capture* c : s.captures) c->lines_.push_back({level, std::string(message)});
+    if (level < s.level) return;
+    s.logger->log(ToSpd(level), "{}", message);
+}
+
+bool OpenFile(const std::filesystem::path& file) {
+    try {
+        std::filesystem::create_directories(file.parent_path());
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), false);
+        sink->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        S().logger->sinks().push_back(sink);
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot open log file %s: %s\n", file.string().c_str(), e.what());
+        return false;
+    }
+}
+
+void SetLevel(Level level) { S().level = level; }
+
+Capture::Capture() { S().captures.push_back(this); }
+
+Capture::~Capture() {
+    auto& v = S().captures;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+int Capture::Count(std::string_view needle, Level level) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) {
+        return l.level == level && l.text.find(needle) != std::string::npos;
+    }));
+}
+
+bool Capture::Contains(std::string_view needle) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& l) { return l.text.find(needle) != std::string::npos; });
+}
+
+}  // namespace engine::log

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace engine::log {
+
+enum class Level { Debug, Info, Warn, Error };
+
+// Writes one line to stderr and, once OpenFile has been called, to the log file.
+void Write(Level level, std::string_view message);
+
+// Adds a log file (appended); returns false with a message on stderr when it cannot be opened.
+bool OpenFile(const std::filesystem::path& file);
+// Lines below this level are dropped (Info by default; tests may raise it to keep output short).
+void SetLevel(Level level);
+
+template <typename... Args>
+void Debug(fmt::format_string<Args...> f, Args&&... args) {
+    Write(Level::Debug, fmt::format(f, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void Info(fmt::format_string<Args...> f, Args&&... args) {
+    Write(Level::Info, fmt::format(f, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void Warn(fmt::format_string<Args...> f, Args&&... args) {
+    Write(Level::Warn, fmt::format(f, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void Error(fmt::format_string<Args...> f, Args&&... args) {
+    Write(Level::Error, fmt::format(f, std::forward<Args>(args)...));
+}
+
+// Collects every line written while it lives (whatever the level filter), for tests and tools.
+class Capture {
+public:
+    struct Line {
+        Level level;
+        std::string text;
+    };
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    const std::vector<Line>& lines() const { return lines_; }
+    // Number of lines at `level` whose text contains `needle`.
+    int Count(std::string_view needle, Level level = Level::Error) const;
+    bool Contains(std::string_view needle) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    friend void Write(Level, std::string_view);
+    std::vector<Line> lines_;
+};
+
+}  // namespace engine::log
