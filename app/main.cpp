@@ -1,3 +1,4 @@
+// The lifelines executable: the game and the tools of the people who make it.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -9,26 +10,62 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 
+namespace {
+
+// Resources are found in --assets, else beside the executable ("assets/"), else in the source
+// tree the program was built from.
+std::filesystem::path FindAssets(const std::optional<std::string>& flag, const char* argv0) {
+    if (flag) return *flag;
+    std::error_code ec;
+    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0);
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+         dir = dir.parent_path())
+        if (std::filesystem::is_directory(dir / "assets" / "Table") ||
+            std::filesystem::is_directory(dir / "assets" / "Prefabs"))
+            return dir / "assets";
+    return LL_ASSETS_DIR;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"Lifelines: draw lines, guide the runners home."};
     app.require_subcommand(0, 1);
 
     std::optional<std::string> dataDir;
+    std::optional<std::string> assetsDir;
     std::optional<unsigned> seed;
     app.add_option("--data-dir", dataDir, "Folder for the save store, snapshots and the log");
+    app.add_option("--assets", assetsDir, "Folder of the packaged resources")
+        ->check(CLI::ExistingDirectory);
     app.add_option("--seed", seed, "Seed of the random source (default: from the clock)");
 
     app::DemoOptions demo;
-    CLI::App* demoCmd = app.add_subcommand("demo", "Headless engine demo: a field of bouncing runners");
-    demoCmd->add_option("--runners", demo.runners, "Number of runners")->check(CLI::Range(1, 100000));
-    demoCmd->add_option("--frames", demo.frames, "Frames to run at 1/60 s")->check(CLI::Range(1, 10000000));
+    CLI::App* demoCmd =
+        app.add_subcommand("demo", "Headless engine demo: a field of bouncing runners (JSON)");
+    demoCmd->add_option("--runners", demo.runners, "Number of runners")
+        ->check(CLI::Range(1, 100000));
+    demoCmd->add_option("--frames", demo.frames, "Frames to run at 1/60 s")
+        ->check(CLI::Range(1, 10000000));
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "lifelines: %s\n", e.what());
+        return 2;
+    }
 
+    engine::Paths::SetAssetsDir(FindAssets(assetsDir, argv[0]));
     engine::Paths::SetDataDir(engine::Paths::ResolveDataDir(dataDir));
     engine::log::OpenFile(engine::Paths::DataDir() / "lifelines.log");
     if (seed) engine::Random::Global().Seed(*seed);
 
+    // Until the game's scene exists, the program's main job is the engine demo.
     if (*demoCmd || app.get_subcommands().empty()) return app::RunDemo(demo);
     return 0;
 }
