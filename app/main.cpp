@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/Demo.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -15,10 +17,12 @@ namespace {
 // Resources are found in --assets, else beside the executable ("assets/"), else in the source
 // tree the program was built from.
 std::filesystem::path FindAssets(const std::optional<std::string>& flag, const char* argv0) {
-    if (flag) return *flag;
+    if (flag)
+        return *flag;
     std::error_code ec;
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv0);
+    if (ec)
+        exe = std::filesystem::absolute(argv0);
     for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
          dir = dir.parent_path())
         if (std::filesystem::is_directory(dir / "assets" / "Table") ||
@@ -60,12 +64,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
     engine::Paths::SetAssetsDir(FindAssets(assetsDir, argv[0]));
     engine::Paths::SetDataDir(engine::Paths::ResolveDataDir(dataDir));
     engine::log::OpenFile(engine::Paths::DataDir() / "lifelines.log");
-    if (seed) engine::Random::Global().Seed(*seed);
+    if (seed)
+        engine::Random::Global().Seed(*seed);
 
     // Until the game's scene exists, the program's main job is the engine demo.
-    if (*demoCmd || app.get_subcommands().empty()) return app::RunDemo(demo);
+    if (*demoCmd || app.get_subcommands().empty())
+        return app::RunDemo(demo);
     return 0;
 }

@@ -12,7 +12,9 @@ std::vector<Application::Listener>& Application::SceneListeners() {
     return v;
 }
 
-void Application::AddQuitListener(Listener listener) { QuitListeners().push_back(std::move(listener)); }
+void Application::AddQuitListener(Listener listener) {
+    QuitListeners().push_back(std::move(listener));
+}
 
 void Application::AddSceneStartedListener(Listener listener) {
     SceneListeners().push_back(std::move(listener));
@@ -20,12 +22,14 @@ void Application::AddSceneStartedListener(Listener listener) {
 
 void Application::NotifyQuit() {
     quitting_ = true;
-    for (std::size_t i = 0; i < QuitListeners().size(); ++i) QuitListeners()[i]();
+    for (std::size_t i = 0; i < QuitListeners().size(); ++i)
+        QuitListeners()[i]();
 }
 
 void Application::NotifySceneStarted() {
     quitting_ = false;
-    for (std::size_t i = 0; i < SceneListeners().size(); ++i) SceneListeners()[i]();
+    for (std::size_t i = 0; i < SceneListeners().size(); ++i)
+        SceneListeners()[i]();
 }
 
 }  // namespace engine

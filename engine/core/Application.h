@@ -7,7 +7,7 @@ namespace engine {
 
 // Process-wide application events that class-wide state (such as the scene singletons) follows.
 class Application {
-public:
+  public:
     using Listener = std::function<void()>;
 
     // Called once when the application quits (Scene::Quit).
@@ -20,7 +20,7 @@ public:
     static void NotifyQuit();
     static void NotifySceneStarted();
 
-private:
+  private:
     static std::vector<Listener>& QuitListeners();
     static std::vector<Listener>& SceneListeners();
     static inline bool quitting_ = false;

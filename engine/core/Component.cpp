@@ -5,32 +5,40 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-Scene& Component::scene() const { return object_->scene(); }
+Scene& Component::scene() const {
+    return object_->scene();
+}
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
-    if (object_ && !destroyed_) object_->RefreshComponent(*this);
+    if (object_ && !destroyed_)
+        object_->RefreshComponent(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!live_) {
-        log::Error("StartRoutine: {} on '{}' is not active; the routine does not run",
-                   "component", object_ ? object_->name : std::string("?"));
+        log::Error("StartRoutine: {} on '{}' is not active; the routine does not run", "component",
+                   object_ ? object_->name : std::string("?"));
         return {};
     }
     return scene().routines().Start(this, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle& handle) {
-    if (handle && object_) scene().routines().Stop(handle.id);
+    if (handle && object_)
+        scene().routines().Stop(handle.id);
     handle = {};
 }
 
 void Component::StopAllRoutines() {
-    if (object_) scene().routines().StopAll(this);
+    if (object_)
+        scene().routines().StopAll(this);
 }
 
 bool Component::IsRoutineRunning(const RoutineHandle& handle) const {

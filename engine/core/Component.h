@@ -18,7 +18,7 @@ struct Collision2D;
 // calls its own hooks. A component is enabled (receives Update, runs routines) only while its own
 // enabled flag is set and its object and the object's whole parent chain are active.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -36,7 +36,8 @@ public:
     bool destroyed() const { return destroyed_; }
     // Shared with every Ref to this component.
     const std::shared_ptr<LifeToken>& lifeToken() const {
-        if (!token_) token_ = std::make_shared<LifeToken>(LifeToken{!destroyed_});
+        if (!token_)
+            token_ = std::make_shared<LifeToken>(LifeToken{!destroyed_});
         return token_;
     }
 
@@ -64,7 +65,7 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     friend class Object;
     friend class Scene;
 

@@ -8,7 +8,7 @@ class Scene;
 // (start of frame), animators (after routines) and rendering (after animators). Systems are
 // registered with Scene::AddSystem and called in registration order.
 class FrameSystem {
-public:
+  public:
     virtual ~FrameSystem() = default;
     virtual void BeginFrame(Scene& /*scene*/) {}
     virtual void Animate(Scene& /*scene*/) {}

@@ -9,7 +9,7 @@ class Scene;
 // Runs a scene without a window at a fixed 1/60 s per frame, so that the same input gives the
 // same game frame for frame. Used by tests, replays, benchmarks and the demo.
 class HeadlessRunner {
-public:
+  public:
     static constexpr double FRAME_DELTA = 1.0 / 60.0;
 
     explicit HeadlessRunner(Scene& scene, double frameDelta = FRAME_DELTA)
@@ -20,7 +20,7 @@ public:
     // when done() held, or -1 when it never did.
     int RunUntil(const std::function<bool()>& done, int maxFrames);
 
-private:
+  private:
     Scene& scene_;
     double frameDelta_;
 };

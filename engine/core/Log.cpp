@@ -31,10 +31,14 @@ State& S() {
 
 spdlog::level::level_enum ToSpd(Level l) {
     switch (l) {
-        case Level::Debug: return spdlog::level::debug;
-        case Level::Info: return spdlog::level::info;
-        case Level::Warn: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
+        case Level::Debug:
+            return spdlog::level::debug;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warn:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -42,8 +46,10 @@ spdlog::level::level_enum ToSpd(Level l) {
 
 void Write(Level level, std::string_view message) {
     State& s = S();
-    for (Capture* c : s.captures) c->lines_.push_back({level, std::string(message)});
-    if (level < s.level) return;
+    for (Capture* c : s.captures)
+        c->lines_.push_back({level, std::string(message)});
+    if (level < s.level)
+        return;
     s.logger->log(ToSpd(level), "{}", message);
 }
 
@@ -60,9 +66,13 @@ bool OpenFile(const std::filesystem::path& file) {
     }
 }
 
-void SetLevel(Level level) { S().level = level; }
+void SetLevel(Level level) {
+    S().level = level;
+}
 
-Capture::Capture() { S().captures.push_back(this); }
+Capture::Capture() {
+    S().captures.push_back(this);
+}
 
 Capture::~Capture() {
     auto& v = S().captures;

@@ -39,7 +39,7 @@ void Error(fmt::format_string<Args...> f, Args&&... args) {
 
 // Collects every line written while it lives (whatever the level filter), for tests and tools.
 class Capture {
-public:
+  public:
     struct Line {
         Level level;
         std::string text;
@@ -55,7 +55,7 @@ public:
     bool Contains(std::string_view needle) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     friend void Write(Level, std::string_view);
     std::vector<Line> lines_;
 };

@@ -13,13 +13,15 @@ Object::Object(Scene& scene, std::string objectName)
 Object::~Object() = default;
 
 Object* Object::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
+    if (index < 0 || index >= childCount())
+        return nullptr;
     return children_[static_cast<std::size_t>(index)].get();
 }
 
 Object* Object::FindChild(std::string_view childName) const {
     for (auto& c : children_)
-        if (c->name == childName) return c.get();
+        if (c->name == childName)
+            return c.get();
     return nullptr;
 }
 
@@ -37,30 +39,35 @@ Object* Object::FindPath(std::string_view path) const {
 int Object::GetSiblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : scene_.roots();
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == this) return static_cast<int>(i);
+        if (list[i].get() == this)
+            return static_cast<int>(i);
     return -1;
 }
 
 bool Object::IsChildOf(const Object* ancestor) const {
     for (const Object* o = this; o; o = o->parent_)
-        if (o == ancestor) return true;
+        if (o == ancestor)
+            return true;
     return false;
 }
 
 void Object::SetActive(bool active) {
-    if (activeSelf_ == active || destroyed_) return;
+    if (activeSelf_ == active || destroyed_)
+        return;
     activeSelf_ = active;
     RefreshActivation();
 }
 
 void Object::SetParent(Object* newParent, bool worldPositionStays) {
-    if (destroyed_ || newParent == parent_) return;
+    if (destroyed_ || newParent == parent_)
+        return;
     if (newParent && newParent->IsChildOf(this)) {
         log::Error("SetParent: '{}' cannot become a child of its own descendant '{}'", name,
                    newParent->name);
         return;
     }
-    if (newParent && &newParent->scene_ != &scene_) return;
+    if (newParent && &newParent->scene_ != &scene_)
+        return;
     if (!attached_ && !parent_) {
         log::Error("SetParent: '{}' is detached; attach it with Scene::Attach", name);
         return;
@@ -94,7 +101,9 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
     RefreshActivation();
 }
 
-bool Object::ParentChainActive() const { return parent_ ? parent_->activeInHierarchy_ : true; }
+bool Object::ParentChainActive() const {
+    return parent_ ? parent_->activeInHierarchy_ : true;
+}
 
 void Object::RefreshActivation() {
     activeInHierarchy_ = activeSelf_ && attached_ && !destroyed_ && ParentChainActive();
@@ -102,27 +111,34 @@ void Object::RefreshActivation() {
     // work on snapshots and let every step re-check the current state.
     std::vector<Component*> comps;
     comps.reserve(components_.size());
-    for (auto& c : components_) comps.push_back(c.get());
+    for (auto& c : components_)
+        comps.push_back(c.get());
     for (Component* c : comps) {
-        if (destroyed_) return;
+        if (destroyed_)
+            return;
         RefreshComponent(*c);
     }
     std::vector<Object*> kids;
     kids.reserve(children_.size());
-    for (auto& k : children_) kids.push_back(k.get());
+    for (auto& k : children_)
+        kids.push_back(k.get());
     for (Object* k : kids) {
-        if (destroyed_) return;
-        if (k->parent_ == this) k->RefreshActivation();
+        if (destroyed_)
+            return;
+        if (k->parent_ == this)
+            k->RefreshActivation();
     }
 }
 
 void Object::RefreshComponent(Component& c) {
-    if (c.destroyed_) return;
+    if (c.destroyed_)
+        return;
     if (activeInHierarchy_) {
         if (!c.awake_) {
             c.awake_ = true;
             c.Awake();
-            if (c.destroyed_ || !activeInHierarchy_) return;
+            if (c.destroyed_ || !activeInHierarchy_)
+                return;
         }
         if (c.enabled_ && !c.live_) {
             c.live_ = true;
@@ -144,7 +160,8 @@ Component* Object::AttachComponent(std::unique_ptr<Component> component) {
     c->instanceId_ = scene_.NextInstanceId();
     components_.push_back(std::move(component));
     scene_.RegisterComponent(c);
-    if (activeInHierarchy_) RefreshComponent(*c);
+    if (activeInHierarchy_)
+        RefreshComponent(*c);
     return c;
 }
 

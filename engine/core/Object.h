@@ -17,7 +17,7 @@ class Scene;
 // Objects are owned by their parent, root objects by the scene. Create them with
 // Scene::CreateObject or Instantiate; remove them with Scene::Destroy / DestroyImmediate.
 class Object {
-public:
+  public:
     Object(Scene& scene, std::string name);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -39,7 +39,8 @@ public:
     bool destroyed() const { return destroyed_; }
     // Shared with every Ref to this object.
     const std::shared_ptr<LifeToken>& lifeToken() const {
-        if (!token_) token_ = std::make_shared<LifeToken>(LifeToken{!destroyed_});
+        if (!token_)
+            token_ = std::make_shared<LifeToken>(LifeToken{!destroyed_});
         return token_;
     }
 
@@ -70,14 +71,16 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         return nullptr;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         return out;
     }
     // This object and its descendants in hierarchy order (parent before children, siblings in
@@ -96,7 +99,8 @@ public:
         std::vector<T*> out;
         VisitHierarchy(includeInactive, [&](const Object& o) {
             for (auto& c : o.components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    out.push_back(t);
             return true;
         });
         return out;
@@ -104,7 +108,8 @@ public:
     template <typename T>
     T* GetComponentInParent() const {
         for (const Object* o = this; o; o = o->parent_)
-            if (auto* t = o->GetComponent<T>()) return t;
+            if (auto* t = o->GetComponent<T>())
+                return t;
         return nullptr;
     }
 
@@ -112,14 +117,17 @@ public:
     // Returns false if the visit was cut short.
     template <typename Fn>
     bool VisitHierarchy(bool includeInactive, Fn&& fn) const {
-        if (!includeInactive && !activeInHierarchy_) return true;
-        if (!fn(*this)) return false;
+        if (!includeInactive && !activeInHierarchy_)
+            return true;
+        if (!fn(*this))
+            return false;
         for (auto& child : children_)
-            if (!child->VisitHierarchy(includeInactive, fn)) return false;
+            if (!child->VisitHierarchy(includeInactive, fn))
+                return false;
         return true;
     }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
 

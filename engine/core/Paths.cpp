@@ -5,7 +5,8 @@
 namespace engine {
 
 std::filesystem::path Paths::ResolveDataDir(const std::optional<std::string>& override) {
-    if (override && !override->empty()) return *override;
+    if (override && !override->empty())
+        return *override;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "lifelines";
     if (const char* home = std::getenv("HOME"); home && *home)

@@ -8,7 +8,7 @@ namespace engine {
 
 // Folders the program reads and writes.
 class Paths {
-public:
+  public:
     // --data-dir, else $XDG_DATA_HOME/lifelines, else ~/.local/share/lifelines.
     static std::filesystem::path ResolveDataDir(const std::optional<std::string>& override);
 
@@ -19,7 +19,7 @@ public:
     static void SetAssetsDir(std::filesystem::path dir) { assetsDir_ = std::move(dir); }
     static const std::filesystem::path& AssetsDir() { return assetsDir_; }
 
-private:
+  private:
     static inline std::filesystem::path dataDir_ = ".";
     static inline std::filesystem::path assetsDir_ = "assets";
 };

@@ -8,7 +8,7 @@ namespace engine {
 // The seeded random source everything draws from. The mapping from raw numbers to ranges is our
 // own, so a seed gives the same sequence with every standard library.
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 0) { Seed(seed); }
 
     // The process-wide source (seeded by --seed, or from the clock).
@@ -32,7 +32,7 @@ public:
         return minInclusive + (maxInclusive - minInclusive) * Value();
     }
 
-private:
+  private:
     std::mt19937 engine_;
     std::uint32_t seed_ = 0;
 };

@@ -13,11 +13,12 @@ struct LifeToken {
 // that fields holding other objects never dangle.
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT: a null Ref reads like a null pointer
+    Ref(std::nullptr_t) {}           // NOLINT: a null Ref reads like a null pointer
     Ref(T* target) : ptr_(target) {  // NOLINT: as convenient as a pointer
-        if (target) token_ = target->lifeToken();
+        if (target)
+            token_ = target->lifeToken();
     }
 
     T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
@@ -31,7 +32,7 @@ public:
         token_.reset();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };

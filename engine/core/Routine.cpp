@@ -11,8 +11,10 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();
     // An outer routine continues only if the inner one ended normally.
-    if (p.continuation && !(p.entry && p.entry->stopped)) return p.continuation;
-    if (p.entry) p.entry->finished = true;
+    if (p.continuation && !(p.entry && p.entry->stopped))
+        return p.continuation;
+    if (p.entry)
+        p.entry->finished = true;
     return std::noop_coroutine();
 }
 
@@ -25,7 +27,8 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
         log::Error("routine ended by an unknown exception");
     }
-    if (entry) entry->stopped = true;
+    if (entry)
+        entry->stopped = true;
 }
 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
@@ -37,17 +40,20 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     auto* e = h.promise().entry;
-    if (e) e->scheduler->BeginWait(*e, h, WaitKind::ScaledTime, seconds);
+    if (e)
+        e->scheduler->BeginWait(*e, h, WaitKind::ScaledTime, seconds);
 }
 
 void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
     auto* e = h.promise().entry;
-    if (e) e->scheduler->BeginWait(*e, h, WaitKind::RealTime, seconds);
+    if (e)
+        e->scheduler->BeginWait(*e, h, WaitKind::RealTime, seconds);
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
     auto* e = h.promise().entry;
-    if (e) e->scheduler->BeginWait(*e, h, WaitKind::Frame, 0.0f);
+    if (e)
+        e->scheduler->BeginWait(*e, h, WaitKind::Frame, 0.0f);
 }
 
 }  // namespace engine

@@ -18,10 +18,10 @@ struct RoutineEntry;
 //
 // A routine may also co_await another Routine; the inner one runs as part of the outer.
 class Routine {
-public:
+  public:
     struct promise_type {
-        RoutineEntry* entry = nullptr;            // the started routine this frame belongs to
-        std::coroutine_handle<> continuation;     // the routine awaiting this one, if any
+        RoutineEntry* entry = nullptr;         // the started routine this frame belongs to
+        std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -60,10 +60,11 @@ public:
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     friend class RoutineScheduler;
     void Reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
     Handle handle_;

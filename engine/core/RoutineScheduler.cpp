@@ -8,12 +8,14 @@
 namespace engine {
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& e : entries_) e->stopped = true;
+    for (auto& e : entries_)
+        e->stopped = true;
     entries_.clear();
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
-    if (!routine.valid() || routine.done()) return {};
+    if (!routine.valid() || routine.done())
+        return {};
     auto entry = std::make_unique<RoutineEntry>();
     entry->id = nextId_++;
     entry->owner = owner;
@@ -54,13 +56,15 @@ void RoutineScheduler::Resume(RoutineEntry& e, std::coroutine_handle<> h) {
 
 RoutineEntry* RoutineScheduler::Find(std::uint64_t id) const {
     for (auto& e : entries_)
-        if (e->id == id) return e.get();
+        if (e->id == id)
+            return e.get();
     return nullptr;
 }
 
 void RoutineScheduler::Stop(std::uint64_t id) {
     RoutineEntry* e = Find(id);
-    if (!e || e->stopped || e->finished) return;
+    if (!e || e->stopped || e->finished)
+        return;
     e->stopped = true;
     Compact();
 }
@@ -72,7 +76,8 @@ void RoutineScheduler::StopAll(const Component* owner) {
             e->stopped = true;
             any = true;
         }
-    if (any) Compact();
+    if (any)
+        Compact();
 }
 
 bool RoutineScheduler::IsRunning(std::uint64_t id) const {
@@ -81,9 +86,8 @@ bool RoutineScheduler::IsRunning(std::uint64_t id) const {
 }
 
 std::size_t RoutineScheduler::count() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](auto& e) {
-        return !e->stopped && !e->finished;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped && !e->finished; }));
 }
 
 void RoutineScheduler::Tick() {
@@ -93,20 +97,25 @@ void RoutineScheduler::Tick() {
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *entries_[i];
-        if (e.stopped || e.finished || e.running) continue;
+        if (e.stopped || e.finished || e.running)
+            continue;
         bool due = false;
         switch (e.wait) {
-            case WaitKind::Frame: due = time_.frameCount >= e.minFrame; break;
+            case WaitKind::Frame:
+                due = time_.frameCount >= e.minFrame;
+                break;
             case WaitKind::ScaledTime:
                 due = time_.frameCount >= e.minFrame && time_.time + 1e-9 >= e.until;
                 break;
             case WaitKind::RealTime:
-                due = time_.frameCount >= e.minFrame &&
-                      time_.realtimeSinceStartup + 1e-9 >= e.until;
+                due =
+                    time_.frameCount >= e.minFrame && time_.realtimeSinceStartup + 1e-9 >= e.until;
                 break;
-            case WaitKind::None: break;
+            case WaitKind::None:
+                break;
         }
-        if (due) Resume(e, e.leaf);
+        if (due)
+            Resume(e, e.leaf);
     }
     --ticking_;
     Compact();
@@ -115,15 +124,18 @@ void RoutineScheduler::Tick() {
 void RoutineScheduler::Compact() {
     // Frames of routines that are running (a routine stopping itself) are freed once they suspend;
     // while ticking, the vector must keep its indices.
-    if (ticking_ > 0) return;
+    if (ticking_ > 0)
+        return;
     auto keep = [](const std::unique_ptr<RoutineEntry>& e) {
         return e->running || (!e->stopped && !e->finished);
     };
     auto it = std::stable_partition(entries_.begin(), entries_.end(), keep);
-    if (it == entries_.end()) return;
+    if (it == entries_.end())
+        return;
     std::vector<std::unique_ptr<RoutineEntry>> dead;
     dead.reserve(static_cast<std::size_t>(entries_.end() - it));
-    for (auto d = it; d != entries_.end(); ++d) dead.push_back(std::move(*d));
+    for (auto d = it; d != entries_.end(); ++d)
+        dead.push_back(std::move(*d));
     entries_.erase(it, entries_.end());
     dead.clear();  // destroys the coroutine frames
 }

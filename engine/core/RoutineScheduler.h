@@ -18,8 +18,8 @@ struct RoutineEntry {
     Routine top;
     std::coroutine_handle<> leaf;  // innermost suspended coroutine, resumed when due
     WaitKind wait = WaitKind::None;
-    double until = 0.0;            // scaled or real time at which the wait ends
-    std::uint64_t minFrame = 0;    // a wait never ends in the frame it began
+    double until = 0.0;          // scaled or real time at which the wait ends
+    std::uint64_t minFrame = 0;  // a wait never ends in the frame it began
     bool running = false;
     bool stopped = false;
     bool finished = false;
@@ -29,7 +29,7 @@ struct RoutineEntry {
 // Runs the routines of one scene. Routines resume once per frame, after the Update hooks, in the
 // order they were started.
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Time& time) : time_(time) {}
     ~RoutineScheduler();
 
@@ -45,7 +45,7 @@ public:
     // Called by the awaiters.
     void BeginWait(RoutineEntry& entry, std::coroutine_handle<> leaf, WaitKind kind, float seconds);
 
-private:
+  private:
     RoutineEntry* Find(std::uint64_t id) const;
     void Resume(RoutineEntry& entry, std::coroutine_handle<> h);
     void Compact();

@@ -13,19 +13,24 @@ Scene* g_current = nullptr;
 }
 
 Scene::Scene() : physics_(std::make_unique<PhysicsWorld>(*this)) {
-    if (g_current) log::Error("a second Scene was created while one is running");
+    if (g_current)
+        log::Error("a second Scene was created while one is running");
     g_current = this;
     Application::NotifySceneStarted();
 }
 
 Scene::~Scene() {
     tearingDown_ = true;
-    while (!roots_.empty()) DestroyImmediate(roots_.back().get());
+    while (!roots_.empty())
+        DestroyImmediate(roots_.back().get());
     FlushGraveyard();
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this)
+        g_current = nullptr;
 }
 
-Scene* Scene::Current() { return g_current; }
+Scene* Scene::Current() {
+    return g_current;
+}
 
 Object* Scene::CreateObject(std::string name, Object* parent) {
     auto obj = std::make_unique<Object>(*this, std::move(name));
@@ -62,31 +67,38 @@ Object* Scene::Find(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
     for (auto& r : roots_) {
-        if (r->name != rootName) continue;
-        if (slash == std::string_view::npos) return r.get();
-        if (Object* o = r->FindPath(path.substr(slash + 1))) return o;
+        if (r->name != rootName)
+            continue;
+        if (slash == std::string_view::npos)
+            return r.get();
+        if (Object* o = r->FindPath(path.substr(slash + 1)))
+            return o;
     }
     return nullptr;
 }
 
 void Scene::Destroy(Object* object) {
-    if (!object || object->destroyed_ || object->pendingDestroy_) return;
+    if (!object || object->destroyed_ || object->pendingDestroy_)
+        return;
     object->pendingDestroy_ = true;
     destroyObjects_.push_back(object);
 }
 
 void Scene::Destroy(Component* component) {
-    if (!component || component->destroyed_) return;
+    if (!component || component->destroyed_)
+        return;
     destroyComponents_.push_back(component);
 }
 
 void Scene::DestroyImmediate(Object* object) {
-    if (!object || object->destroyed_) return;
+    if (!object || object->destroyed_)
+        return;
     // Mark the whole subtree first so that hooks see it as gone and cannot destroy it twice.
     object->VisitHierarchy(true, [](const Object& o) {
         auto& mo = const_cast<Object&>(o);
         mo.destroyed_ = true;
-        if (mo.token_) mo.token_->alive = false;
+        if (mo.token_)
+            mo.token_->alive = false;
         return true;
     });
     // OnDisable for every enabled component, parents first; their routines stop.
@@ -98,9 +110,11 @@ void Scene::DestroyImmediate(Object* object) {
     for (Object* o : subtree) {
         o->activeInHierarchy_ = false;
         std::vector<Component*> comps;
-        for (auto& c : o->components_) comps.push_back(c.get());
+        for (auto& c : o->components_)
+            comps.push_back(c.get());
         for (Component* c : comps) {
-            if (!c->live_) continue;
+            if (!c->live_)
+                continue;
             c->live_ = false;
             routines_.StopAll(c);
             c->OnDisable();
@@ -108,12 +122,16 @@ void Scene::DestroyImmediate(Object* object) {
     }
     for (Object* o : subtree) {
         std::vector<Component*> comps;
-        for (auto& c : o->components_) comps.push_back(c.get());
+        for (auto& c : o->components_)
+            comps.push_back(c.get());
         for (Component* c : comps) {
-            if (c->destroyed_) continue;
+            if (c->destroyed_)
+                continue;
             c->destroyed_ = true;
-            if (c->token_) c->token_->alive = false;
-            if (c->awake_) c->OnDestroy();
+            if (c->token_)
+                c->token_->alive = false;
+            if (c->awake_)
+                c->OnDestroy();
             UnregisterComponent(c);
         }
     }
@@ -126,17 +144,20 @@ void Scene::DestroyImmediate(Object* object) {
 }
 
 void Scene::DestroyImmediate(Component* component) {
-    if (!component || component->destroyed_) return;
+    if (!component || component->destroyed_)
+        return;
     Object& o = *component->object_;
     bool wasLive = component->live_;
     component->destroyed_ = true;
-    if (component->token_) component->token_->alive = false;
+    if (component->token_)
+        component->token_->alive = false;
     if (wasLive) {
         component->live_ = false;
         routines_.StopAll(component);
         component->OnDisable();
     }
-    if (component->awake_) component->OnDestroy();
+    if (component->awake_)
+        component->OnDestroy();
     UnregisterComponent(component);
     auto it = std::find_if(o.components_.begin(), o.components_.end(),
                            [&](auto& p) { return p.get() == component; });
@@ -162,10 +183,12 @@ void Scene::UnregisterComponent(Component* c) {
 }
 
 void Scene::CompactComponents() {
-    if (!componentsDirty_ || iterating_ > 0) return;
+    if (!componentsDirty_ || iterating_ > 0)
+        return;
     std::size_t w = 0;
     for (Component* c : components_) {
-        if (!c) continue;
+        if (!c)
+            continue;
         c->sceneIndex_ = static_cast<int>(w);
         components_[w++] = c;
     }
@@ -185,7 +208,8 @@ void Scene::RemoveSystem(FrameSystem* system) {
 void Scene::RunFrame(double rawDelta) {
     time.BeginFrame(rawDelta);
 
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->BeginFrame(*this);
 
     int steps = time.TakeFixedSteps();
     if (steps > 0) {
@@ -197,7 +221,8 @@ void Scene::RunFrame(double rawDelta) {
             const std::size_t n = components_.size();
             for (std::size_t i = 0; i < n; ++i) {
                 Component* c = components_[i];
-                if (c && c->live_) c->FixedUpdate();
+                if (c && c->live_)
+                    c->FixedUpdate();
             }
             --iterating_;
             physics_->Step(time.fixedDeltaTime);
@@ -211,14 +236,17 @@ void Scene::RunFrame(double rawDelta) {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->live_) c->Update();
+        if (c && c->live_)
+            c->Update();
     }
     --iterating_;
 
     routines_.Tick();
 
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate(*this);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->Animate(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->Render(*this);
 
     ProcessDestroyQueue();
     FlushGraveyard();
@@ -229,10 +257,12 @@ void Scene::ProcessDestroyQueue() {
     while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
         auto comps = std::move(destroyComponents_);
         destroyComponents_.clear();
-        for (Component* c : comps) DestroyImmediate(c);
+        for (Component* c : comps)
+            DestroyImmediate(c);
         auto objs = std::move(destroyObjects_);
         destroyObjects_.clear();
-        for (Object* o : objs) DestroyImmediate(o);
+        for (Object* o : objs)
+            DestroyImmediate(o);
     }
 }
 
@@ -248,19 +278,22 @@ void Scene::NotifyApplicationPause(bool paused) {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->awake_ && !c->destroyed_) c->OnApplicationPause(paused);
+        if (c && c->awake_ && !c->destroyed_)
+            c->OnApplicationPause(paused);
     }
     --iterating_;
 }
 
 void Scene::Quit() {
-    if (quitting_) return;
+    if (quitting_)
+        return;
     quitting_ = true;
     ++iterating_;
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->awake_ && !c->destroyed_) c->OnApplicationQuit();
+        if (c && c->awake_ && !c->destroyed_)
+            c->OnApplicationQuit();
     }
     --iterating_;
     Application::NotifyQuit();

@@ -26,7 +26,7 @@ class PhysicsWorld;
 //   6. frame systems' Render
 //   7. deferred destroys
 class Scene {
-public:
+  public:
     Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -68,7 +68,8 @@ public:
                         }
                 return true;
             });
-            if (found) return found;
+            if (found)
+                return found;
         }
         return nullptr;
     }
@@ -77,7 +78,8 @@ public:
         std::vector<T*> out;
         for (auto& root : roots_)
             for (T* t : root->GetComponentsInChildren<T>(includeInactive))
-                if (includeInactive || static_cast<Component*>(t)->enabled()) out.push_back(t);
+                if (includeInactive || static_cast<Component*>(t)->enabled())
+                    out.push_back(t);
         return out;
     }
 
@@ -99,7 +101,7 @@ public:
 
     int NextInstanceId() { return ++lastInstanceId_; }
 
-private:
+  private:
     friend class Object;
     friend class Component;
 
@@ -128,9 +130,17 @@ private:
 };
 
 // Shorthands for the current scene, as components use them.
-inline void Destroy(Object* o) { Scene::Current()->Destroy(o); }
-inline void Destroy(Component* c) { Scene::Current()->Destroy(c); }
-inline void DestroyImmediate(Object* o) { Scene::Current()->DestroyImmediate(o); }
-inline void DestroyImmediate(Component* c) { Scene::Current()->DestroyImmediate(c); }
+inline void Destroy(Object* o) {
+    Scene::Current()->Destroy(o);
+}
+inline void Destroy(Component* c) {
+    Scene::Current()->Destroy(c);
+}
+inline void DestroyImmediate(Object* o) {
+    Scene::Current()->DestroyImmediate(o);
+}
+inline void DestroyImmediate(Component* c) {
+    Scene::Current()->DestroyImmediate(c);
+}
 
 }  // namespace engine

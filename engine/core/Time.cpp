@@ -16,14 +16,16 @@ void Time::BeginFrame(double rawDelta) {
 }
 
 int Time::TakeFixedSteps() {
-    if (fixedDeltaTime <= 0.0f) return 0;
+    if (fixedDeltaTime <= 0.0f)
+        return 0;
     // A tiny epsilon keeps 0.02 + 0.02 + ... from missing a step through rounding.
     int steps = 0;
     while (accumulator_ + 1e-9 >= fixedDeltaTime) {
         accumulator_ -= fixedDeltaTime;
         ++steps;
     }
-    if (accumulator_ < 0.0) accumulator_ = 0.0;
+    if (accumulator_ < 0.0)
+        accumulator_ = 0.0;
     return steps;
 }
 

@@ -6,7 +6,7 @@ namespace engine {
 
 // Frame timing of one scene. The frame loop advances it; components read it.
 class Time {
-public:
+  public:
     static constexpr float MAX_DELTA_TIME = 1.0f / 3.0f;
     static constexpr float DEFAULT_FIXED_DELTA_TIME = 0.02f;
 
@@ -31,7 +31,7 @@ public:
     // Fixed steps due in this frame; consumes them from the accumulator.
     int TakeFixedSteps();
 
-private:
+  private:
     double accumulator_ = 0.0;
 };
 

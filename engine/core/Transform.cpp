@@ -7,7 +7,9 @@
 namespace engine {
 
 namespace {
-float SafeDiv(float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; }
+float SafeDiv(float a, float b) {
+    return std::fabs(b) > 1e-12f ? a / b : 0.0f;
+}
 
 Vector3 ApplyLocal(Vector3 p, Vector3 pos, float rot, Vector3 scale) {
     Vector2 r = mathf::Rotate({p.x * scale.x, p.y * scale.y}, rot);
@@ -25,9 +27,13 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-int Transform::childCount() const { return owner_.childCount(); }
+int Transform::childCount() const {
+    return owner_.childCount();
+}
 
-Transform& Transform::GetChild(int index) const { return owner_.GetChild(index)->transform(); }
+Transform& Transform::GetChild(int index) const {
+    return owner_.GetChild(index)->transform();
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = ApplyLocal(local, localPosition_, localRotation_, localScale_);
@@ -66,7 +72,9 @@ Vector3 Transform::lossyScale() const {
     return up ? Vector3::Scale(up->lossyScale(), localScale_) : localScale_;
 }
 
-Vector2 Transform::TransformDirection(Vector2 local) const { return mathf::Rotate(local, rotation()); }
+Vector2 Transform::TransformDirection(Vector2 local) const {
+    return mathf::Rotate(local, rotation());
+}
 
 Vector2 Transform::InverseTransformDirection(Vector2 world) const {
     return mathf::Rotate(world, -rotation());

@@ -9,7 +9,7 @@ class Object;
 // Position, rotation (degrees about the axis out of the screen) and scale of an object, local to
 // its parent. The hierarchy itself lives on Object; the parent accessors here are conveniences.
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -42,7 +42,7 @@ public:
 
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
 
-private:
+  private:
     Object& owner_;
     Vector3 localPosition_{};
     float localRotation_ = 0.0f;

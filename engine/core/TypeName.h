@@ -5,7 +5,8 @@
 
 namespace engine {
 
-// The fully qualified C++ name of T ("GameManager", "engine::Rigidbody2D"), as the compiler spells it.
+// The fully qualified C++ name of T ("GameManager", "engine::Rigidbody2D"), as the compiler spells
+// it.
 template <typename T>
 std::string_view TypeName() {
 #if defined(__clang__) || defined(__GNUC__)
@@ -13,7 +14,8 @@ std::string_view TypeName() {
     // "std::string_view engine::TypeName() [with T = Foo; std::string_view = ...]" (gcc)
     // "std::string_view engine::TypeName() [T = Foo]" (clang)
     auto start = p.find("T = ");
-    if (start == std::string_view::npos) return p;
+    if (start == std::string_view::npos)
+        return p;
     start += 4;
     auto end = p.find_first_of(";]", start);
     return p.substr(start, end - start);

@@ -6,7 +6,8 @@ template <typename E>
 constexpr bool DenseFromZero() {
     int i = 0;
     for (auto& [v, n] : EnumNames<E>::entries)
-        if (static_cast<int>(v) != i++) return false;
+        if (static_cast<int>(v) != i++)
+            return false;
     return true;
 }
 static_assert(DenseFromZero<CharacterType>() && EnumCount<CharacterType>() == 11);

@@ -105,9 +105,9 @@ enum class NotificationType : std::int32_t { push_01 = 0, push_02 = 1, push_03 =
 template <typename E>
 struct EnumNames;
 
-#define LL_ENUM_NAMES(E, ...)                                                   \
-    template <>                                                                 \
-    struct EnumNames<E> {                                                       \
+#define LL_ENUM_NAMES(E, ...)                                                      \
+    template <>                                                                    \
+    struct EnumNames<E> {                                                          \
         static constexpr std::pair<E, std::string_view> entries[] = {__VA_ARGS__}; \
     }
 
@@ -119,8 +119,7 @@ LL_ENUM_NAMES(ObstacleType, {ObstacleType::Goal, "Goal"}, {ObstacleType::Goal_Pa
               {ObstacleType::CameraMove, "CameraMove"},
               {ObstacleType::CameraMoveEnd, "CameraMoveEnd"}, {ObstacleType::Step, "Step"},
               {ObstacleType::Charm, "Charm"}, {ObstacleType::Press, "Press"},
-              {ObstacleType::FallRiver, "FallRiver"},
-              {ObstacleType::ChangeZombie, "ChangeZombie"},
+              {ObstacleType::FallRiver, "FallRiver"}, {ObstacleType::ChangeZombie, "ChangeZombie"},
               {ObstacleType::Goal_Stair, "Goal_Stair"},
               {ObstacleType::Stair_Portal_In, "Stair_Portal_In"},
               {ObstacleType::Stair_Portal_Out, "Stair_Portal_Out"},
@@ -135,9 +134,9 @@ LL_ENUM_NAMES(CharacterType, {CharacterType::human, "human"}, {CharacterType::pe
               {CharacterType::boxman, "boxman"}, {CharacterType::testGreen, "testGreen"},
               {CharacterType::testRed, "testRed"});
 LL_ENUM_NAMES(PenType, {PenType::pen_00, "pen_00"}, {PenType::pen_01, "pen_01"},
-              {PenType::pen_02, "pen_02"}, {PenType::pen_03, "pen_03"},
-              {PenType::pen_04, "pen_04"}, {PenType::pen_05, "pen_05"},
-              {PenType::pen_06, "pen_06"}, {PenType::pen_07, "pen_07"});
+              {PenType::pen_02, "pen_02"}, {PenType::pen_03, "pen_03"}, {PenType::pen_04, "pen_04"},
+              {PenType::pen_05, "pen_05"}, {PenType::pen_06, "pen_06"},
+              {PenType::pen_07, "pen_07"});
 LL_ENUM_NAMES(StageType, {StageType::TypeA, "TypeA"}, {StageType::TypeB, "TypeB"});
 LL_ENUM_NAMES(UpgradeType, {UpgradeType::Pencil, "Pencil"}, {UpgradeType::Eraser, "Eraser"},
               {UpgradeType::Earning, "Earning"});
@@ -145,10 +144,9 @@ LL_ENUM_NAMES(AdsType, {AdsType::BonusStar, "BonusStar"}, {AdsType::BonusCoin, "
               {AdsType::TripleHuman, "TripleHuman"}, {AdsType::Character, "Character"},
               {AdsType::StageRetry, "StageRetry"});
 LL_ENUM_NAMES(UIRoot, {UIRoot::lobby, "lobby"}, {UIRoot::inGame, "inGame"});
-LL_ENUM_NAMES(UIPopup, {UIPopup::StageComplete, "StageComplete"},
-              {UIPopup::StageFail, "StageFail"}, {UIPopup::Objective, "Objective"},
-              {UIPopup::CharacterSkin, "CharacterSkin"}, {UIPopup::CharacterGet, "CharacterGet"},
-              {UIPopup::InternetError, "InternetError"},
+LL_ENUM_NAMES(UIPopup, {UIPopup::StageComplete, "StageComplete"}, {UIPopup::StageFail, "StageFail"},
+              {UIPopup::Objective, "Objective"}, {UIPopup::CharacterSkin, "CharacterSkin"},
+              {UIPopup::CharacterGet, "CharacterGet"}, {UIPopup::InternetError, "InternetError"},
               {UIPopup::ObjectiveComplete, "ObjectiveComplete"}, {UIPopup::Earning, "Earning"},
               {UIPopup::TutorialFail, "TutorialFail"}, {UIPopup::Stage, "Stage"},
               {UIPopup::StageGroup, "StageGroup"}, {UIPopup::Pen, "Pen"},
@@ -171,14 +169,16 @@ constexpr int EnumCount() {
 template <typename E>
 constexpr std::string_view EnumName(E value) {
     for (auto& [v, n] : EnumNames<E>::entries)
-        if (v == value) return n;
+        if (v == value)
+            return n;
     return {};
 }
 
 template <typename E>
 constexpr std::optional<E> EnumFromName(std::string_view name) {
     for (auto& [v, n] : EnumNames<E>::entries)
-        if (n == name) return v;
+        if (n == name)
+            return v;
     return std::nullopt;
 }
 

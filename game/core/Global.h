@@ -6,7 +6,7 @@
 
 // Values shared by the whole game.
 class Global {
-public:
+  public:
     Global() = delete;
 
     static inline const std::string TAG_HUMAN = "Human";

@@ -14,24 +14,27 @@
 // the object (a duplicate): `SceneSingleton<T>::Init(); if (destroyed()) return;`.
 template <typename T>
 class SceneSingleton : public engine::Component {
-public:
+  public:
     // The registered instance, found or created on first use; none (after logging) when neither
     // is possible.
     static T* instance() {
         EnsureListeners();
-        if (m_Instance) return m_Instance;
+        if (m_Instance)
+            return m_Instance;
 
         engine::Scene* scene = engine::Scene::Current();
         T* found = scene ? scene->FindObjectOfType<T>() : nullptr;
         if (found) {
             Register(found);
             static_cast<SceneSingleton*>(found)->Init();
-            if (m_Instance) return m_Instance;
+            if (m_Instance)
+                return m_Instance;
         }
         if (!m_Instance && canCreate && !engine::Application::isQuitting() && scene) {
             engine::Object* holder = scene->CreateObject(std::string(engine::TypeName<T>()));
             T* created = holder->AddComponent<T>();  // its creation hook registers it
-            if (!created->destroyed() && !m_Instance) Register(created);
+            if (!created->destroyed() && !m_Instance)
+                Register(created);
         }
         if (!m_Instance)
             engine::log::Error("SceneSingleton Instance Init ERROR - {}", engine::TypeName<T>());
@@ -47,7 +50,8 @@ public:
             scene().DestroyImmediate(&object());
             return;
         }
-        if (!m_Instance) Register(static_cast<T*>(this));
+        if (!m_Instance)
+            Register(static_cast<T*>(this));
     }
 
     int InstanceID = 0;
@@ -59,17 +63,19 @@ public:
     }
     // Destruction hook.
     void OnDestroy() override {
-        if (m_Instance == this) m_Instance = nullptr;
+        if (m_Instance == this)
+            m_Instance = nullptr;
     }
     ~SceneSingleton() override {
-        if (m_Instance == this) m_Instance = nullptr;
+        if (m_Instance == this)
+            m_Instance = nullptr;
     }
 
-protected:
+  protected:
     engine::Transform* m_transform = nullptr;
     engine::Object* m_gameObject = nullptr;
 
-private:
+  private:
     static void Register(T* t) {
         auto* self = static_cast<SceneSingleton*>(t);
         self->m_transform = &self->transform();

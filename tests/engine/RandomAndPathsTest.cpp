@@ -27,7 +27,8 @@ TEST(Random, SameSeedSameSequenceAndRangesStayInBounds) {
 
     std::set<int> seen;
     Random r(1);
-    for (int i = 0; i < 400; ++i) seen.insert(r.Range(-3, 3));
+    for (int i = 0; i < 400; ++i)
+        seen.insert(r.Range(-3, 3));
     EXPECT_EQ(seen, (std::set<int>{-3, -2, -1, 0, 1, 2})) << "max is exclusive, all values reached";
     EXPECT_EQ(r.Range(5, 5), 5) << "an empty range gives its minimum";
     EXPECT_EQ(r.Range(5, 1), 5);

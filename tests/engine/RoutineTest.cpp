@@ -13,7 +13,7 @@ namespace {
 
 // Runs routines on demand and records the frame at which each step happened.
 class Runner : public Component {
-public:
+  public:
     std::vector<std::string> log;
 
     void Mark(const std::string& what) {
@@ -67,12 +67,14 @@ struct RoutineFixture : ::testing::Test {
 
     bool Has(const std::string& entry) const {
         for (auto& l : host->log)
-            if (l == entry) return true;
+            if (l == entry)
+                return true;
         return false;
     }
     bool HasPrefix(const std::string& prefix) const {
         for (auto& l : host->log)
-            if (l.rfind(prefix, 0) == 0) return true;
+            if (l.rfind(prefix, 0) == 0)
+                return true;
         return false;
     }
 };
@@ -177,10 +179,9 @@ TEST_F(RoutineFixture, ARoutineMayStopItselfAndAwaitAnother) {
     host->selfHandle = host->StartRoutine(host->StopsItself());
     host->StartRoutine(host->Outer());
     runner.RunFrames(10);
-    EXPECT_EQ(host->log, (std::vector<std::string>{"self.start@0", "outer.start@0",
-                                                   "inner.start@0", "self.after-stop@1",
-                                                   "inner.end@6", "outer.after@6",
-                                                   "outer.end@7"}));
+    EXPECT_EQ(host->log, (std::vector<std::string>{"self.start@0", "outer.start@0", "inner.start@0",
+                                                   "self.after-stop@1", "inner.end@6",
+                                                   "outer.after@6", "outer.end@7"}));
     EXPECT_FALSE(host->selfHandle);
     EXPECT_EQ(scene.routines().count(), 0u);
 }

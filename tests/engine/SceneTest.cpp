@@ -15,13 +15,14 @@ struct Journal {
     std::vector<std::string> lines;
     int count(const std::string& l) const {
         int n = 0;
-        for (auto& x : lines) n += x == l;
+        for (auto& x : lines)
+            n += x == l;
         return n;
     }
 };
 
 class Recorder : public Component {
-public:
+  public:
     Recorder(Journal& j, std::string id) : j_(j), id_(std::move(id)) {}
     void Awake() override { j_.lines.push_back(id_ + ".Awake"); }
     void OnEnable() override { j_.lines.push_back(id_ + ".OnEnable"); }
@@ -29,7 +30,7 @@ public:
     void OnDestroy() override { j_.lines.push_back(id_ + ".OnDestroy"); }
     void Update() override { j_.lines.push_back(id_ + ".Update"); }
 
-private:
+  private:
     Journal& j_;
     std::string id_;
 };
@@ -82,8 +83,7 @@ TEST(Scene, UpdatesRunInTheOrderComponentsWereAdded) {
     a->AddComponent<Recorder>(j, "third");
     j.lines.clear();
     HeadlessRunner(scene).RunFrames(1);
-    EXPECT_EQ(j.lines,
-              (std::vector<std::string>{"first.Update", "second.Update", "third.Update"}));
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"first.Update", "second.Update", "third.Update"}));
 }
 
 TEST(Scene, DestroyIsDeferredToTheEndOfTheFrame) {
@@ -96,7 +96,8 @@ TEST(Scene, DestroyIsDeferredToTheEndOfTheFrame) {
     struct Killer : Component {
         Ref<Object> target;
         void Update() override {
-            if (target) scene().Destroy(target.get());
+            if (target)
+                scene().Destroy(target.get());
         }
     };
     Object* killerObj = scene.CreateObject("Killer");

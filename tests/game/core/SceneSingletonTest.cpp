@@ -10,11 +10,12 @@ using engine::Scene;
 
 // Test managers live in the global namespace, as the game's own do.
 class TestManager : public SceneSingleton<TestManager> {
-public:
+  public:
     int initCalls = 0;
     void Init() override {
         SceneSingleton<TestManager>::Init();
-        if (destroyed()) return;
+        if (destroyed())
+            return;
         ++initCalls;
     }
 };

@@ -1,0 +1,138 @@
+#include "engine/assets/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+
+namespace engine {
+
+namespace {
+template <typename T>
+Result<T> Logged(Result<T> r) {
+    if (!r)
+        log::Error("{}", r.error());
+    return r;
+}
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+}  // namespace
+
+std::filesystem::path Resources::Root() {
+    return root_ ? *root_ : Paths::AssetsDir();
+}
+
+void Resources::SetRoot(std::filesystem::path root) {
+    root_ = std::move(root);
+    ClearCache();
+}
+
+void Resources::ResetRoot() {
+    root_.reset();
+    ClearCache();
+}
+
+void Resources::ClearCache() {
+    cache_.clear();
+}
+
+Result<std::filesystem::path> Resources::Resolve(std::string_view path) {
+    using R = Result<std::filesystem::path>;
+    if (path.empty())
+        return R::Fail("empty resource path");
+    bool escapes = path.front() == '/' || path.find('\\') != std::string_view::npos ||
+                   std::filesystem::path(path).has_root_name();
+    for (std::string_view rest = path; !escapes;) {
+        auto slash = rest.find('/');
+        if (rest.substr(0, slash) == "..")
+            escapes = true;
+        if (slash == std::string_view::npos)
+            break;
+        rest = rest.substr(slash + 1);
+    }
+    if (escapes)
+        return R::Fail(fmt::format(
+            "resource path '{}' leaves the assets folder: paths are relative to it, use '/', "
+            "and may not contain '..' (for example \"Prefabs/Stage/Stage_01\")",
+            path));
+    return R::Ok(Root() / std::filesystem::path(path));
+}
+
+Result<std::filesystem::path> Resources::RawFilePath(std::string_view path) {
+    return Logged(Resolve(path));
+}
+
+Result<std::string> Resources::ReadRawFile(std::string_view path) {
+    using R = Result<std::string>;
+    auto file = Resolve(path);
+    if (!file)
+        return Logged(R::Fail(file.error()));
+    std::ifstream in(file.value(), std::ios::binary);
+    if (!in || std::filesystem::is_directory(file.value()))
+        return Logged(R::Fail(fmt::format("{}: not found in {}", path, Root().string())));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        return Logged(R::Fail(fmt::format("{}: cannot be read", path)));
+    return R::Ok(std::move(bytes).str());
+}
+
+std::string Resources::TemplateKey(std::string_view path) {
+    if (EndsWith(path, ".json"))
+        path.remove_suffix(5);
+    return std::string(path);
+}
+
+Result<std::filesystem::path> Resources::TemplateFile(std::string_view path) {
+    using R = Result<std::filesystem::path>;
+    std::string key = TemplateKey(path);
+    if (auto checked = Resolve(key); !checked)
+        return checked;  // before ".json" hides a ".."
+    std::string file = key + ".json";
+    auto resolved = Resolve(file);
+    if (!std::filesystem::is_regular_file(resolved.value()))
+        return R::Fail(fmt::format("{}: template not found in {}", file, Root().string()));
+    return resolved;
+}
+
+Result<std::shared_ptr<const Template>> Resources::LoadTemplate(std::string_view path) {
+    return Logged(TryLoadTemplate(path));
+}
+
+Result<std::shared_ptr<const Template>> Resources::TryLoadTemplate(std::string_view path) {
+    using R = Result<std::shared_ptr<const Template>>;
+    std::string key = TemplateKey(path);
+    if (auto it = cache_.find(key); it != cache_.end())
+        return R::Ok(it->second);
+
+    if (std::find(loading_.begin(), loading_.end(), key) != loading_.end()) {
+        std::string chain;
+        for (auto& k : loading_)
+            chain += k + " -> ";
+        return R::Fail(fmt::format("template cycle: {}{}", chain, key));
+    }
+    auto file = TemplateFile(key);
+    if (!file)
+        return R::Fail(file.error());
+    std::ifstream in(file.value(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in)
+        return R::Fail(fmt::format("{}.json: cannot be read", key));
+
+    loading_.push_back(key);
+    auto result = Template::TryParse(text.str(), key + ".json");
+    loading_.pop_back();
+    if (result)
+        cache_[key] = result.value();
+    return result;
+}
+
+}  // namespace engine

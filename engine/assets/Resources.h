@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/Result.h"
+
+namespace engine {
+
+class Template;
+
+// The packaged resources, by path under the assets folder: templates ("Prefabs/Stage/Stage_01"
+// is Prefabs/Stage/Stage_01.json) and raw files such as the CSV tables ("Table/Table_Config.csv").
+// Paths use '/' and stay inside the folder: "..", absolute paths and '\' are refused.
+// Every refusal is logged once, as one line, and returned in the result.
+class Resources {
+  public:
+    // The assets folder: the one set here, else engine::Paths::AssetsDir().
+    static std::filesystem::path Root();
+    // For tests and tools; forgets every cached template.
+    static void SetRoot(std::filesystem::path root);
+    static void ResetRoot();
+
+    static Result<std::filesystem::path> RawFilePath(std::string_view path);
+    static Result<std::string> ReadRawFile(std::string_view path);
+
+    // Loaded once and cached; a refused template is not cached, so a fixed file loads next time.
+    static Result<std::shared_ptr<const Template>> LoadTemplate(std::string_view path);
+    // The same without logging, for loaders that put the error into their own message.
+    static Result<std::shared_ptr<const Template>> TryLoadTemplate(std::string_view path);
+    // The file of a template path ("Prefabs/A" or "Prefabs/A.json"), which must exist.
+    static Result<std::filesystem::path> TemplateFile(std::string_view path);
+
+    static void ClearCache();
+
+  private:
+    // Checks the path and makes it absolute under the root.
+    static Result<std::filesystem::path> Resolve(std::string_view path);
+    static std::string TemplateKey(std::string_view path);
+
+    static inline std::optional<std::filesystem::path> root_;
+    static inline std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache_;
+    // Templates being loaded, outermost first, to refuse a template that contains itself.
+    static inline std::vector<std::string> loading_;
+};
+
+}  // namespace engine

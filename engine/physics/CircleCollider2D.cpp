@@ -1,0 +1,14 @@
+#include "engine/physics/CircleCollider2D.h"
+
+namespace engine {
+
+void CircleCollider2D::SetRadius(float value) {
+    radius = value;
+    Rebuild();
+}
+
+void CircleCollider2D::BuildShapes(ShapeBuilder& builder) const {
+    builder.AddCircle(offset, radius);
+}
+
+}  // namespace engine

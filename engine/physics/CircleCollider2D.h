@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/physics/Collider2D.h"
+
+namespace engine {
+
+class CircleCollider2D : public Collider2D {
+  public:
+    float radius = 0.5f;
+
+    void SetRadius(float value);
+
+  protected:
+    void BuildShapes(ShapeBuilder& builder) const override;
+};
+
+}  // namespace engine
