@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/Demo.h"
+#include "app/SaveCommands.h"
+#include "app/TableCommands.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/EngineComponents.h"
 #include "engine/core/Log.h"
@@ -53,6 +55,20 @@ int main(int argc, char** argv) {
     demoCmd->add_option("--frames", demo.frames, "Frames to run at 1/60 s")
         ->check(CLI::Range(1, 10000000));
 
+    // Runs once the command line is parsed, before any subcommand's own callback, so that every
+    // tool finds the folders, the log and the random source set up.
+    app.parse_complete_callback([&] {
+        engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
+        engine::Paths::SetAssetsDir(FindAssets(assetsDir, argv[0]));
+        engine::Paths::SetDataDir(engine::Paths::ResolveDataDir(dataDir));
+        engine::log::OpenFile(engine::Paths::DataDir() / "lifelines.log");
+        if (seed)
+            engine::Random::Global().Seed(*seed);
+    });
+
+    app::RegisterTableCommands(app);
+    app::RegisterSaveCommands(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -63,13 +79,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lifelines: %s\n", e.what());
         return 2;
     }
-
-    engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
-    engine::Paths::SetAssetsDir(FindAssets(assetsDir, argv[0]));
-    engine::Paths::SetDataDir(engine::Paths::ResolveDataDir(dataDir));
-    engine::log::OpenFile(engine::Paths::DataDir() / "lifelines.log");
-    if (seed)
-        engine::Random::Global().Seed(*seed);
 
     // Until the game's scene exists, the program's main job is the engine demo.
     if (*demoCmd || app.get_subcommands().empty())

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The player's progress, stored encrypted under "GameData". A record made by its constructor is
+// "empty" (all zero, no lists); the new-player values come from UserDataManager::Load.
+struct UserData {
+    int currentStageType = 0;
+    int currentStageNo = 0;
+    int gold = 0;
+    int star = 0;
+    int offlineEarningSave = 0;
+    int loginoutTime = 0;
+    int drawLengthLv = 0;
+    int eraserLengthLv = 0;
+    int offlineEarningLv = 0;
+    int selectCharacter = 0;
+    int selectPen = 0;
+    bool firstCharacter = false;
+    bool firstPen = false;
+    bool tutorial = false;
+    std::vector<int> penList;
+    std::vector<int> characterList;
+    std::vector<int> stageStarList;
+
+    bool operator==(const UserData&) const = default;
+};
+
+// Device settings, stored as plain JSON under "EtcUserInfo". notificationState: 0 undecided,
+// 1 reminders on, -1 off.
+struct UserEtcInfo {
+    int soundState = 0;
+    int notificationState = 0;
+    int languageType = 0;
+    int reviewState = 0;
+    int lastLoginDay = 0;
+    int loginDay = 0;
+
+    bool operator==(const UserEtcInfo&) const = default;
+};
+
+// Records as JSON objects with the field names as keys, in field order. The texts are compact
+// (no white space). Parsing starts from an empty record, so keys missing from the text keep
+// their empty values and unknown keys are ignored; a text that is not an object, or a field of
+// the wrong type (an integer must be a whole number in int range, a flag true/false, a list an
+// array of such integers), is a damaged record: none, with the reason in `error`.
+nlohmann::ordered_json ToJson(const UserData& data);
+nlohmann::ordered_json ToJson(const UserEtcInfo& info);
+std::string ToJsonText(const UserData& data);
+std::string ToJsonText(const UserEtcInfo& info);
+std::optional<UserData> ParseUserData(std::string_view text, std::string* error = nullptr);
+std::optional<UserEtcInfo> ParseUserEtcInfo(std::string_view text, std::string* error = nullptr);

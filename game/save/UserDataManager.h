@@ -1,0 +1,147 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/core/Enums.h"
+#include "game/core/SceneSingleton.h"
+#include "game/save/UserData.h"
+
+namespace engine {
+class Preferences;
+}
+
+// Owns the player's progress (UserData, encrypted under "GameData") and the device settings
+// (UserEtcInfo, plain JSON under "EtcUserInfo") in the preference store. Every change is written
+// back at once.
+//
+// A stored record that cannot be decrypted or parsed is never overwritten: its text is first
+// copied to "<key>.damaged.<n>" (the first free n from 1), one error line names that key, and a
+// new player (or all-zero settings) starts. When it cannot even be copied aside, or the store or
+// the save pass phrase is not available, the session runs on a new player whose changes are not
+// written, so the stored text survives for a later run to recover.
+class UserDataManager : public SceneSingleton<UserDataManager> {
+  public:
+    static constexpr const char* GAME_DATA_KEY = "GameData";
+    static constexpr const char* ETC_USER_INFO_KEY = "EtcUserInfo";
+    static constexpr const char* DAMAGED_SUFFIX = ".damaged.";
+    // Build settings holding the two pass phrases.
+    static constexpr const char* SAVE_PASS_PHRASE = "SavePassPhrase";
+    static constexpr const char* EXPORT_PASS_PHRASE = "ExportPassPhrase";
+
+    // What the UI manager does when the gold changes. It connects these once it exists; until
+    // then (and in tests that leave them empty) the calls do nothing.
+    struct UIListener {
+        std::function<void(bool effect)> RefreshGold;
+        std::function<void()> CheckCharacterAlarm;
+        std::function<void()> CheckPenAlarm;
+    };
+    UIListener ui;
+
+    // Loading and saving. Load reads both records (a new player when there is none), repairs
+    // the progress record and writes it back (the settings only when there were none), then
+    // calls complete. Saves before Load are refused, so an empty record never replaces a stored
+    // one.
+    void Load(std::function<void()> complete);
+    bool Save();
+    bool SaveEtcInfo();
+    // Both keys become the empty text; the next Load starts a new player. The records in
+    // memory stay as they are.
+    static void ResetData();
+    // The progress record encrypted with the export pass phrase (empty when that is missing).
+    std::string GetUserInfoSaveData();
+    // Replaces the progress with an exported text and saves it. A text that does not decrypt
+    // or parse is refused with one error line and false; so is one that cannot be stored. In
+    // both cases the current progress is unchanged. The imported record gets the same repair
+    // as a loaded one.
+    bool SetUserInfoSaveData(const std::string& data);
+    // The record an exported text holds, without touching anything; none with the reason.
+    static std::optional<UserData> DecodeUserInfoSaveData(const std::string& data,
+                                                          std::string* why = nullptr);
+
+    const UserData& GetUserData() const { return userData; }
+    const UserEtcInfo& GetUserEtcInfo() const { return userEtcInfo; }
+
+    // Gold and stars.
+    void AddGold(int amount);
+    // False, changing nothing, when the amount is negative or more than the gold owned.
+    bool UseGold(int amount);
+    int GetGold() const { return userData.gold; }
+    void AddStar(int amount);
+    int GetStar() const { return userData.star; }
+    // Best star count of the level (1-based); 0 for a level never played or below 1.
+    int GetStageStar(int stageNo) const;
+    // Records a result; returns by how much the level's best rose (0 when not better).
+    int AddStageStar(int stageNo, int count);
+
+    // Progress and flags.
+    int GetCurrentStageNo() const { return userData.currentStageNo; }
+    int GetCurrentStageType() const { return userData.currentStageType; }
+    // Past stage 3 the tutorial is over.
+    void SetCurrentStageNo(int stageNo);
+    // True while the tutorial is not over.
+    bool Tutorial() const { return !userData.tutorial; }
+    // True only the first time the shop is opened.
+    bool FirstCharacterShop();
+    bool FirstPenShop();
+    bool IsOpenCharacterShop() const { return userData.firstCharacter; }
+
+    // Belongings. Adding one already owned, or selecting one not owned, is ignored.
+    const std::vector<int>& GetUserCharacterNoList() const { return userData.characterList; }
+    void AddNewCharacter(int characterIndex);
+    bool IsGetCharacter(int characterIndex) const;
+    void SetSelectCharacter(int characterIndex);
+    int GetSelectCharacter() const { return userData.selectCharacter; }
+    const std::vector<int>& GetUserPenList() const { return userData.penList; }
+    void AddNewPen(int penIndex);
+    bool IsGetPen(int penIndex) const;
+    void SetSelectPen(int penIndex);
+    int GetSelectPen() const { return userData.selectPen; }
+
+    // Upgrades.
+    void UpgradePencilLv();
+    void UpgradeEraserLv();
+    void UpgradeEraningLv();
+    int GetPencilLv() const { return userData.drawLengthLv; }
+    int GetEraserLv() const { return userData.eraserLengthLv; }
+    int GetEarningLv() const { return userData.offlineEarningLv; }
+    // The level of Pencil, Eraser or Earning; 0 for any other value.
+    int GetUpgradeLv(int upgradeType) const;
+    int GetUpgradeLv(UpgradeType upgradeType) const { return GetUpgradeLv(ToInt(upgradeType)); }
+
+    // Offline earning and logout time.
+    int GetOfflineEarning() const { return userData.offlineEarningSave; }
+    void SetOfflineEarning(int gold);
+    int GetLogoutTime() const { return userData.loginoutTime; }
+    void SetLogoutTime(int time);
+
+    // Device settings.
+    int GetSoundState() const { return userEtcInfo.soundState; }
+    void SetSoundState(int state);
+    int GetNotificationState() const { return userEtcInfo.notificationState; }
+    void SetNotificationState(int state);
+    int GetReviewState() const { return userEtcInfo.reviewState; }
+    void SetReviewState(int state);
+    int GetLoginDay() const { return userEtcInfo.loginDay; }
+
+  private:
+    void NewPlayer();
+    void Repair();
+    // Copies a damaged text to the first free "<key>.damaged.<n>"; the key used, or none.
+    static std::optional<std::string> KeepDamaged(engine::Preferences& store, std::string_view key,
+                                                  const std::string& text);
+    void LoadGameData(engine::Preferences& store);
+    // True when the settings must be stored: there were none, or they were damaged.
+    bool LoadEtcInfo(engine::Preferences& store);
+
+    UserData userData;
+    UserEtcInfo userEtcInfo;
+    bool loaded_ = false;
+    // Whether this session may write each record (see the class comment).
+    bool gameDataWritable_ = false;
+    bool etcInfoWritable_ = false;
+    std::string savePassPhrase_;
+};

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/services/Preferences.h"
+#include "engine/storage/PreferenceStore.h"
+
+namespace fs = std::filesystem;
+using engine::Preferences;
+using engine::PreferenceStore;
+
+namespace {
+
+class PreferenceStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("ll-prefs-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "preferences.sqlite3";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string FileBytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path dir;
+    fs::path file;
+};
+
+// The record a writer stores as its n-th write: long enough to span several pages, and checkable
+// from its own text.
+std::string Record(int n) {
+    std::string body(20000, static_cast<char>('a' + n % 26));
+    return std::to_string(n) + ":" + body + ":" + std::to_string(n);
+}
+
+// Parses a Record back; -1 when it is not one, whole.
+int RecordNumber(const std::string& text) {
+    size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return -1;
+    int n = std::stoi(text.substr(0, colon));
+    return text == Record(n) ? n : -1;
+}
+
+}  // namespace
+
+TEST_F(PreferenceStoreTest, ValuesOutliveTheStore) {
+    const std::string withNul("a\0b", 3);
+    {
+        PreferenceStore store(file);
+        ASSERT_TRUE(store.IsOpen());
+        EXPECT_EQ(store.Lookup("GameData").status, Preferences::Status::Missing);
+        EXPECT_TRUE(store.Set("GameData", "first"));
+        EXPECT_TRUE(store.Set("GameData", "second")) << "a second write replaces the first";
+        EXPECT_TRUE(store.Set("Empty", ""));
+        EXPECT_TRUE(store.Set("Läufer", "走る"));
+        EXPECT_TRUE(store.Set("Bytes", withNul));
+        EXPECT_TRUE(store.Set("Gone", "x"));
+        EXPECT_TRUE(store.Delete("Gone"));
+        EXPECT_TRUE(store.Delete("NeverThere"));
+    }
+    PreferenceStore store(file);
+    EXPECT_EQ(store.Get("GameData"), "second");
+    EXPECT_TRUE(store.Has("Empty")) << "an empty value is a value";
+    EXPECT_EQ(store.Get("Empty"), "");
+    EXPECT_EQ(store.Get("Läufer"), "走る");
+    EXPECT_EQ(store.Get("Bytes"), withNul);
+    EXPECT_FALSE(store.Has("Gone"));
+    EXPECT_EQ(store.Get("Gone"), std::nullopt);
+}
+
+TEST_F(PreferenceStoreTest, CurrentOpensTheStoreInTheDataFolder) {
+    fs::path before = engine::Paths::DataDir();
+    engine::Paths::SetDataDir(dir / "data");
+    Preferences::SetCurrent(nullptr);
+    EXPECT_TRUE(Preferences::Current().Set("k", "v"));
+    EXPECT_EQ(&Preferences::Current(), &Preferences::Current());
+    Preferences::SetCurrent(nullptr);
+    engine::Paths::SetDataDir(before);
+    EXPECT_EQ(PreferenceStore(dir / "data" / PreferenceStore::FILE_NAME).Get("k"), "v");
+}
+
+// A writer killed at any moment leaves the last write that returned, or the one it was making,
+// but never a mix of the two.
+TEST_F(PreferenceStoreTest, KilledWriterLeavesACompletedRecord) {
+    for (int killAfter : {1, 7, 40}) {
+        int acks[2];
+        ASSERT_EQ(pipe(acks), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(acks[0]);
+            PreferenceStore store(file);
+            for (int n = 1;; ++n) {
+                if (!store.Set("GameData", Record(n)) || !store.Set("Count", std::to_string(n)))
+                    _exit(3);
+                if (write(acks[1], &n, sizeof n) != sizeof n)
+                    _exit(4);
+            }
+        }
+        close(acks[1]);
+        int last = 0;
+        while (last < killAfter)
+            ASSERT_EQ(read(acks[0], &last, sizeof last), sizeof last);
+        // The writer is already in its next write (or the one after) when it dies.
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(acks[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+
+        PreferenceStore store(file);
+        ASSERT_TRUE(store.IsOpen());
+        int n = RecordNumber(store.Get("GameData").value_or(""));
+        EXPECT_GE(n, last) << "killed after " << killAfter << " writes";
+        EXPECT_LE(n, last + 2);
+        int count = std::stoi(store.Get("Count").value_or("-1"));
+        EXPECT_TRUE(count == n || count == n - 1) << "each write is its own transaction";
+        fs::remove(file);
+    }
+}
+
+TEST_F(PreferenceStoreTest, UnusableFileGivesOneClearErrorAndIsLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<fs::path(const fs::path& dir)> make;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const fs::path& d) {
+             std::ofstream(d / "prefs", std::ios::binary)
+                 << std::string(4096, '\x5a') << "not a store at all";
+             return d / "prefs";
+         },
+         "file is not a database"},
+        {"a folder", [](const fs::path& d) { return d; }, "unable to open"},
+        {"below a file",
+         [](const fs::path& d) {
+             std::ofstream(d / "plain") << "x";
+             return d / "plain" / "prefs";
+         },
+         "cannot create its folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path target = c.make(dir);
+        std::string before = fs::is_regular_file(target) ? FileBytes(target) : "";
+        engine::log::Capture capture;
+        PreferenceStore store(target);
+        EXPECT_FALSE(store.IsOpen());
+        EXPECT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.Count(c.error), 1);
+        EXPECT_EQ(capture.Count(target.string()), 1) << "the line names the file";
+
+        EXPECT_EQ(store.Lookup("GameData").status, Preferences::Status::Failed);
+        EXPECT_FALSE(store.Has("GameData"));
+        EXPECT_FALSE(store.Set("GameData", "x"));
+        EXPECT_FALSE(store.Delete("GameData"));
+        EXPECT_EQ(capture.lines().size(), 1u) << "a closed store fails quietly afterwards";
+        if (!before.empty()) {
+            EXPECT_EQ(FileBytes(target), before) << "the damaged file is untouched";
+        }
+    }
+}

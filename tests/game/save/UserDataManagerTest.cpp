@@ -1,0 +1,513 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Settings.h"
+#include "engine/services/Preferences.h"
+#include "engine/storage/PreferenceStore.h"
+#include "game/save/AES256Cipher.h"
+#include "game/save/UserDataManager.h"
+#include "game/tables/DataManager.h"
+
+namespace fs = std::filesystem;
+using engine::Preferences;
+
+namespace {
+
+constexpr int INIT_GOLD = 500;
+constexpr int INIT_CHARACTER = 2;
+constexpr int INIT_PEN = 3;
+
+// A scene with the table values a new player needs, a preference store of its own and the
+// shipped pass phrases.
+class UserDataManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("ll-save-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        FreshStore();
+        engine::Settings::Clear();
+        ASSERT_TRUE(engine::Settings::Load(fs::path(LL_ASSETS_DIR) / "Settings/build.json"));
+        savePass = engine::Settings::Get(UserDataManager::SAVE_PASS_PHRASE).value();
+        exportPass = engine::Settings::Get(UserDataManager::EXPORT_PASS_PHRASE).value();
+        NewScene();
+    }
+    void TearDown() override {
+        scene.reset();
+        Preferences::SetCurrent(nullptr);
+        engine::Settings::Clear();
+        fs::remove_all(dir);
+    }
+
+    // A new run of the game: the managers start empty, the store stays.
+    void NewScene() {
+        scene.reset();
+        scene = std::make_unique<engine::Scene>();
+        ConfigData& config = DataManager::instance()->configData;
+        config.InitGold = INIT_GOLD;
+        config.DefaultCharacter = INIT_CHARACTER;
+        config.DefaultPen = INIT_PEN;
+    }
+    void OpenStore() {
+        Preferences::SetCurrent(std::make_unique<engine::PreferenceStore>(StoreFile()));
+    }
+    void FreshStore() {
+        Preferences::SetCurrent(nullptr);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        OpenStore();
+    }
+    fs::path StoreFile() const { return dir / "preferences.sqlite3"; }
+    Preferences& store() { return Preferences::Current(); }
+
+    UserDataManager& Loaded() {
+        UserDataManager* m = UserDataManager::instance();
+        int completes = 0;
+        m->Load([&] { ++completes; });
+        EXPECT_EQ(completes, 1);
+        return *m;
+    }
+    std::string Stored(const char* key) { return store().Get(key).value_or("<none>"); }
+    std::string StoredGameJson() {
+        return AES256Cipher::AES_decrypt(Stored("GameData"), savePass).value_or("<damaged>");
+    }
+    void StoreGameJson(const std::string& json) {
+        ASSERT_TRUE(store().Set("GameData", AES256Cipher::AES_encrypt(json, savePass)));
+    }
+
+    fs::path dir;
+    std::string savePass;
+    std::string exportPass;
+    std::unique_ptr<engine::Scene> scene;
+};
+
+const char* NEW_PLAYER_JSON =
+    R"({"currentStageType":0,"currentStageNo":1,"gold":500,"star":0,"offlineEarningSave":0,)"
+    R"("loginoutTime":0,"drawLengthLv":1,"eraserLengthLv":1,"offlineEarningLv":1,)"
+    R"("selectCharacter":2,"selectPen":3,"firstCharacter":false,"firstPen":false,)"
+    R"("tutorial":false,"penList":[3],"characterList":[2],"stageStarList":[]})";
+const char* ZERO_ETC_JSON =
+    R"({"soundState":0,"notificationState":0,"languageType":0,"reviewState":0,)"
+    R"("lastLoginDay":0,"loginDay":0})";
+
+}  // namespace
+
+TEST_F(UserDataManagerTest, FirstLaunchStoresANewPlayer) {
+    UserDataManager* m = UserDataManager::instance();
+    {
+        engine::log::Capture capture;
+        m->AddGold(10);
+        EXPECT_EQ(capture.Count("Save before Load is ignored"), 1);
+        EXPECT_FALSE(store().Has("GameData")) << "an empty record never reaches the store";
+    }
+    Loaded();
+    EXPECT_EQ(StoredGameJson(), NEW_PLAYER_JSON);
+    EXPECT_EQ(Stored("EtcUserInfo"), ZERO_ETC_JSON);
+    EXPECT_EQ(m->GetGold(), INIT_GOLD);
+    EXPECT_EQ(m->GetSelectCharacter(), INIT_CHARACTER);
+    EXPECT_EQ(m->GetUserPenList(), std::vector<int>{INIT_PEN});
+    EXPECT_TRUE(m->Tutorial());
+
+    // Stored under the data the next run reads, the same again.
+    NewScene();
+    Loaded();
+    EXPECT_EQ(StoredGameJson(), NEW_PLAYER_JSON);
+}
+
+TEST_F(UserDataManagerTest, LoadRepairsAStoredRecordAndSavesItBack) {
+    struct Case {
+        const char* stored;
+        int stage, pencil, eraser, earning, gold;
+        std::vector<int> characters, pens;
+    };
+    const Case cases[] = {
+        {R"({"currentStageNo":0,"drawLengthLv":0,"eraserLengthLv":-2,"offlineEarningLv":0,)"
+         R"("gold":42,"characterList":[5,7],"penList":[1]})",
+         1,
+         1,
+         1,
+         1,
+         42,
+         {5, 7, 2},
+         {1, 3}},
+        {R"({"currentStageNo":9,"drawLengthLv":3,"eraserLengthLv":2,"offlineEarningLv":4,)"
+         R"("characterList":[2,5],"penList":[0,3]})",
+         9,
+         3,
+         2,
+         4,
+         0,
+         {2, 5},
+         {0, 3}},
+        // Missing keys keep the values of an empty record, then get repaired.
+        {"{}", 1, 1, 1, 1, 0, {2}, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        FreshStore();
+        NewScene();
+        StoreGameJson(c.stored);
+        UserDataManager& m = Loaded();
+        EXPECT_EQ(m.GetCurrentStageNo(), c.stage);
+        EXPECT_EQ(m.GetPencilLv(), c.pencil);
+        EXPECT_EQ(m.GetEraserLv(), c.eraser);
+        EXPECT_EQ(m.GetEarningLv(), c.earning);
+        EXPECT_EQ(m.GetGold(), c.gold);
+        EXPECT_EQ(m.GetUserCharacterNoList(), c.characters);
+        EXPECT_EQ(m.GetUserPenList(), c.pens);
+        EXPECT_EQ(StoredGameJson(), ToJsonText(m.GetUserData())) << "saved back repaired";
+    }
+}
+
+TEST_F(UserDataManagerTest, EveryChangeIsStoredAtOnce) {
+    UserDataManager& m = Loaded();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"AddGold", [&] { m.AddGold(70); }},
+        {"UseGold", [&] { m.UseGold(20); }},
+        {"AddStar", [&] { m.AddStar(3); }},
+        {"AddStageStar", [&] { m.AddStageStar(2, 3); }},
+        {"SetCurrentStageNo", [&] { m.SetCurrentStageNo(5); }},
+        {"FirstCharacterShop", [&] { m.FirstCharacterShop(); }},
+        {"FirstPenShop", [&] { m.FirstPenShop(); }},
+        {"AddNewCharacter", [&] { m.AddNewCharacter(6); }},
+        {"SetSelectCharacter", [&] { m.SetSelectCharacter(6); }},
+        {"AddNewPen", [&] { m.AddNewPen(1); }},
+        {"SetSelectPen", [&] { m.SetSelectPen(1); }},
+        {"UpgradePencilLv", [&] { m.UpgradePencilLv(); }},
+        {"UpgradeEraserLv", [&] { m.UpgradeEraserLv(); }},
+        {"UpgradeEraningLv", [&] { m.UpgradeEraningLv(); }},
+        {"SetOfflineEarning", [&] { m.SetOfflineEarning(120); }},
+        {"SetLogoutTime", [&] { m.SetLogoutTime(1700000123); }},
+    };
+    for (auto& [name, change] : changes) {
+        UserData before = m.GetUserData();
+        change();
+        EXPECT_NE(m.GetUserData(), before) << name << " changed nothing";
+        EXPECT_EQ(StoredGameJson(), ToJsonText(m.GetUserData())) << name;
+    }
+    const std::pair<const char*, std::function<void()>> settings[] = {
+        {"SetSoundState", [&] { m.SetSoundState(1); }},
+        {"SetNotificationState", [&] { m.SetNotificationState(-1); }},
+        {"SetReviewState", [&] { m.SetReviewState(1); }},
+    };
+    for (auto& [name, change] : settings) {
+        change();
+        EXPECT_EQ(Stored("EtcUserInfo"), ToJsonText(m.GetUserEtcInfo())) << name;
+    }
+    UserData data = m.GetUserData();
+    UserEtcInfo info = m.GetUserEtcInfo();
+    NewScene();
+    UserDataManager& next = Loaded();
+    EXPECT_EQ(next.GetUserData(), data) << "the next run sees it all";
+    EXPECT_EQ(next.GetUserEtcInfo(), info);
+    EXPECT_EQ(next.GetNotificationState(), -1);
+}
+
+TEST_F(UserDataManagerTest, AddStageStarReportsHowMuchTheBestRose) {
+    UserDataManager& m = Loaded();
+    struct Step {
+        int stageNo, count, result;
+        std::vector<int> list;
+    };
+    const Step steps[] = {
+        {5, 2, 2, {0, 0, 0, 0, 2}},       {5, 1, 0, {0, 0, 0, 0, 2}},
+        {5, 3, 1, {0, 0, 0, 0, 3}},       {2, 1, 1, {0, 1, 0, 0, 3}},
+        {2, 1, 0, {0, 1, 0, 0, 3}},       {7, 0, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {0, 3, 0, {0, 1, 0, 0, 3, 0, 0}}, {-4, 3, 0, {0, 1, 0, 0, 3, 0, 0}},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(m.AddStageStar(s.stageNo, s.count), s.result) << s.stageNo << "," << s.count;
+        EXPECT_EQ(m.GetUserData().stageStarList, s.list) << s.stageNo << "," << s.count;
+    }
+    EXPECT_EQ(m.GetStageStar(5), 3);
+    EXPECT_EQ(m.GetStageStar(2), 1);
+    for (int never : {0, -1, 8, 100})
+        EXPECT_EQ(m.GetStageStar(never), 0) << never;
+}
+
+TEST_F(UserDataManagerTest, TutorialEndsPastStageThree) {
+    UserDataManager& m = Loaded();
+    m.SetCurrentStageNo(3);
+    EXPECT_TRUE(m.Tutorial());
+    EXPECT_FALSE(m.GetUserData().tutorial);
+    m.SetCurrentStageNo(4);
+    EXPECT_FALSE(m.Tutorial());
+    m.SetCurrentStageNo(2);
+    EXPECT_FALSE(m.Tutorial()) << "once over, it stays over";
+    EXPECT_EQ(m.GetCurrentStageNo(), 2);
+}
+
+TEST_F(UserDataManagerTest, SpendingGoldAsksTheUIToRefresh) {
+    UserDataManager& m = Loaded();
+    std::vector<std::string> calls;
+    m.ui.RefreshGold = [&](bool effect) { calls.push_back(effect ? "gold+" : "gold"); };
+    m.ui.CheckCharacterAlarm = [&] { calls.push_back("character"); };
+    m.ui.CheckPenAlarm = [&] { calls.push_back("pen"); };
+    std::string stored = Stored("GameData");
+
+    EXPECT_FALSE(m.UseGold(INIT_GOLD + 1));
+    EXPECT_FALSE(m.UseGold(-5)) << "a negative price never adds gold";
+    EXPECT_EQ(m.GetGold(), INIT_GOLD);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(Stored("GameData"), stored) << "a refused purchase writes nothing";
+
+    EXPECT_TRUE(m.UseGold(INIT_GOLD)) << "exactly the gold owned";
+    EXPECT_EQ(m.GetGold(), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"gold+", "character", "pen"}));
+
+    calls.clear();
+    m.AddGold(30);
+    EXPECT_EQ(m.GetGold(), 30);
+    EXPECT_EQ(calls, (std::vector<std::string>{"character", "pen"}));
+    m.AddGold(INT_MAX);
+    EXPECT_EQ(m.GetGold(), INT_MAX) << "saturates instead of wrapping";
+
+    // Without a UI connected the calls are skipped.
+    m.ui = {};
+    EXPECT_TRUE(m.UseGold(1));
+}
+
+TEST_F(UserDataManagerTest, BelongingsShopFlagsAndUpgrades) {
+    UserDataManager& m = Loaded();
+    m.AddNewCharacter(4);
+    m.AddNewCharacter(4);
+    m.AddNewCharacter(INIT_CHARACTER);
+    EXPECT_EQ(m.GetUserCharacterNoList(), (std::vector<int>{INIT_CHARACTER, 4}));
+    m.SetSelectCharacter(9);
+    EXPECT_EQ(m.GetSelectCharacter(), INIT_CHARACTER) << "not owned: ignored";
+    m.SetSelectCharacter(4);
+    EXPECT_EQ(m.GetSelectCharacter(), 4);
+    EXPECT_TRUE(m.IsGetCharacter(4));
+    EXPECT_FALSE(m.IsGetCharacter(9));
+
+    m.AddNewPen(0);
+    m.AddNewPen(0);
+    EXPECT_EQ(m.GetUserPenList(), (std::vector<int>{INIT_PEN, 0}));
+    m.SetSelectPen(7);
+    EXPECT_EQ(m.GetSelectPen(), INIT_PEN);
+    m.SetSelectPen(0);
+    EXPECT_EQ(m.GetSelectPen(), 0);
+    EXPECT_FALSE(m.IsGetPen(7));
+
+    EXPECT_FALSE(m.IsOpenCharacterShop());
+    EXPECT_TRUE(m.FirstCharacterShop());
+    EXPECT_FALSE(m.FirstCharacterShop());
+    EXPECT_TRUE(m.IsOpenCharacterShop());
+    EXPECT_TRUE(m.FirstPenShop());
+    EXPECT_FALSE(m.FirstPenShop());
+
+    m.UpgradePencilLv();
+    m.UpgradePencilLv();
+    m.UpgradeEraningLv();
+    const std::pair<int, int> levels[] = {{0, 0}, {1, 3}, {2, 1}, {3, 2}, {4, 0}, {-1, 0}};
+    for (auto [type, lv] : levels)
+        EXPECT_EQ(m.GetUpgradeLv(type), lv) << type;
+    EXPECT_EQ(m.GetUpgradeLv(UpgradeType::Earning), 2);
+}
+
+TEST_F(UserDataManagerTest, DamagedProgressIsKeptAsideAndANewPlayerStarts) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> text;
+        bool earlierBackup;
+    };
+    const Case cases[] = {
+        {"not Base64", [] { return std::string("@@ garbage @@"); }, false},
+        {"another pass phrase",
+         [&] { return AES256Cipher::AES_encrypt(R"({"gold":9999})", exportPass); }, false},
+        {"not JSON", [&] { return AES256Cipher::AES_encrypt("gold=9999", savePass); }, false},
+        {"a wrong type", [&] { return AES256Cipher::AES_encrypt(R"({"gold":"9999"})", savePass); },
+         false},
+        {"a second damage", [] { return std::string("@@ again @@"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshStore();
+        NewScene();
+        std::string damaged = c.text();
+        ASSERT_TRUE(store().Set("GameData", damaged));
+        if (c.earlierBackup) {
+            ASSERT_TRUE(store().Set("GameData.damaged.1", "older"));
+        }
+        const char* backup = c.earlierBackup ? "GameData.damaged.2" : "GameData.damaged.1";
+
+        engine::log::Capture capture;
+        UserDataManager& m = Loaded();
+        EXPECT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.Count(backup), 1) << "one line naming where the text went";
+        EXPECT_EQ(Stored(backup), damaged);
+        if (c.earlierBackup) {
+            EXPECT_EQ(Stored("GameData.damaged.1"), "older");
+        }
+        EXPECT_EQ(m.GetGold(), INIT_GOLD);
+        EXPECT_EQ(StoredGameJson(), NEW_PLAYER_JSON);
+        EXPECT_EQ(Stored("EtcUserInfo"), ZERO_ETC_JSON);
+    }
+}
+
+TEST_F(UserDataManagerTest, DamagedSettingsAreKeptAsideAndStartAnew) {
+    StoreGameJson(R"({"currentStageNo":8,"gold":77})");
+    ASSERT_TRUE(store().Set("EtcUserInfo", R"({"soundState":"loud"})"));
+    engine::log::Capture capture;
+    UserDataManager& m = Loaded();
+    EXPECT_EQ(capture.Count("\"soundState\" is not a whole number"), 1);
+    EXPECT_EQ(Stored("EtcUserInfo.damaged.1"), R"({"soundState":"loud"})");
+    EXPECT_EQ(Stored("EtcUserInfo"), ZERO_ETC_JSON);
+    EXPECT_EQ(m.GetGold(), 77) << "the progress is not touched";
+}
+
+TEST_F(UserDataManagerTest, UnusableStoreOrMissingPassPhraseWritesNothing) {
+    // A store file that is not a database.
+    Preferences::SetCurrent(nullptr);
+    std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << std::string(3000, '\x13');
+    {
+        engine::log::Capture capture;
+        OpenStore();
+        UserDataManager& m = Loaded();
+        EXPECT_EQ(m.GetGold(), INIT_GOLD) << "the session runs on a new player";
+        EXPECT_FALSE(m.Save());
+        EXPECT_EQ(capture.Count("not a database"), 1);
+        EXPECT_EQ(capture.Count("progress is not kept"), 1);
+        std::ifstream in(StoreFile(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(3000, '\x13'));
+    }
+
+    // A stored record with the save pass phrase missing from the settings.
+    FreshStore();
+    NewScene();
+    StoreGameJson(R"({"gold":1234})");
+    std::string stored = Stored("GameData");
+    engine::Settings::Clear();
+    engine::Settings::Set(UserDataManager::EXPORT_PASS_PHRASE, exportPass);
+    engine::log::Capture capture;
+    UserDataManager& m = Loaded();
+    m.AddGold(5);
+    EXPECT_EQ(capture.Count("no save pass phrase"), 1);
+    EXPECT_EQ(Stored("GameData"), stored) << "left for a run that has the pass phrase";
+    EXPECT_FALSE(store().Has("GameData.damaged.1")) << "not damaged, just not readable now";
+}
+
+TEST_F(UserDataManagerTest, ExportedProgressImportsAndBadTextIsRefused) {
+    UserDataManager& m = Loaded();
+    m.AddGold(250);
+    m.SetCurrentStageNo(12);
+    m.AddStageStar(3, 2);
+    const UserData progress = m.GetUserData();
+    const std::string exported = m.GetUserInfoSaveData();
+    EXPECT_EQ(AES256Cipher::AES_decrypt(exported, exportPass), ToJsonText(progress));
+    EXPECT_NE(exported, Stored("GameData")) << "exports use their own pass phrase";
+
+    // Another device, another player: the import replaces its progress.
+    FreshStore();
+    NewScene();
+    UserDataManager& other = Loaded();
+    other.AddGold(1);
+    const UserData before = other.GetUserData();
+    const std::string storedBefore = Stored("GameData");
+    struct Bad {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const Bad bad[] = {
+        {"empty", "", "cannot be decrypted"},
+        {"garbage", "not an export", "cannot be decrypted"},
+        {"the save record itself", storedBefore, "cannot be decrypted"},
+        {"not JSON", AES256Cipher::AES_encrypt("gold: lots", exportPass), "not JSON"},
+        {"a wrong type", AES256Cipher::AES_encrypt(R"({"tutorial":"yes"})", exportPass),
+         "\"tutorial\" is not true or false"},
+    };
+    for (const Bad& b : bad) {
+        engine::log::Capture capture;
+        EXPECT_FALSE(other.SetUserInfoSaveData(b.text)) << b.what;
+        EXPECT_EQ(capture.lines().size(), 1u) << b.what;
+        EXPECT_EQ(capture.Count(b.reason), 1) << b.what;
+        EXPECT_EQ(capture.Count("current progress is unchanged"), 1) << b.what;
+        EXPECT_EQ(other.GetUserData(), before) << b.what;
+        EXPECT_EQ(Stored("GameData"), storedBefore) << b.what;
+    }
+
+    EXPECT_TRUE(other.SetUserInfoSaveData(exported));
+    EXPECT_EQ(other.GetUserData(), progress);
+    EXPECT_EQ(StoredGameJson(), ToJsonText(progress));
+
+    // An imported record gets the repair a loaded one gets.
+    EXPECT_TRUE(other.SetUserInfoSaveData(
+        AES256Cipher::AES_encrypt(R"({"currentStageNo":0,"characterList":[8]})", exportPass)));
+    EXPECT_EQ(other.GetCurrentStageNo(), 1);
+    EXPECT_EQ(other.GetUserCharacterNoList(), (std::vector<int>{8, INIT_CHARACTER}));
+}
+
+TEST_F(UserDataManagerTest, ResetDataMakesTheNextLoadANewPlayer) {
+    UserDataManager& m = Loaded();
+    m.AddGold(900);
+    m.SetSoundState(1);
+    UserDataManager::ResetData();
+    EXPECT_EQ(Stored("GameData"), "");
+    EXPECT_EQ(Stored("EtcUserInfo"), "");
+    EXPECT_EQ(m.GetGold(), INIT_GOLD + 900) << "the records in memory stay";
+    Loaded();
+    EXPECT_EQ(m.GetGold(), INIT_GOLD);
+    EXPECT_EQ(m.GetSoundState(), 0);
+    EXPECT_EQ(StoredGameJson(), NEW_PLAYER_JSON);
+    EXPECT_FALSE(store().Has("GameData.damaged.1")) << "an empty text is no damage";
+}
+
+// The game killed while it saves: the next run finds the last record whose save had returned
+// (or the one being written), whole, and nothing is taken for damage.
+TEST_F(UserDataManagerTest, KilledWhileSavingLeavesTheLastRecordReadable) {
+    Loaded();
+    Preferences::SetCurrent(nullptr);  // no connection may cross the fork
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(acks[0]);
+        OpenStore();
+        UserDataManager& m = *UserDataManager::instance();
+        m.Load({});
+        for (;;) {
+            m.AddGold(1);
+            m.AddStageStar(static_cast<int>(m.GetUserData().stageStarList.size()) + 1, 3);
+            int gold = m.GetGold();
+            if (write(acks[1], &gold, sizeof gold) != sizeof gold)
+                _exit(4);
+        }
+    }
+    close(acks[1]);
+    int last = 0;
+    while (last < INIT_GOLD + 25)
+        ASSERT_EQ(read(acks[0], &last, sizeof last), sizeof last);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(acks[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    OpenStore();
+    NewScene();
+    engine::log::Capture capture;
+    UserDataManager& m = Loaded();
+    EXPECT_TRUE(capture.lines().empty()) << capture.lines().front().text;
+    EXPECT_GE(m.GetGold(), last);
+    EXPECT_LE(m.GetGold(), last + 1);
+    auto stars = m.GetUserData().stageStarList.size();
+    EXPECT_TRUE(stars == static_cast<size_t>(m.GetGold() - INIT_GOLD) ||
+                stars + 1 == static_cast<size_t>(m.GetGold() - INIT_GOLD))
+        << stars;
+}
