@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh machine, builds the release preset and starts Lifelines.
-# Extra arguments go to the program, e.g. ./run.sh demo --frames 600
+# Extra arguments go to the program, e.g. ./run.sh demo --frames 600 or ./run.sh gallery
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps
 cmake --preset release >/dev/null
 cmake --build --preset release
 if [[ $# -eq 0 ]]; then
+  # Until the game's screens exist: the renderer's gallery in a window when there is a display,
+  # otherwise the headless engine demo.
+  if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+    exec ./build/release/app/lifelines gallery
+  fi
   exec ./build/release/app/lifelines demo
 fi
 exec ./build/release/app/lifelines "$@"

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/Demo.h"
+#include "app/GalleryCommand.h"
 #include "app/SaveCommands.h"
+#include "app/ScreenOptions.h"
 #include "app/TableCommands.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/EngineComponents.h"
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
             engine::Random::Global().Seed(*seed);
     });
 
+    app::AddScreenOptions(app);
+    app::RegisterGalleryCommand(app);
     app::RegisterTableCommands(app);
     app::RegisterSaveCommands(app);
 

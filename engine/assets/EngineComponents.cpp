@@ -1,11 +1,13 @@
 #include "engine/assets/EngineComponents.h"
 
+#include "engine/anim/AnimComponents.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/RenderComponents.h"
 
 namespace engine {
 
@@ -48,6 +50,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
         ColliderFields(f);
         f.Add("points", &EdgeCollider2D::points).Add("edgeRadius", &EdgeCollider2D::edgeRadius);
     });
+    RegisterRenderComponents(registry);
+    RegisterAnimComponents(registry);
 }
 
 }  // namespace engine

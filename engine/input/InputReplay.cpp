@@ -1,0 +1,251 @@
+#include "engine/input/InputReplay.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/services/Screen.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* FORMAT_NAME = "lifelines-replay";
+
+struct KindName {
+    InputEvent::Kind kind;
+    const char* name;
+};
+constexpr KindName KIND_NAMES[] = {
+    {InputEvent::Kind::PointerDown, "down"}, {InputEvent::Kind::PointerMove, "move"},
+    {InputEvent::Kind::PointerUp, "up"},     {InputEvent::Kind::Pause, "pause"},
+    {InputEvent::Kind::Resume, "resume"},    {InputEvent::Kind::Quit, "quit"},
+};
+
+const char* NameOf(InputEvent::Kind kind) {
+    for (auto& k : KIND_NAMES)
+        if (k.kind == kind)
+            return k.name;
+    return "?";
+}
+
+std::optional<InputEvent::Kind> KindOf(const std::string& name) {
+    for (auto& k : KIND_NAMES)
+        if (name == k.name)
+            return k.kind;
+    return std::nullopt;
+}
+
+bool IsPointer(InputEvent::Kind kind) {
+    return kind == InputEvent::Kind::PointerDown || kind == InputEvent::Kind::PointerMove ||
+           kind == InputEvent::Kind::PointerUp;
+}
+
+// The shortest decimal that reads back as the same float, so a replay sees the exact positions.
+Json FloatJson(float f) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
+    double d = f;
+    if (ec == std::errc())
+        std::from_chars(buffer, end, d);
+    return Json(d);
+}
+
+template <typename T>
+bool ReadInteger(const Json& o, const char* key, T& out, T lo, T hi, std::string& why) {
+    auto it = o.find(key);
+    if (it == o.end() || !it->is_number_integer()) {
+        why = std::string("\"") + key + "\" must be a whole number";
+        return false;
+    }
+    const bool inRange =
+        it->is_number_unsigned()
+            ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) &&
+                  (lo <= 0 || it->get<std::uint64_t>() >= static_cast<std::uint64_t>(lo))
+            : it->get<std::int64_t>() >= static_cast<std::int64_t>(lo) &&
+                  it->get<std::int64_t>() <= static_cast<std::int64_t>(hi);
+    if (!inRange) {
+        why = std::string("\"") + key + "\" is out of range";
+        return false;
+    }
+    out = it->get<T>();
+    return true;
+}
+
+bool ReadFloat(const Json& o, const char* key, float& out, std::string& why) {
+    auto it = o.find(key);
+    if (it == o.end() || !it->is_number() || !std::isfinite(it->get<double>())) {
+        why = std::string("\"") + key + "\" must be a number";
+        return false;
+    }
+    out = static_cast<float>(it->get<double>());
+    return true;
+}
+
+}  // namespace
+
+std::string InputRecorder::HeaderLine(const ReplayHeader& h) {
+    Json j;
+    j["format"] = FORMAT_NAME;
+    j["version"] = h.version;
+    j["seed"] = h.seed;
+    j["screen"] = {h.screenWidth, h.screenHeight};
+    return j.dump();
+}
+
+std::string InputRecorder::EventLine(std::uint64_t frame, const InputEvent& e) {
+    Json j;
+    j["frame"] = frame;
+    j["kind"] = NameOf(e.kind);
+    if (IsPointer(e.kind)) {
+        j["finger"] = e.fingerId;
+        j["x"] = FloatJson(e.x);
+        j["y"] = FloatJson(e.y);
+    }
+    return j.dump();
+}
+
+bool InputRecorder::Start(const std::filesystem::path& file, const ReplayHeader& header) {
+    Stop();
+    out_.open(file, std::ios::binary | std::ios::trunc);
+    if (!out_ || !(out_ << HeaderLine(header) << '\n' << std::flush)) {
+        log::Error("Replay: cannot write the recording {}", file.string());
+        out_.close();
+        return false;
+    }
+    events_ = 0;
+    input_.SetEventObserver([this](std::uint64_t frame, const InputEvent& e) {
+        out_ << EventLine(frame, e) << '\n' << std::flush;
+        ++events_;
+    });
+    return true;
+}
+
+void InputRecorder::Stop() {
+    if (!out_.is_open())
+        return;
+    input_.SetEventObserver({});
+    out_.close();
+}
+
+bool InputReplayer::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error_ = "replay " + file.string() + ": cannot open the file";
+        log::Error("{}", error_);
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+bool InputReplayer::Parse(const std::string& text, const std::string& sourceName) {
+    ReplayHeader header;
+    std::vector<RecordedEvent> events;
+    std::string why;
+    int lineNumber = 0;
+    bool sawHeader = false;
+    std::istringstream lines(text);
+    std::string line;
+    auto fail = [&](const std::string& message) {
+        error_ = fmt::format("replay {}:{}: {}", sourceName, lineNumber, message);
+        log::Error("{}", error_);
+        return false;
+    };
+
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        Json j = Json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object())
+            return fail("not a JSON object");
+
+        if (!sawHeader) {
+            sawHeader = true;
+            if (j.value("format", std::string()) != FORMAT_NAME)
+                return fail(std::string("the first line must be the header with \"format\": \"") +
+                            FORMAT_NAME + "\"");
+            if (!ReadInteger(j, "version", header.version, 1, 1 << 20, why))
+                return fail(why);
+            if (header.version != ReplayHeader::FORMAT_VERSION)
+                return fail(fmt::format("format version {} is not supported (this build reads {})",
+                                        header.version, ReplayHeader::FORMAT_VERSION));
+            if (!ReadInteger<std::uint32_t>(j, "seed", header.seed, 0, 0xffffffffu, why))
+                return fail(why);
+            auto screen = j.find("screen");
+            if (screen == j.end() || !screen->is_array() || screen->size() != 2 ||
+                !(*screen)[0].is_number_integer() || !(*screen)[1].is_number_integer())
+                return fail("\"screen\" must be [width, height] in pixels");
+            header.screenWidth = (*screen)[0].get<int>();
+            header.screenHeight = (*screen)[1].get<int>();
+            if (auto ok = Screen::CheckSize(header.screenWidth, header.screenHeight); !ok)
+                return fail(ok.error());
+            continue;
+        }
+
+        RecordedEvent r;
+        if (!ReadInteger<std::uint64_t>(j, "frame", r.frame, 1, std::uint64_t{1} << 53, why))
+            return fail(why);
+        if (!events.empty() && r.frame < events.back().frame)
+            return fail(fmt::format("frame {} comes after frame {}; frames must not go back",
+                                    r.frame, events.back().frame));
+        auto kind = j.find("kind");
+        std::optional<InputEvent::Kind> k;
+        if (kind != j.end() && kind->is_string())
+            k = KindOf(kind->get<std::string>());
+        if (!k)
+            return fail("\"kind\" must be one of down, move, up, pause, resume, quit");
+        r.event.kind = *k;
+        if (IsPointer(*k)) {
+            if (!ReadInteger(j, "finger", r.event.fingerId, 0, 1000, why) ||
+                !ReadFloat(j, "x", r.event.x, why) || !ReadFloat(j, "y", r.event.y, why))
+                return fail(why);
+        }
+        events.push_back(r);
+    }
+    if (!sawHeader) {
+        lineNumber = 1;
+        return fail("the file is empty; it must start with the header line");
+    }
+
+    Detach();
+    header_ = header;
+    events_ = std::move(events);
+    next_ = 0;
+    loaded_ = true;
+    error_.clear();
+    return true;
+}
+
+void InputReplayer::ApplyHeader() const {
+    Random::Global().Seed(header_.seed);
+    Screen::Current().SetSize(header_.screenWidth, header_.screenHeight);
+}
+
+void InputReplayer::Attach() {
+    next_ = 0;
+    input_.SetEventSource(this);
+}
+
+void InputReplayer::Detach() {
+    if (input_.eventSource() == this)
+        input_.SetEventSource(nullptr);
+}
+
+void InputReplayer::EventsForFrame(std::uint64_t frame, std::vector<InputEvent>& out) {
+    while (next_ < events_.size() && events_[next_].frame <= frame)
+        out.push_back(events_[next_++].event);
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
+
+namespace engine {
+
+// What a recording needs to be played back as it was made: the random seed and the screen.
+struct ReplayHeader {
+    static constexpr int FORMAT_VERSION = 1;
+
+    int version = FORMAT_VERSION;
+    std::uint32_t seed = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+};
+
+struct RecordedEvent {
+    std::uint64_t frame = 0;
+    InputEvent event;
+};
+
+// Writes every event handed to the input system, with its frame number, to a JSON-lines file
+// (docs/replay-format.md). Each line is flushed as it is written, so a killed run keeps what it
+// recorded.
+class InputRecorder {
+  public:
+    explicit InputRecorder(Input& input = Input::Instance()) : input_(input) {}
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+    ~InputRecorder() { Stop(); }
+
+    // Writes the header and starts observing the input system; false (logged) when the file
+    // cannot be written.
+    bool Start(const std::filesystem::path& file, const ReplayHeader& header);
+    void Stop();
+    bool recording() const { return out_.is_open(); }
+    int eventCount() const { return events_; }
+
+    static std::string HeaderLine(const ReplayHeader& header);
+    static std::string EventLine(std::uint64_t frame, const InputEvent& event);
+
+  private:
+    Input& input_;
+    std::ofstream out_;
+    int events_ = 0;
+};
+
+// Feeds recorded events to the input system at their frames. A file that does not parse is
+// refused as a whole, with one logged message naming the file and line.
+class InputReplayer : public InputEventSource {
+  public:
+    explicit InputReplayer(Input& input = Input::Instance()) : input_(input) {}
+    InputReplayer(const InputReplayer&) = delete;
+    InputReplayer& operator=(const InputReplayer&) = delete;
+    ~InputReplayer() override { Detach(); }
+
+    // Replaces what was loaded only on success; the message of a failure is in lastError().
+    bool Load(const std::filesystem::path& file);
+    bool Parse(const std::string& text, const std::string& sourceName);
+
+    // Seeds the global random source and sizes the current screen as recorded.
+    void ApplyHeader() const;
+    // Starts feeding the input system: events go in at BeginFrame of their frame.
+    void Attach();
+    void Detach();
+
+    const ReplayHeader& header() const { return header_; }
+    const std::vector<RecordedEvent>& events() const { return events_; }
+    bool loaded() const { return loaded_; }
+    // Every event has been handed over.
+    bool finished() const { return next_ >= events_.size(); }
+    std::uint64_t lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+    const std::string& lastError() const { return error_; }
+
+    void EventsForFrame(std::uint64_t frame, std::vector<InputEvent>& out) override;
+
+  private:
+    Input& input_;
+    ReplayHeader header_;
+    std::vector<RecordedEvent> events_;
+    std::size_t next_ = 0;
+    bool loaded_ = false;
+    std::string error_;
+};
+
+}  // namespace engine

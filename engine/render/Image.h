@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+
+namespace engine {
+
+// Pixels in memory, 8-bit RGBA, rows top to bottom, no padding.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height * 4
+
+    Image() = default;
+    Image(int w, int h, Color fill = Color::Clear());
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    // 0xRRGGBBAA; out of range reads as 0.
+    std::uint32_t GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color c);
+    void SetPixel(int x, int y, std::uint32_t rgba);
+    // Blends c over the pixel (straight alpha).
+    void BlendPixel(int x, int y, Color c);
+    void FillRect(int x, int y, int w, int h, Color c);
+};
+
+// PNG reading and writing (SDL2_image). Failures log one error naming the file and return
+// nothing / false; the image given is never changed.
+namespace png {
+// With whyNot, a failure is described there instead of logged (for callers that report it in
+// their own message).
+std::optional<Image> Read(const std::filesystem::path& file, std::string* whyNot = nullptr);
+// RGBA, with alpha.
+bool Write(const std::filesystem::path& file, const Image& image);
+// Drops the alpha channel: the 24-bit RGB form stage snapshots use.
+bool WriteRgb(const std::filesystem::path& file, const Image& image);
+}  // namespace png
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "engine/render/LineRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+LineRenderer::LineRenderer() : widthCurve(AnimationCurve::Constant(0.0f, 1.0f, 0.1f)) {}
+
+void LineRenderer::SetPosition(int index, Vector3 p) {
+    if (index < 0 || index >= positionCount()) {
+        log::Error("line: position {} is outside the {} the line has", index, positionCount());
+        return;
+    }
+    positions[static_cast<std::size_t>(index)] = p;
+}
+
+void LineRenderer::SetWidth(float start, float end) {
+    widthMultiplier = 1.0f;
+    widthCurve = AnimationCurve::Linear(0.0f, start, 1.0f, end);
+}
+
+Color LineRenderer::ColorAt(float t) const {
+    Color g = colorGradient.Evaluate(t);
+    return {g.r * materialColor.r, g.g * materialColor.g, g.b * materialColor.b,
+            g.a * materialColor.a};
+}
+
+LineMaterial LineRenderer::material() {
+    if (texturePath != loadedTexture_) {
+        loadedTexture_ = texturePath;
+        texture_ =
+            texturePath.empty() ? nullptr : Texture::FromPng(Paths::AssetsDir() / texturePath);
+    }
+    return {texture_, materialColor};
+}
+
+void LineRenderer::SetMaterial(LineMaterial m) {
+    texture_ = std::move(m.texture);
+    texturePath.clear();
+    loadedTexture_.clear();
+    materialColor = m.color;
+}
+
+void LineRenderer::Draw(DrawContext& context) {
+    geometry_.Clear();
+    if (positions.empty() || materialColor.a <= 0.0f)
+        return;
+    const Camera& cam = context.camera;
+    float ppu = cam.PixelsPerUnit();
+    // t runs by length along the line, so the width curve and gradient do not bunch up where
+    // points are dense.
+    float total = 0.0f;
+    for (std::size_t i = 1; i < positions.size(); ++i)
+        total += Vector2::Distance(positions[i].XY(), positions[i - 1].XY());
+    points_.clear();
+    float run = 0.0f;
+    float maxWidth = 0.0f;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (i > 0)
+            run += Vector2::Distance(positions[i].XY(), positions[i - 1].XY());
+        float t = total > 0.0f
+                      ? run / total
+                      : (positions.size() > 1
+                             ? static_cast<float>(i) / static_cast<float>(positions.size() - 1)
+                             : 0.0f);
+        Vector3 world = useWorldSpace ? positions[i] : transform().TransformPoint(positions[i]);
+        float w = std::max(0.0f, WidthAt(t)) * ppu;
+        maxWidth = std::max(maxWidth, w);
+        points_.push_back(LinePoint{cam.WorldToScreenPoint(world), w, ColorAt(t), t});
+    }
+    if (maxWidth <= 0.0f)
+        return;
+    // About 3 target pixels per rim step, so small lines stay cheap and big ones stay round.
+    int segments =
+        std::clamp(static_cast<int>(std::ceil(mathf::PI * maxWidth * 0.5f / 3.0f)), 2, 16);
+    geometry_.Build(points_, segments);
+    if (geometry_.indices.empty())
+        return;
+    LineMaterial m = material();
+    context.renderer.DrawTriangles(m.texture.get(), geometry_.vertices, geometry_.indices);
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/ParticleEmitter.h"
+
+namespace engine {
+
+void RenderSystem::SortForDrawing(std::vector<Drawable*>& drawables) {
+    std::stable_sort(drawables.begin(), drawables.end(), [](Drawable* a, Drawable* b) {
+        if (a->sortingOrder != b->sortingOrder)
+            return a->sortingOrder < b->sortingOrder;
+        float za = a->transform().position().z;
+        float zb = b->transform().position().z;
+        if (za != zb)
+            return za > zb;
+        return a->serial() < b->serial();
+    });
+}
+
+void RenderSystem::DrawCamera(Scene& scene, Camera& camera, Renderer& target) {
+    camera.SetTargetSize(target.width(), target.height());
+    RectF r = camera.PixelRect();
+    RectI clip{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+               static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
+    if (clip.w <= 0 || clip.h <= 0)
+        return;
+    bool whole = clip == RectI{0, 0, target.width(), target.height()};
+    target.SetClipRect(whole ? std::nullopt : std::optional<RectI>(clip));
+    if (camera.clear) {
+        if (whole)
+            target.Clear(camera.backgroundColor);
+        else
+            target.DrawQuad(Quad{.destination = r, .tint = camera.backgroundColor});
+    }
+    std::vector<Drawable*> drawables = scene.FindObjectsOfType<Drawable>();
+    SortForDrawing(drawables);
+    DrawContext context{target, camera};
+    for (Drawable* d : drawables)
+        d->Draw(context);
+    target.SetClipRect(std::nullopt);
+}
+
+void RenderSystem::Animate(Scene& scene) {
+    float dt = scene.time.deltaTime;
+    for (ParticleEmitter* e : scene.FindObjectsOfType<ParticleEmitter>())
+        e->Simulate(dt);
+}
+
+void RenderSystem::DrawFrame(Scene& scene) {
+    if (!target_)
+        return;
+    target_->Clear(Color::Black());
+    std::vector<Camera*> cameras = scene.FindObjectsOfType<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : cameras)
+        DrawCamera(scene, *c, *target_);
+    if (uiPass_)
+        uiPass_(scene, *target_);
+}
+
+void RenderSystem::Render(Scene& scene) {
+    if (!target_)
+        return;
+    DrawFrame(scene);
+    target_->Present();
+}
+
+}  // namespace engine

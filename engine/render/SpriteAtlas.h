@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/math/Vector.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// One named picture in an atlas: a rectangle of its texture and the point it is placed by.
+struct Sprite {
+    std::string name;
+    RectF rect;                 // texels, origin top left
+    Vector2 pivot{0.5f, 0.5f};  // normalised over the rectangle, (0, 0) at its bottom left
+};
+
+// A texture holding many sprites, described by a JSON file beside a PNG (docs/render-format.md).
+class SpriteAtlas {
+  public:
+    SpriteAtlas(std::shared_ptr<Texture> texture, float pixelsPerUnit);
+
+    // Reads the JSON description and its PNG; a relative path is looked up under the assets
+    // folder. Null (and one logged error naming the file) when either is missing or wrong.
+    static std::shared_ptr<SpriteAtlas> Load(const std::filesystem::path& jsonFile);
+    // Load, kept by path for the rest of the run; a failed path is not tried again.
+    static std::shared_ptr<SpriteAtlas> Get(const std::string& path);
+    // Makes an atlas known under a path without a file (atlases generated in code).
+    static void Provide(const std::string& path, std::shared_ptr<SpriteAtlas> atlas);
+    static void ForgetAll();
+
+    // Refuses (logged) a rectangle outside the texture.
+    bool Add(Sprite sprite);
+    const Sprite* Find(std::string_view name) const;
+    const std::map<std::string, Sprite, std::less<>>& sprites() const { return sprites_; }
+
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    // Texels per world unit at scale 1.
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+
+  private:
+    std::shared_ptr<Texture> texture_;
+    float pixelsPerUnit_;
+    std::map<std::string, Sprite, std::less<>> sprites_;
+};
+
+}  // namespace engine

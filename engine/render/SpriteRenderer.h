@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/anim/AnimationTargets.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/SpriteAtlas.h"
+
+namespace engine {
+
+// Draws one sprite of an atlas at its object's position, rotation and scale, tinted and
+// optionally mirrored.
+class SpriteRenderer : public Drawable, public SpriteTarget, public ColorTarget {
+  public:
+    // Serialised: the atlas by path (docs/render-format.md) and the sprite by name.
+    std::string atlasPath;
+    std::string sprite;
+    Color color;
+    bool flipX = false;
+    bool flipY = false;
+
+    // The atlas in use: the one set here, else the one atlasPath names.
+    const std::shared_ptr<SpriteAtlas>& atlas();
+    void SetAtlas(std::shared_ptr<SpriteAtlas> atlas);
+
+    // False (nothing changes) when the atlas has no sprite of that name.
+    bool SetSpriteByName(std::string_view name) override;
+    Color GetColor() const override { return color; }
+    void SetColor(Color c) override { color = c; }
+
+    // World size of the current sprite at the object's scale; zero without one.
+    Vector2 WorldSize();
+
+    void Draw(DrawContext& context) override;
+
+  private:
+    std::shared_ptr<SpriteAtlas> atlas_;
+    std::string loadedPath_;
+    bool loaded_ = false;
+};
+
+}  // namespace engine

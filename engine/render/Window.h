@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/input/InputEvent.h"
+#include "engine/render/SdlRenderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class Scene;
+class RenderSystem;
+
+// A desktop window showing the simulated phone screen, scaled to fit the desktop. Drawing
+// happens in the simulated screen's pixels (renderer() is that size); SDL scales to the window.
+// A hardware renderer is used when there is one, else SDL's software renderer.
+class Window {
+  public:
+    // Null (and one logged error) when there is no display or SDL refuses.
+    static std::unique_ptr<Window> Open(const std::string& title, int screenWidth,
+                                        int screenHeight);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SdlRenderer& renderer() { return *renderer_; }
+    bool hardware() const { return hardware_; }
+
+    // Where translated events go; by default the engine's input system.
+    using EventSink = std::function<void(const InputEvent&)>;
+    void SetEventSink(EventSink sink) { sink_ = std::move(sink); }
+
+    // Takes the platform's events, hands them on as InputEvents (mouse and touch mapped into
+    // simulated screen pixels). Returns false once the window has been closed.
+    bool PollEvents();
+
+    // Runs frames with the real frame delta until the window is closed, the scene quits, or
+    // maxFrames frames (0: no limit) have run. The render system draws into this window.
+    // onLastFrame runs after the last frame is drawn, before it is shown (screenshots).
+    int RunLoop(Scene& scene, RenderSystem& render, int maxFrames = 0,
+                const std::function<void()>& onLastFrame = {});
+
+  private:
+    Window() = default;
+    void Send(const InputEvent& e);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    EventSink sink_;
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+    bool hardware_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/HeadlessRunner.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputReplay.h"
+#include "engine/services/Screen.h"
+
+using namespace engine;
+
+namespace {
+
+using Kind = InputEvent::Kind;
+namespace fs = std::filesystem;
+
+// Spawns a dot where the finger goes, jittered by the random source, and writes down every
+// frame what a player would see.
+struct Painter : Component {
+    std::vector<std::string>* trace = nullptr;
+    void Update() override {
+        const auto frame = scene().time.frameCount;
+        for (int i = 0; i < Input::touchCount(); ++i) {
+            Touch t = Input::GetTouch(i);
+            if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) {
+                Object* dot = scene().CreateObject("Dot");
+                float jitter = Random::Global().Range(-1.0f, 1.0f);
+                dot->transform().SetLocalPosition({t.position.x + jitter, t.position.y});
+                trace->push_back(fmt::format("{} dot {} {:.6f} {:.6f}", frame, t.fingerId,
+                                             dot->transform().localPosition().x, t.position.y));
+            }
+        }
+        if (Input::GetMouseButtonUp(0))
+            trace->push_back(fmt::format("{} up {}", frame, Random::Global().Range(0, 1000)));
+        if (frame % 10 == 0)
+            trace->push_back(fmt::format("{} objects {}", frame, scene().roots().size()));
+    }
+    void OnApplicationPause(bool paused) override {
+        trace->push_back(fmt::format("{} pause {}", scene().time.frameCount, paused));
+    }
+};
+
+constexpr int SESSION_FRAMES = 90;
+
+// One session; the script queues events before some frames.
+std::vector<std::string> RunSession(const std::function<void(int frame)>& script) {
+    std::vector<std::string> trace;
+    Scene scene;
+    scene.AddSystem(&Input::Instance());
+    scene.CreateObject("Painter")->AddComponent<Painter>()->trace = &trace;
+    for (int f = 1; f <= SESSION_FRAMES; ++f) {
+        if (script)
+            script(f);
+        scene.RunFrame(HeadlessRunner::FRAME_DELTA);
+    }
+    return trace;
+}
+
+void Script(int frame) {
+    auto send = [](Kind k, int finger, float x, float y) { Input::QueueEvent({k, finger, x, y}); };
+    if (frame == 3)
+        send(Kind::PointerDown, 0, 100.25f, 2000.5f);
+    if (frame > 3 && frame < 30)
+        send(Kind::PointerMove, 0, 100.25f + frame * 7.3f, 2000.5f - frame * 11.1f);
+    if (frame == 12)
+        send(Kind::PointerDown, 1, 700.0f, 900.0f);
+    if (frame == 20) {
+        send(Kind::PointerMove, 1, 710.0f, 905.0f);
+        send(Kind::PointerUp, 1, 710.0f, 905.0f);
+    }
+    if (frame == 30)
+        send(Kind::PointerUp, 0, 320.0f, 1660.0f);
+    if (frame == 40)
+        send(Kind::Pause, 0, 0, 0);
+    if (frame == 45)
+        send(Kind::Resume, 0, 0, 0);
+    if (frame == 50) {
+        send(Kind::PointerDown, 0, 1.0f / 3.0f, 0.1f);
+        send(Kind::PointerUp, 0, 1.0f / 3.0f, 0.1f);
+    }
+}
+
+struct ReplayFixture : ::testing::Test {
+    fs::path file = fs::temp_directory_path() / fmt::format("ll-replay-{}.jsonl", ::getpid());
+    ~ReplayFixture() override {
+        std::error_code ec;
+        fs::remove(file, ec);
+        Screen::ResetCurrent();
+    }
+};
+
+TEST_F(ReplayFixture, ARecordedSessionReplaysFrameForFrame) {
+    Random::Global().Seed(42);
+    std::vector<std::string> recorded;
+    {
+        InputRecorder recorder;
+        ASSERT_TRUE(recorder.Start(file, {ReplayHeader::FORMAT_VERSION, 42, 720, 1280}));
+        recorded = RunSession(Script);
+        recorder.Stop();
+        EXPECT_GT(recorder.eventCount(), 30);
+    }
+    ASSERT_GT(recorded.size(), 40u);
+
+    Random::Global().Seed(9999);  // whatever ran in between
+    InputReplayer replayer;
+    ASSERT_TRUE(replayer.Load(file)) << replayer.lastError();
+    EXPECT_EQ(replayer.header().seed, 42u);
+    replayer.ApplyHeader();
+    EXPECT_EQ(Screen::Current().width(), 720);
+    EXPECT_EQ(Screen::Current().height(), 1280);
+    replayer.Attach();
+    std::vector<std::string> replayed = RunSession(nullptr);
+    EXPECT_TRUE(replayer.finished());
+    replayer.Detach();
+
+    EXPECT_EQ(replayed, recorded);
+}
+
+TEST_F(ReplayFixture, TheFileIsOneHeaderThenOneEventPerLine) {
+    {
+        InputRecorder recorder;
+        ASSERT_TRUE(recorder.Start(file, {ReplayHeader::FORMAT_VERSION, 7, 1080, 2340}));
+        RunSession([](int frame) {
+            if (frame == 2)
+                Input::QueueEvent({Kind::PointerDown, 0, 0.1f, 2.5f});
+            if (frame == 4)
+                Input::QueueEvent({Kind::Pause, 0, 0, 0});
+        });
+    }
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":7,\"screen\":[1080,2340]}\n"
+              "{\"frame\":2,\"kind\":\"down\",\"finger\":0,\"x\":0.1,\"y\":2.5}\n"
+              "{\"frame\":4,\"kind\":\"pause\"}\n");
+}
+
+TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
+    const std::string header =
+        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[100,200]}\n";
+    struct Case {
+        std::string text;
+        const char* where;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", ":1:", "empty"},
+        {"{\"frame\":1,\"kind\":\"down\"}\n", ":1:", "header"},
+        {"{\"format\":\"lifelines-replay\",\"version\":2,\"seed\":1,\"screen\":[1,1]}\n",
+         ":1:", "version 2"},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":-1,\"screen\":[1,1]}\n",
+         ":1:", "\"seed\""},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[0,5]}\n",
+         ":1:", "0x5"},
+        {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":2}\nnot json\n",
+         ":3:", "not a JSON object"},
+        {header + "\n{\"frame\":0,\"kind\":\"move\",\"finger\":0,\"x\":1,\"y\":2}\n",
+         ":3:", "\"frame\""},
+        {header + "{\"frame\":5,\"kind\":\"pause\"}\n{\"frame\":4,\"kind\":\"resume\"}\n",
+         ":3:", "must not go back"},
+        {header + "{\"frame\":1,\"kind\":\"tap\"}\n", ":2:", "\"kind\""},
+        {header + "{\"frame\":1,\"kind\":\"up\",\"finger\":0,\"x\":\"1\",\"y\":2}\n",
+         ":2:", "\"x\""},
+        {header + "{\"frame\":1,\"kind\":\"up\",\"x\":1,\"y\":2}\n", ":2:", "\"finger\""},
+    };
+    InputReplayer replayer;
+    ASSERT_TRUE(replayer.Parse(header + "{\"frame\":3,\"kind\":\"pause\"}\n", "good.jsonl"));
+    for (const Case& c : cases) {
+        log::Capture capture;
+        EXPECT_FALSE(replayer.Parse(c.text, "bad.jsonl")) << c.text;
+        ASSERT_EQ(capture.lines().size(), 1u) << c.text;
+        const std::string& line = capture.lines()[0].text;
+        EXPECT_NE(line.find(std::string("bad.jsonl") + c.where), std::string::npos) << line;
+        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+        // What was loaded before stays, untouched.
+        ASSERT_EQ(replayer.events().size(), 1u);
+        EXPECT_EQ(replayer.events()[0].frame, 3u);
+    }
+
+    log::Capture capture;
+    InputReplayer missing;
+    EXPECT_FALSE(missing.Load("/no/such/dir/replay.jsonl"));
+    EXPECT_EQ(capture.Count("cannot open"), 1);
+    EXPECT_FALSE(missing.loaded());
+}
+
+TEST(ReplayFile, ARefusedFilePlaysNothing) {
+    InputReplayer replayer;
+    log::Capture capture;
+    ASSERT_FALSE(replayer.Parse(
+        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[10,10]}\n"
+        "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":1}\n"
+        "{\"frame\":2,\"kind\":\"up\",\"finger\":0}\n",
+        "half.jsonl"));
+    Scene scene;
+    scene.AddSystem(&Input::Instance());
+    replayer.Attach();
+    HeadlessRunner(scene).RunFrames(3);
+    replayer.Detach();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetMouseButton(0));
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/render/Image.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/engine/render/RenderTestKit.h"
+
+using namespace render_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path =
+        fs::temp_directory_path() /
+        ("ll-render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name, std::ios::binary) << text;
+    }
+};
+
+// Every pixel different, so that a swapped channel or row shows.
+Image Pattern(int w, int h) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.SetPixel(
+                x, y,
+                Color::FromRGBA8(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                 static_cast<std::uint8_t>((x * 7 + y * 3) & 0xFF),
+                                 static_cast<std::uint8_t>(255 - ((x + y) & 0x7F))));
+    return image;
+}
+
+}  // namespace
+
+// A stage snapshot is 450 x 800 RGB: written without alpha and read back exactly (alpha opaque).
+TEST(PngCodec, RgbaAndRgbRoundTrip) {
+    TempDir dir;
+    Image image = Pattern(450, 800);
+
+    ASSERT_TRUE(png::Write(dir.path / "rgba.png", image));
+    auto rgba = png::Read(dir.path / "rgba.png");
+    ASSERT_TRUE(rgba);
+    EXPECT_EQ(rgba->width, 450);
+    EXPECT_EQ(rgba->height, 800);
+    EXPECT_EQ(rgba->pixels, image.pixels);
+
+    ASSERT_TRUE(png::WriteRgb(dir.path / "rgb.png", image));
+    auto rgb = png::Read(dir.path / "rgb.png");
+    ASSERT_TRUE(rgb);
+    ASSERT_EQ(rgb->width, 450);
+    ASSERT_EQ(rgb->height, 800);
+    int wrong = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 450; ++x)
+            wrong += rgb->GetPixel(x, y) != ((image.GetPixel(x, y) & 0xFFFFFF00u) | 0xFFu);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(PngCodec, BadInputIsOneErrorAndNothingElse) {
+    TempDir dir;
+    dir.Write("garbage.png", "this is not a picture");
+    log::Capture capture;
+    EXPECT_FALSE(png::Read(dir.path / "garbage.png"));
+    EXPECT_FALSE(png::Read(dir.path / "missing.png"));
+    EXPECT_FALSE(png::Write(dir.path / "empty.png", Image()));
+    EXPECT_FALSE(png::Write(dir.path / "no-such-dir" / "x.png", Image(2, 2)));
+    EXPECT_FALSE(Texture::FromPng(dir.path / "missing.png"));
+    EXPECT_EQ(capture.Count("garbage.png"), 1);
+    EXPECT_EQ(capture.Count("missing.png"), 2);
+    EXPECT_EQ(capture.Count("empty.png"), 1);
+    EXPECT_EQ(capture.Count("x.png"), 1);
+    EXPECT_FALSE(fs::exists(dir.path / "empty.png"));
+}
+
+// The atlas format of docs/render-format.md: named rectangles and pivots over a PNG beside it.
+TEST(SpriteAtlasFile, LoadsNamedRectanglesAndPivots) {
+    TempDir dir;
+    Image sheet(8, 4, Color::Red());
+    sheet.FillRect(4, 0, 4, 4, Color::Blue());
+    ASSERT_TRUE(png::Write(dir.path / "sheet.png", sheet));
+    dir.Write("sheet.json", R"({
+        "image": "sheet.png", "pixelsPerUnit": 4,
+        "sprites": {
+            "left": {"x": 0, "y": 0, "w": 4, "h": 4},
+            "right": {"x": 4, "y": 0, "w": 4, "h": 4, "pivot": [0, 1]}
+        }})");
+    auto atlas = SpriteAtlas::Load(dir.path / "sheet.json");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->pixelsPerUnit(), 4.0f);
+    ASSERT_NE(atlas->Find("right"), nullptr);
+    EXPECT_EQ(atlas->Find("right")->rect, (RectF{4, 0, 4, 4}));
+    EXPECT_EQ(atlas->Find("right")->pivot, (Vector2{0, 1}));
+    EXPECT_EQ(atlas->Find("left")->pivot, (Vector2{0.5f, 0.5f}));
+
+    // Drawn: "right" hangs from its top-left pivot at the origin, one world unit square.
+    Scene scene;
+    Camera* cam = AddCamera(scene, 2.0f);  // 4 x 4 target: one pixel per world unit... times 1
+    auto* s = scene.CreateObject("S")->AddComponent<SpriteRenderer>();
+    s->SetAtlas(atlas);
+    EXPECT_FALSE(s->SetSpriteByName("nope"));
+    EXPECT_TRUE(s->SetSpriteByName("right"));
+    Image image = cam->RenderToImage(4, 4);
+    EXPECT_EQ(Hex(image.GetPixel(2, 2)), Hex(0x0000FFFF));  // below right of the centre
+    EXPECT_EQ(Hex(image.GetPixel(1, 1)), Hex(0x000000FF));  // above left: background
+    EXPECT_EQ(Hex(image.GetPixel(1, 2)), Hex(0x000000FF));
+}
+
+TEST(SpriteAtlasFile, RefusesBadDescriptionsWithOneMessage) {
+    TempDir dir;
+    ASSERT_TRUE(png::Write(dir.path / "sheet.png", Image(4, 4, Color::White())));
+    struct Case {
+        std::string name;
+        std::string json;
+        std::string needle;
+    };
+    const std::vector<Case> cases = {
+        {"broken", "{not json", "not a JSON object"},
+        {"noimage", R"({"sprites": {}})", "\"image\""},
+        {"missingpng", R"({"image": "gone.png", "sprites": {}})", "gone.png"},
+        {"badrect", R"({"image": "sheet.png", "sprites": {"a": {"x": 0, "y": 0, "w": 9, "h": 1}}})",
+         "outside"},
+        {"badpng", R"({"image": "badpng.json", "sprites": {}})", "cannot read"},
+        {"badpivot",
+         R"({"image": "sheet.png", "sprites": {"a": {"x": 0, "y": 0, "w": 1, "h": 1, "pivot": 3}}})",
+         "pivot"},
+        {"badppu", R"({"image": "sheet.png", "pixelsPerUnit": 0, "sprites": {}})", "pixelsPerUnit"},
+    };
+    for (const Case& c : cases) {
+        dir.Write(c.name + ".json", c.json);
+        log::Capture capture;
+        EXPECT_EQ(SpriteAtlas::Load(dir.path / (c.name + ".json")), nullptr) << c.name;
+        EXPECT_GE(capture.Count(c.needle), 1) << c.name;
+        int errors = 0;
+        for (auto& line : capture.lines())
+            errors += line.level == log::Level::Error;
+        EXPECT_EQ(errors, 1) << c.name;
+        EXPECT_GE(capture.Count(c.name + ".json"), 1) << c.name;
+    }
+    // A renderer naming a missing atlas draws nothing, says so once, and keeps going.
+    log::Capture capture;
+    Scene scene;
+    Camera* cam = AddCamera(scene, 2.0f);
+    auto* s = scene.CreateObject("S")->AddComponent<SpriteRenderer>();
+    s->atlasPath = (dir.path / "nowhere.json").string();
+    s->sprite = "a";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CountNot(cam->RenderToImage(4, 4), 0x000000FF), 0);
+    EXPECT_EQ(capture.Count("nowhere.json"), 1);
+}
