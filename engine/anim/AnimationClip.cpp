@@ -11,6 +11,7 @@
 
 #include "engine/anim/AnimationTargets.h"
 #include "engine/assets/FieldAdapter.h"
+#include "engine/assets/JsonResourceCache.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/ValueCodec.h"
 #include "engine/core/Log.h"
@@ -22,8 +23,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> cache;
+JsonResourceCache<AnimationClip>& Cache() {
+    static JsonResourceCache<AnimationClip> cache;
     return cache;
 }
 
@@ -287,27 +288,11 @@ Result<AnimationClip> AnimationClip::Parse(std::string_view json, std::string_vi
 }
 
 Result<std::shared_ptr<const AnimationClip>> AnimationClip::Load(std::string_view path) {
-    using R = Result<std::shared_ptr<const AnimationClip>>;
-    std::string file(path);
-    if (!file.ends_with(".json"))
-        file += ".json";
-    if (auto it = Cache().find(file); it != Cache().end())
-        return R::Ok(it->second);
-    auto text = Resources::ReadRawFile(file);
-    if (!text)
-        return R::Fail(text.error());  // already logged
-    auto parsed = Parse(*text, file);
-    if (!parsed) {
-        log::Error("{}", parsed.error());
-        return R::Fail(parsed.error());
-    }
-    auto clip = std::make_shared<const AnimationClip>(std::move(parsed.value()));
-    Cache()[file] = clip;
-    return R::Ok(clip);
+    return Cache().Load(path);
 }
 
 void AnimationClip::ClearCache() {
-    Cache().clear();
+    Cache().Clear();
 }
 
 }  // namespace engine

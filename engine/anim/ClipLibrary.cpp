@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/JsonResourceCache.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
@@ -16,16 +17,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::map<std::string, std::shared_ptr<const ClipLibrary>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const ClipLibrary>, std::less<>> cache;
+JsonResourceCache<ClipLibrary>& Cache() {
+    static JsonResourceCache<ClipLibrary> cache;
     return cache;
-}
-
-std::string JsonPath(std::string_view path) {
-    std::string p(path);
-    if (!p.ends_with(".json"))
-        p += ".json";
-    return p;
 }
 
 }  // namespace
@@ -123,25 +117,11 @@ Result<ClipLibrary> ClipLibrary::Parse(std::string_view json, std::string_view s
 }
 
 Result<std::shared_ptr<const ClipLibrary>> ClipLibrary::Load(std::string_view path) {
-    using R = Result<std::shared_ptr<const ClipLibrary>>;
-    const std::string file = JsonPath(path);
-    if (auto it = Cache().find(file); it != Cache().end())
-        return R::Ok(it->second);
-    auto text = Resources::ReadRawFile(file);
-    if (!text)
-        return R::Fail(text.error());  // already logged
-    auto parsed = Parse(*text, file);
-    if (!parsed) {
-        log::Error("{}", parsed.error());
-        return R::Fail(parsed.error());
-    }
-    auto library = std::make_shared<const ClipLibrary>(std::move(parsed.value()));
-    Cache()[file] = library;
-    return R::Ok(library);
+    return Cache().Load(path);
 }
 
 void ClipLibrary::ClearCache() {
-    Cache().clear();
+    Cache().Clear();
 }
 
 }  // namespace engine

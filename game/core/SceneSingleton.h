@@ -73,13 +73,13 @@ class SceneSingleton : public engine::Component {
 
   protected:
     engine::Transform* m_transform = nullptr;
-    engine::Object* m_gameObject = nullptr;
+    engine::Object* m_object = nullptr;
 
   private:
     static void Register(T* t) {
         auto* self = static_cast<SceneSingleton*>(t);
         self->m_transform = &self->transform();
-        self->m_gameObject = &self->object();
+        self->m_object = &self->object();
         self->InstanceID = self->GetInstanceID();
         m_Instance = t;
     }
