@@ -1,5 +1,7 @@
 #include "app/GalleryCommand.h"
 
+#include "app/ArtGallery.h"
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -43,6 +45,8 @@ struct GalleryOptions {
     std::string screenshot;
     std::string windowScreenshot;
     std::string check;
+    std::string page = "render";
+    std::string skin;
     int frames = 0;
 };
 
@@ -378,7 +382,11 @@ void RunGallery(const GalleryOptions& options) {
     RenderSystem render;
     scene.AddSystem(&Input::Instance());
     scene.AddSystem(&render);
-    BuildGallery(scene);
+    if (options.page == "render")
+        BuildGallery(scene);
+    else if (!BuildArtGallery(scene, options.page, options.skin))
+        Refuse("unknown page " + options.page + " (render, art, characters)" +
+               (options.skin.empty() ? "" : " or skin " + options.skin));
 
     if (!options.screenshot.empty()) {
         // Let the animations and particles run a little, then draw one frame off-screen.
@@ -433,6 +441,10 @@ void RegisterGalleryCommand(CLI::App& app) {
                     "With --frames: write the window's last frame as a PNG");
     cmd->add_option("--check", options->check,
                     "Only check that a PNG is readable and not blank (JSON on stdout)");
+    cmd->add_option("--page", options->page,
+                    "render (what the renderer can do), art (the baked pictures) or characters "
+                    "(every skin's clips)");
+    cmd->add_option("--skin", options->skin, "With --page characters: only this skin, larger");
     cmd->callback([options] { RunGallery(*options); });
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ArtPaths.h"
 #include "app/Demo.h"
 #include "app/GalleryCommand.h"
 #include "app/SaveCommands.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     app.parse_complete_callback([&] {
         engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
         engine::Paths::SetAssetsDir(FindAssets(assetsDir, argv[0]));
+        app::UseGeneratedArt();
         engine::Paths::SetDataDir(engine::Paths::ResolveDataDir(dataDir));
         engine::log::OpenFile(engine::Paths::DataDir() / "lifelines.log");
         if (seed)

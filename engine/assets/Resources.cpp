@@ -62,7 +62,7 @@ Result<std::filesystem::path> Resources::Resolve(std::string_view path) {
             "resource path '{}' leaves the assets folder: paths are relative to it, use '/', "
             "and may not contain '..' (for example \"Prefabs/Stage/Stage_01\")",
             path));
-    return R::Ok(Root() / std::filesystem::path(path));
+    return R::Ok(Paths::Locate(Root(), std::filesystem::path(path)));
 }
 
 Result<std::filesystem::path> Resources::RawFilePath(std::string_view path) {

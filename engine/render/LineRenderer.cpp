@@ -34,8 +34,9 @@ Color LineRenderer::ColorAt(float t) const {
 LineMaterial LineRenderer::material() {
     if (texturePath != loadedTexture_) {
         loadedTexture_ = texturePath;
-        texture_ =
-            texturePath.empty() ? nullptr : Texture::FromPng(Paths::AssetsDir() / texturePath);
+        texture_ = texturePath.empty()
+                       ? nullptr
+                       : Texture::FromPng(Paths::Locate(Paths::AssetsDir(), texturePath));
     }
     return {texture_, materialColor};
 }

@@ -39,7 +39,7 @@ const Sprite* SpriteAtlas::Find(std::string_view name) const {
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::filesystem::path& jsonFile) {
     namespace fs = std::filesystem;
-    fs::path file = jsonFile.is_absolute() ? jsonFile : Paths::AssetsDir() / jsonFile;
+    fs::path file = jsonFile.is_absolute() ? jsonFile : Paths::Locate(Paths::AssetsDir(), jsonFile);
     std::ifstream in(file);
     if (!in) {
         log::Error("atlas: no file {}", file.string());

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace artgen {
+
+// On a 900 x 1600 design screen the play field shows about 200 pixels per world unit; art is
+// drawn at twice that so it stays crisp on phones.
+inline constexpr double SHOWN_PIXELS_PER_UNIT = 200.0;
+inline constexpr double PIXELS_PER_UNIT = 2.0 * SHOWN_PIXELS_PER_UNIT;
+
+// Draws one sprite into a w x h pixel box, origin at its top left, y down (cairo's own space).
+using DrawFn = std::function<void(cairo_t* cr, double w, double h)>;
+
+struct SpriteSpec {
+    std::string name;
+    int w = 0;
+    int h = 0;
+    double pivotX = 0.5;  // normalised over the rectangle, (0, 0) at its bottom left
+    double pivotY = 0.5;
+    DrawFn draw;
+};
+
+struct ClipSpec {
+    std::string name;
+    std::vector<std::string> frames;  // sprite names of the library's sheet
+    float frameRate = 12.0f;
+    bool loop = true;
+    std::vector<std::pair<int, std::string>> events;  // frame (from 0), text
+};
+
+// Everything the baker draws, collected before anything is written: sheets of sprites (one PNG
+// atlas and its JSON description each) and clip libraries, both by their path under the output
+// folder without extension ("Image/Pens/Pens_InGame", "Animation/Characters/human").
+class ArtBook {
+  public:
+    void AddSprite(const std::string& sheet, SpriteSpec sprite);
+    void AddClip(const std::string& library, ClipSpec clip);
+    // Texels per world unit written into a sheet's JSON; PIXELS_PER_UNIT unless set here (the
+    // stage backgrounds are drawn at shown size).
+    void SetPixelsPerUnit(const std::string& sheet, double pixelsPerUnit);
+    double PixelsPerUnitOf(const std::string& sheet) const;
+
+    // Writes every sheet as <out>/<sheet>.png + .json and every library as <out>/<library>.json.
+    // The same book always gives the same bytes. Returns false after printing why on stderr.
+    bool Write(const std::filesystem::path& outDir) const;
+
+    const std::map<std::string, std::vector<SpriteSpec>>& sheets() const { return sheets_; }
+    const std::map<std::string, std::vector<ClipSpec>>& libraries() const { return libraries_; }
+
+  private:
+    std::map<std::string, std::vector<SpriteSpec>> sheets_;
+    std::map<std::string, std::vector<ClipSpec>> libraries_;
+    std::map<std::string, double> pixelsPerUnit_;
+};
+
+// The parts of the book, each in its own file.
+void BakeCharacters(ArtBook& book);  // Characters.cpp: the 11 skins and their clip libraries
+void BakeEmoji(ArtBook& book);       // Characters.cpp: icons shown over a finished runner
+void BakePens(ArtBook& book);        // Pens.cpp: line materials, pencils, shop pictures
+void BakeEffects(ArtBook& book);     // Effects.cpp
+void BakeObstacles(ArtBook& book);   // Obstacles.cpp: obstacles, walls, stage backgrounds
+void BakeUi(ArtBook& book);          // Ui.cpp: panels, buttons, icons, gauges
+
+}  // namespace artgen
