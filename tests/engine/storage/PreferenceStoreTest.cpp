@@ -117,18 +117,22 @@ TEST_F(PreferenceStoreTest, KilledWriterLeavesACompletedRecord) {
         int last = 0;
         while (last < killAfter)
             ASSERT_EQ(read(acks[0], &last, sizeof last), sizeof last);
-        // The writer is already in its next write (or the one after) when it dies.
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        // The writer may have got further than the acknowledgements read so far: take every
+        // one it sent before it died.
+        for (int more = 0; read(acks[0], &more, sizeof more) == sizeof more;)
+            last = more;
         close(acks[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
 
         PreferenceStore store(file);
         ASSERT_TRUE(store.IsOpen());
         int n = RecordNumber(store.Get("GameData").value_or(""));
+        // Every acknowledged write is there; at most the one after it completed unannounced.
         EXPECT_GE(n, last) << "killed after " << killAfter << " writes";
-        EXPECT_LE(n, last + 2);
+        EXPECT_LE(n, last + 1);
         int count = std::stoi(store.Get("Count").value_or("-1"));
         EXPECT_TRUE(count == n || count == n - 1) << "each write is its own transaction";
         fs::remove(file);
