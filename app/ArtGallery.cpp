@@ -114,18 +114,6 @@ float Height(const std::vector<Section>& sections, float cell) {
     return h;
 }
 
-void AddText(Scene& scene, const std::string& text, Vector3 at, float size, TextAlignment align,
-             Color color) {
-    Object* o = scene.CreateObject("Label");
-    o->transform().SetPosition(at);
-    auto* l = o->AddComponent<TextLabel>();
-    l->text = text;
-    l->fontSize = size;
-    l->alignment = align;
-    l->color = color;
-    l->sortingOrder = 10;
-}
-
 void AddCell(Scene& scene, const Cell& cell, Vector2 center, float size) {
     const Sprite* sprite = cell.atlas->Find(cell.sprite);
     if (!sprite)
@@ -155,12 +143,26 @@ void AddCell(Scene& scene, const Cell& cell, Vector2 center, float size) {
     }
     // Long names get a smaller type so that neighbours do not run into each other.
     float fontSize = std::min(0.2f, size * 0.95f / (0.62f * static_cast<float>(cell.label.size())));
-    AddText(scene, cell.label, {center.x, center.y - size * 0.38f, 0.0f}, fontSize,
-            TextAlignment::Center,
-            cell.library ? Color{1.0f, 0.9f, 0.55f, 1.0f} : Color{0.92f, 0.94f, 0.97f, 1.0f});
+    AddGalleryLabel(
+        scene, cell.label, {center.x, center.y - size * 0.38f, 0.0f}, fontSize,
+        TextAlignment::Center,
+        cell.library ? Color{1.0f, 0.9f, 0.55f, 1.0f} : Color{0.92f, 0.94f, 0.97f, 1.0f});
 }
 
 }  // namespace
+
+TextLabel* AddGalleryLabel(Scene& scene, const std::string& text, Vector3 at, float size,
+                           TextAlignment align, Color color) {
+    Object* o = scene.CreateObject("Label");
+    o->transform().SetPosition(at);
+    auto* l = o->AddComponent<TextLabel>();
+    l->text = text;
+    l->fontSize = size;
+    l->alignment = align;
+    l->color = color;
+    l->sortingOrder = 10;
+    return l;
+}
 
 bool BuildArtGallery(Scene& scene, const std::string& page, const std::string& skin) {
     if (page != "art" && page != "characters")
@@ -205,10 +207,11 @@ bool BuildArtGallery(Scene& scene, const std::string& page, const std::string& s
     std::string title = !characters    ? "Lifelines baked art"
                         : skin.empty() ? "Lifelines characters (clips playing)"
                                        : "Lifelines character: " + skin;
-    AddText(scene, title, {0.0f, 9.45f, 0.0f}, 0.45f, TextAlignment::Center, Color::White());
+    AddGalleryLabel(scene, title, {0.0f, 9.45f, 0.0f}, 0.45f, TextAlignment::Center,
+                    Color::White());
     if (sections.empty()) {
-        AddText(scene, "no baked art found: build the 'art' target", {0.0f, 0.0f, 0.0f}, 0.4f,
-                TextAlignment::Center, Color{1.0f, 0.6f, 0.5f, 1.0f});
+        AddGalleryLabel(scene, "no baked art found: build the 'art' target", {0.0f, 0.0f, 0.0f},
+                        0.4f, TextAlignment::Center, Color{1.0f, 0.6f, 0.5f, 1.0f});
         return true;
     }
     float cell = 2.6f;
@@ -217,8 +220,8 @@ bool BuildArtGallery(Scene& scene, const std::string& page, const std::string& s
     int columns = std::max(1, static_cast<int>(WIDTH / cell));
     float y = TOP;
     for (const Section& s : sections) {
-        AddText(scene, s.title, {-WIDTH / 2, y - HEADER * 0.5f, 0.0f}, 0.3f, TextAlignment::Left,
-                Color{1.0f, 0.8f, 0.4f, 1.0f});
+        AddGalleryLabel(scene, s.title, {-WIDTH / 2, y - HEADER * 0.5f, 0.0f}, 0.3f,
+                        TextAlignment::Left, Color{1.0f, 0.8f, 0.4f, 1.0f});
         y -= HEADER;
         for (std::size_t i = 0; i < s.cells.size(); ++i) {
             int col = static_cast<int>(i % columns);

@@ -193,20 +193,6 @@ Object* AddSprite(Scene& scene, const std::shared_ptr<SpriteAtlas>& atlas, const
     return o;
 }
 
-TextLabel* AddLabel(Scene& scene, const std::string& text, Vector3 at, float size,
-                    TextAlignment align = TextAlignment::Center,
-                    Color color = Color{0.9f, 0.92f, 0.95f, 1.0f}) {
-    Object* o = scene.CreateObject("Label");
-    o->transform().SetPosition(at);
-    auto* l = o->AddComponent<TextLabel>();
-    l->text = text;
-    l->fontSize = size;
-    l->alignment = align;
-    l->color = color;
-    l->sortingOrder = 10;
-    return l;
-}
-
 void BuildGallery(Scene& scene) {
     Object* camObject = scene.CreateObject("Main Camera");
     camObject->transform().SetPosition({0.0f, 0.0f, -100.0f});
@@ -215,16 +201,18 @@ void BuildGallery(Scene& scene) {
     cam->backgroundColor = Color{0.11f, 0.13f, 0.18f, 1.0f};
 
     auto atlas = MakeTestAtlas();
-    AddLabel(scene, "Lifelines renderer", {0.0f, 9.0f, 0.0f}, 0.7f);
+    AddGalleryLabel(scene, "Lifelines renderer", {0.0f, 9.0f, 0.0f}, 0.7f);
 
     // Sorting order beats depth: red (order 2) over green (1) over blue (0), whatever their z.
-    AddLabel(scene, "sorting order 0 / 1 / 2", {-4.2f, 7.6f, 0.0f}, 0.35f, TextAlignment::Left);
+    AddGalleryLabel(scene, "sorting order 0 / 1 / 2", {-4.2f, 7.6f, 0.0f}, 0.35f,
+                    TextAlignment::Left);
     AddSprite(scene, atlas, "square", {-1.0f, 6.2f, -5.0f}, Color{0.3f, 0.45f, 1.0f}, 0, 1.6f);
     AddSprite(scene, atlas, "square", {0.0f, 6.0f, 0.0f}, Color{0.3f, 0.85f, 0.4f}, 1, 1.6f);
     AddSprite(scene, atlas, "square", {1.0f, 5.8f, 5.0f}, Color{1.0f, 0.3f, 0.3f}, 2, 1.6f);
 
     // Same order: the smaller z is drawn over, as a runner lower on the screen.
-    AddLabel(scene, "depth: smaller z in front", {4.2f, 4.5f, 0.0f}, 0.35f, TextAlignment::Right);
+    AddGalleryLabel(scene, "depth: smaller z in front", {4.2f, 4.5f, 0.0f}, 0.35f,
+                    TextAlignment::Right);
     const Color runnerTints[] = {{1.0f, 0.8f, 0.3f}, {0.6f, 0.9f, 1.0f}, {1.0f, 0.5f, 0.8f}};
     for (int i = 0; i < 3; ++i) {
         Object* r = AddSprite(scene, atlas, "circle",
@@ -235,7 +223,7 @@ void BuildGallery(Scene& scene) {
     }
 
     // Mirroring, tint, turning and a sprite clip.
-    AddLabel(scene, "flip, tint, turn, clip", {0.0f, 1.8f, 0.0f}, 0.35f);
+    AddGalleryLabel(scene, "flip, tint, turn, clip", {0.0f, 1.8f, 0.0f}, 0.35f);
     AddSprite(scene, atlas, "arrow", {-3.2f, 0.6f, 0}, Color::White(), 0, 1.2f);
     Object* flipped = AddSprite(scene, atlas, "arrow", {-1.6f, 0.6f, 0}, Color::White(), 0, 1.2f);
     flipped->GetComponent<SpriteRenderer>()->flipX = true;
@@ -255,7 +243,7 @@ void BuildGallery(Scene& scene) {
 
     // Lines: a width curve thin-thick-thin with a three-colour gradient, a moving wave, and a
     // zigzag with a hairpin to show the round joins.
-    AddLabel(scene, "lines: width curves, gradients, joins", {0.0f, -1.0f, 0.0f}, 0.35f);
+    AddGalleryLabel(scene, "lines: width curves, gradients, joins", {0.0f, -1.0f, 0.0f}, 0.35f);
     {
         Object* o = scene.CreateObject("Swoosh");
         auto* line = o->AddComponent<LineRenderer>();
@@ -290,7 +278,7 @@ void BuildGallery(Scene& scene) {
     }
 
     // Particles: a fountain with gravity and a burst every second.
-    AddLabel(scene, "particles", {0.0f, -6.4f, 0.0f}, 0.35f);
+    AddGalleryLabel(scene, "particles", {0.0f, -6.4f, 0.0f}, 0.35f);
     {
         Object* o = scene.CreateObject("Fountain");
         o->transform().SetPosition({-2.0f, -9.2f, 0.0f});
