@@ -21,6 +21,7 @@ namespace artgen {
 namespace {
 
 using paint::Circle;
+using paint::Hex;
 using paint::INK;
 using paint::OUTLINE;
 using paint::PI;
@@ -41,10 +42,6 @@ constexpr double THIGH = 23.0;
 constexpr double SHIN = 22.0;
 constexpr double UPPER_ARM = 18.0;
 constexpr double FOREARM = 17.0;
-
-constexpr Rgb Hex(unsigned v) {
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
 
 Rgb Shade(Rgb c, double k) {
     return {c.r * k, c.g * k, c.b * k};
@@ -205,22 +202,33 @@ void DrawShoe(cairo_t* cr, View v, Pt foot, Rgb color) {
     FillOutlined(cr, color);
 }
 
+// A stick figure's limb: one round ink line.
+void StrokeStickLimb(cairo_t* cr, const std::vector<Pt>& pts) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    StrokePath(cr, pts);
+    paint::Stroke(cr, INK, 5.0);
+}
+
+// A skeleton's limb: a dark sleeve with the bone drawn down its middle.
+void StrokeBoneLimb(cairo_t* cr, const std::vector<Pt>& pts, double width, Rgb sleeve, Rgb bone,
+                    double boneWidth) {
+    StrokeOutlined(cr, pts, width, sleeve);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    StrokePath(cr, pts);
+    paint::Stroke(cr, bone, boneWidth);
+}
+
 void DrawLeg(cairo_t* cr, View v, const Style& st, const Limb& leg) {
     bool far = leg.toward < -0.3;
     double k = far ? 0.82 : 1.0;
     const Pt foot = leg.pts.back();
     switch (st.build) {
         case Build::Stick:
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            StrokePath(cr, leg.pts);
-            paint::Stroke(cr, INK, 5.0);
+            StrokeStickLimb(cr, leg.pts);
             return;
         case Build::Skeleton:
-            StrokeOutlined(cr, leg.pts, st.legW, Shade(st.pants, k));
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            StrokePath(cr, leg.pts);
-            paint::Stroke(cr, Shade(paint::CREAM, k), 4.5);
+            StrokeBoneLimb(cr, leg.pts, st.legW, Shade(st.pants, k), Shade(paint::CREAM, k), 4.5);
             Circle(cr, leg.pts[1].x, leg.pts[1].y, 3.5);
             paint::Fill(cr, Shade(paint::CREAM, k));
             DrawShoe(cr, v, foot, Shade(st.pants, k));
@@ -255,16 +263,10 @@ void DrawArm(cairo_t* cr, const Style& st, const Limb& arm) {
     const Pt hand = arm.pts.back();
     switch (st.build) {
         case Build::Stick:
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            StrokePath(cr, arm.pts);
-            paint::Stroke(cr, INK, 5.0);
+            StrokeStickLimb(cr, arm.pts);
             return;
         case Build::Skeleton:
-            StrokeOutlined(cr, arm.pts, st.armW, Shade(st.pants, k));
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            StrokePath(cr, arm.pts);
-            paint::Stroke(cr, Shade(paint::CREAM, k), 3.5);
+            StrokeBoneLimb(cr, arm.pts, st.armW, Shade(st.pants, k), Shade(paint::CREAM, k), 3.5);
             Circle(cr, hand.x, hand.y, 5.0);
             paint::FillOutline(cr, Shade(paint::CREAM, k), 2.0);
             return;

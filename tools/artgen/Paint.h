@@ -16,6 +16,11 @@ inline constexpr double PI = 3.14159265358979323846;
 // The outline width at baked size (about 1.5 px on screen).
 inline constexpr double OUTLINE = 3.0;
 
+// 0xRRGGBB as a colour.
+constexpr Rgb Hex(unsigned v) {
+    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
+}
+
 // The palette.
 inline constexpr Rgb INK{0.19, 0.13, 0.14};  // outlines
 inline constexpr Rgb CREAM{1.0, 0.96, 0.86};

@@ -22,15 +22,12 @@ namespace artgen {
 namespace {
 
 using paint::Circle;
+using paint::Hex;
 using paint::INK;
 using paint::OUTLINE;
 using paint::PI;
 using paint::Rgb;
 using paint::RoundedRect;
-
-constexpr Rgb Hex(unsigned v) {
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
 
 enum class Kind { Pencil, Crayon, Marker, Brush, Chalk, Rainbow, Neon, Gold };
 
