@@ -13,6 +13,12 @@ std::map<std::string, std::shared_ptr<SpriteAtlas>, std::less<>>& Cache() {
     static std::map<std::string, std::shared_ptr<SpriteAtlas>, std::less<>> cache;
     return cache;
 }
+
+// Written so that NaN fails too.
+bool BorderFits(const SpriteBorder& b, const RectF& r) {
+    return b.left >= 0.0f && b.bottom >= 0.0f && b.right >= 0.0f && b.top >= 0.0f &&
+           b.left + b.right <= r.w && b.bottom + b.top <= r.h;
+}
 }  // namespace
 
 SpriteAtlas::SpriteAtlas(std::shared_ptr<Texture> texture, float pixelsPerUnit)
@@ -25,6 +31,11 @@ bool SpriteAtlas::Add(Sprite sprite) {
     if (r.w <= 0.0f || r.h <= 0.0f || r.x < 0.0f || r.y < 0.0f || r.x + r.w > w || r.y + r.h > h) {
         log::Error("atlas: sprite \"{}\" ({} {} {} {}) lies outside its {}x{} texture", sprite.name,
                    r.x, r.y, r.w, r.h, w, h);
+        return false;
+    }
+    if (const SpriteBorder& b = sprite.border; !BorderFits(b, r)) {
+        log::Error("atlas: sprite \"{}\": border ({} {} {} {}) does not fit its {}x{} rectangle",
+                   sprite.name, b.left, b.bottom, b.right, b.top, r.w, r.h);
         return false;
     }
     std::string key = sprite.name;
@@ -77,6 +88,19 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::filesystem::path& json
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                 return fail("sprite \"" + name + "\": \"pivot\" must be [x, y]");
             sp.pivot = {p[0].get<float>(), p[1].get<float>()};
+        }
+        if (s.contains("border")) {
+            auto& b = s["border"];
+            bool numbers = b.is_array() && b.size() == 4;
+            for (std::size_t i = 0; numbers && i < 4; ++i)
+                numbers = b[i].is_number();
+            if (numbers)
+                sp.border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(),
+                             b[3].get<float>()};
+            if (!numbers || !BorderFits(sp.border, sp.rect))
+                return fail("sprite \"" + name +
+                            "\": \"border\" must be [left, bottom, right, top], none negative, "
+                            "left + right within w and bottom + top within h");
         }
         sprites.push_back(std::move(sp));
     }

@@ -12,11 +12,24 @@
 
 namespace engine {
 
+// The edges of a sprite that keep their size when it is drawn stretched (9-slice): corners stay,
+// the edges between them stretch along their length, the middle in both directions. Texels.
+struct SpriteBorder {
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+
+    bool empty() const { return *this == SpriteBorder{}; }
+    constexpr bool operator==(const SpriteBorder&) const = default;
+};
+
 // One named picture in an atlas: a rectangle of its texture and the point it is placed by.
 struct Sprite {
     std::string name;
     RectF rect;                 // texels, origin top left
     Vector2 pivot{0.5f, 0.5f};  // normalised over the rectangle, (0, 0) at its bottom left
+    SpriteBorder border;        // none unless the sprite is meant to be drawn stretched
 };
 
 // A texture holding many sprites, described by a JSON file beside a PNG (docs/render-format.md).
@@ -33,7 +46,8 @@ class SpriteAtlas {
     static void Provide(const std::string& path, std::shared_ptr<SpriteAtlas> atlas);
     static void ForgetAll();
 
-    // Refuses (logged) a rectangle outside the texture.
+    // Refuses (logged) a rectangle outside the texture and a border that is negative or wider
+    // or taller than the rectangle.
     bool Add(Sprite sprite);
     const Sprite* Find(std::string_view name) const;
     const std::map<std::string, Sprite, std::less<>>& sprites() const { return sprites_; }

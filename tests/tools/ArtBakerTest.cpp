@@ -18,6 +18,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/render/Image.h"
 #include "engine/render/SpriteAtlas.h"
 #include "tools/artgen/ArtBook.h"
 
@@ -109,6 +110,11 @@ TEST(ArtBaker, EverySheetAndLibraryLoadsInTheEngine) {
             EXPECT_EQ(s->rect.h, baked.h);
             EXPECT_FLOAT_EQ(s->pivot.x, static_cast<float>(baked.pivotX));
             EXPECT_FLOAT_EQ(s->pivot.y, static_cast<float>(baked.pivotY));
+            const artgen::SliceBorder& b = baked.border;
+            EXPECT_EQ(s->border, (engine::SpriteBorder{
+                                     static_cast<float>(b.left), static_cast<float>(b.bottom),
+                                     static_cast<float>(b.right), static_cast<float>(b.top)}))
+                << baked.name;
         }
         std::vector<const engine::Sprite*> list;
         for (const auto& [name, s] : atlas->sprites())
@@ -142,6 +148,59 @@ TEST(ArtBaker, EverySheetAndLibraryLoadsInTheEngine) {
     EXPECT_EQ(capture.Count(""), 0);
 }
 
+// The UI toolkit draws panels, buttons, tabs and gauges stretched: each has a border that fits,
+// and outside the corners only straight runs stretch, so the rows between the top and bottom
+// border are alike (gauges, with neither, stretch in length only), and so are the columns
+// between the left and right one (bar the tab's marker and the gauge's shine, which stretch
+// with their sprite).
+TEST(ArtBaker, SlicedUiArtHasBordersThatHoldItsCorners) {
+    auto atlas = engine::SpriteAtlas::Load(GENERATED / "Image/UI/UI.json");
+    ASSERT_TRUE(atlas);
+    auto sheet = engine::png::Read(GENERATED / "Image/UI/UI.png");
+    ASSERT_TRUE(sheet);
+    auto sliced = [](const std::string& name) {
+        for (const char* prefix : {"Panel", "Button_Primary", "Button_Secondary", "Tab_", "Gauge_"})
+            if (name.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    };
+    int count = 0;
+    for (const auto& [name, s] : atlas->sprites()) {
+        if (!sliced(name)) {
+            EXPECT_TRUE(s.border.empty()) << name;
+            continue;
+        }
+        ++count;
+        SCOPED_TRACE(name);
+        const engine::SpriteBorder& b = s.border;
+        ASSERT_FALSE(b.empty());
+        EXPECT_GE(std::min({b.left, b.bottom, b.right, b.top}), 0.0f);
+        EXPECT_LE(b.left + b.right, s.rect.w);
+        EXPECT_LE(b.bottom + b.top, s.rect.h);
+
+        int x0 = static_cast<int>(s.rect.x);
+        int y0 = static_cast<int>(s.rect.y);
+        int w = static_cast<int>(s.rect.w);
+        int h = static_cast<int>(s.rect.h);
+        int left = static_cast<int>(b.left);
+        int top = static_cast<int>(b.top);
+        int unlikeRows = 0;
+        for (int y = top; b.top + b.bottom > 0 && y < h - static_cast<int>(b.bottom); ++y)
+            for (int x = 0; x < w; ++x)
+                unlikeRows += sheet->GetPixel(x0 + x, y0 + y) != sheet->GetPixel(x0 + x, y0 + top);
+        EXPECT_EQ(unlikeRows, 0);
+        if (name == "Tab_On" || name == "Gauge_Fill")
+            continue;
+        int unlikeColumns = 0;
+        for (int x = left; x < w - static_cast<int>(b.right); ++x)
+            for (int y = 0; y < h; ++y)
+                unlikeColumns +=
+                    sheet->GetPixel(x0 + x, y0 + y) != sheet->GetPixel(x0 + left, y0 + y);
+        EXPECT_EQ(unlikeColumns, 0);
+    }
+    EXPECT_EQ(count, 10);  // both panels, four buttons, two tabs, two gauges
+}
+
 // The book refuses what would make a broken atlas, with one line saying why.
 TEST(ArtBook, RefusesBrokenSheets) {
     auto square = [](cairo_t* cr, double w, double h) {
@@ -157,6 +216,8 @@ TEST(ArtBook, RefusesBrokenSheets) {
         {"no size", {{"A", 0, 8, 0.5, 0.5, square}}},
         {"wider than any sheet", {{"A", 5000, 8, 0.5, 0.5, square}}},
         {"no drawing", {{"A", 8, 8, 0.5, 0.5, nullptr}}},
+        {"border wider than the sprite", {{"A", 8, 8, 0.5, 0.5, square, {4, 0, 5, 0}}}},
+        {"negative border", {{"A", 8, 8, 0.5, 0.5, square, {0, -1, 0, 0}}}},
     };
     for (const Case& c : cases) {
         TempDir out("artgen-refuse");

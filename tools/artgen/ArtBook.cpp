@@ -95,6 +95,11 @@ bool WriteSheet(const fs::path& outDir, const std::string& sheet,
                         std::to_string(s.w) + "x" + std::to_string(s.h));
         if (!s.draw)
             return Fail("sheet " + sheet + ": sprite " + s.name + " has no drawing");
+        const SliceBorder& b = s.border;
+        if (b.left < 0 || b.bottom < 0 || b.right < 0 || b.top < 0 || b.left + b.right > s.w ||
+            b.bottom + b.top > s.h)
+            return Fail("sheet " + sheet + ": sprite " + s.name +
+                        " has a border that does not fit");
     }
     int width = 0;
     int height = 0;
@@ -150,6 +155,9 @@ bool WriteSheet(const fs::path& outDir, const std::string& sheet,
                                     {"w", p.sprite->w},
                                     {"h", p.sprite->h},
                                     {"pivot", {p.sprite->pivotX, p.sprite->pivotY}}};
+        // Only sliced sprites carry a border, so every other sheet reads as before.
+        if (const SliceBorder& b = p.sprite->border; !b.empty())
+            rect["border"] = {b.left, b.bottom, b.right, b.top};
         text += (i == 0 ? "\n  " : ",\n  ") + nlohmann::json(p.sprite->name).dump() + ": " +
                 rect.dump();
     }

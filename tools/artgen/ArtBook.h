@@ -19,6 +19,16 @@ inline constexpr double PIXELS_PER_UNIT = 2.0 * SHOWN_PIXELS_PER_UNIT;
 // Draws one sprite into a w x h pixel box, origin at its top left, y down (cairo's own space).
 using DrawFn = std::function<void(cairo_t* cr, double w, double h)>;
 
+// Pixels at each edge of a sprite that keep their size when it is drawn stretched (9-slice).
+struct SliceBorder {
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    int top = 0;
+
+    bool empty() const { return left == 0 && bottom == 0 && right == 0 && top == 0; }
+};
+
 struct SpriteSpec {
     std::string name;
     int w = 0;
@@ -26,6 +36,7 @@ struct SpriteSpec {
     double pivotX = 0.5;  // normalised over the rectangle, (0, 0) at its bottom left
     double pivotY = 0.5;
     DrawFn draw;
+    SliceBorder border;  // none: the sprite is drawn as it is
 };
 
 struct ClipSpec {

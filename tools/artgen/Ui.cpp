@@ -21,6 +21,25 @@ void Add(ArtBook& book, const std::string& name, int w, int h, DrawFn draw) {
     book.AddSprite(SHEET, {name, w, h, 0.5, 0.5, std::move(draw)});
 }
 
+// A sprite meant to be drawn stretched, with the border that keeps its size.
+void AddSliced(ArtBook& book, const std::string& name, int w, int h, SliceBorder border,
+               DrawFn draw) {
+    book.AddSprite(SHEET, {name, w, h, 0.5, 0.5, std::move(draw), border});
+}
+
+// Borders of the sliced art (left, bottom, right, top): each holds the whole of the rounded
+// corners and whatever must not stretch, so only straight runs of outline and flat fill do.
+// Panels: the outer corner (radius 40 at 3 px, a 6 px outline) and the inner line's (radius 30
+// at 14 px) both end by 45 px.
+constexpr SliceBorder PANEL_BORDER{48, 48, 48, 48};
+// Buttons, raised and pressed alike so the two swap without a jump: the corners end 43 px in;
+// the shine's round ends reach 63 px in from the sides; the pressed face sinks 8 px, which puts
+// its top corner and shine down to 58 px, while the raised face's bottom corner starts 53 px
+// above the bottom.
+constexpr SliceBorder BUTTON_BORDER{64, 56, 64, 60};
+// Tabs: the top corners (radius 28 at 3 px) end 33 px in; the bottom keeps its outline.
+constexpr SliceBorder TAB_BORDER{36, 8, 36, 36};
+
 // A raised rounded button: a darker lip below, which the pressed variant sinks into.
 void DrawButton(cairo_t* cr, double w, double h, Rgb face, Rgb lip, bool pressed, double radius) {
     double lipH = 12;
@@ -258,36 +277,38 @@ void Arrow(cairo_t* cr, double w, double h, bool right) {
 }  // namespace
 
 void BakeUi(ArtBook& book) {
-    // Panels are meant for 9-slice drawing: the corners (48 px) stay, the middle stretches.
-    Add(book, "Panel", 192, 192,
-        [](cairo_t* cr, double w, double h) { DrawPanel(cr, w, h, CREAM); });
-    Add(book, "Panel_Dark", 192, 192,
-        [](cairo_t* cr, double w, double h) { DrawPanel(cr, w, h, Mix(WOOD, INK, 0.3)); });
+    AddSliced(book, "Panel", 192, 192, PANEL_BORDER,
+              [](cairo_t* cr, double w, double h) { DrawPanel(cr, w, h, CREAM); });
+    AddSliced(book, "Panel_Dark", 192, 192, PANEL_BORDER,
+              [](cairo_t* cr, double w, double h) { DrawPanel(cr, w, h, Mix(WOOD, INK, 0.3)); });
     Add(book, "Dim", 16, 16, [](cairo_t* cr, double, double) {
         cairo_set_source_rgba(cr, 0.05, 0.03, 0.04, 0.6);
         cairo_paint(cr);
     });
     for (bool pressed : {false, true}) {
         std::string suffix = pressed ? "_Pressed" : "";
-        Add(book, "Button_Primary" + suffix, 360, 140, [pressed](cairo_t* cr, double w, double h) {
-            DrawButton(cr, w, h, CORAL, CORAL_DARK, pressed, 40);
-        });
-        Add(book, "Button_Secondary" + suffix, 360, 140,
-            [pressed](cairo_t* cr, double w, double h) {
-                DrawButton(cr, w, h, SKY, WATER_DARK, pressed, 40);
-            });
+        AddSliced(book, "Button_Primary" + suffix, 360, 140, BUTTON_BORDER,
+                  [pressed](cairo_t* cr, double w, double h) {
+                      DrawButton(cr, w, h, CORAL, CORAL_DARK, pressed, 40);
+                  });
+        AddSliced(book, "Button_Secondary" + suffix, 360, 140, BUTTON_BORDER,
+                  [pressed](cairo_t* cr, double w, double h) {
+                      DrawButton(cr, w, h, SKY, WATER_DARK, pressed, 40);
+                  });
         Add(book, "Button_Round" + suffix, 150, 150, [pressed](cairo_t* cr, double w, double h) {
             DrawButton(cr, w, h, SUN, SUN_DARK, pressed, 75);
         });
     }
-    Add(book, "Tab_On", 240, 100, [](cairo_t* cr, double w, double h) { DrawTab(cr, w, h, true); });
-    Add(book, "Tab_Off", 240, 100,
-        [](cairo_t* cr, double w, double h) { DrawTab(cr, w, h, false); });
-    Add(book, "Gauge_Frame", 480, 64, [](cairo_t* cr, double w, double h) {
+    AddSliced(book, "Tab_On", 240, 100, TAB_BORDER,
+              [](cairo_t* cr, double w, double h) { DrawTab(cr, w, h, true); });
+    AddSliced(book, "Tab_Off", 240, 100, TAB_BORDER,
+              [](cairo_t* cr, double w, double h) { DrawTab(cr, w, h, false); });
+    // Gauges stretch in length only: each round end is half the height.
+    AddSliced(book, "Gauge_Frame", 480, 64, {32, 0, 32, 0}, [](cairo_t* cr, double w, double h) {
         RoundedRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
         FillOutline(cr, Mix(WOOD_DARK, INK, 0.4), OUTLINE * 1.3);
     });
-    Add(book, "Gauge_Fill", 464, 48, [](cairo_t* cr, double w, double h) {
+    AddSliced(book, "Gauge_Fill", 464, 48, {24, 0, 24, 0}, [](cairo_t* cr, double w, double h) {
         RoundedRect(cr, 0, 0, w, h, h / 2);
         Fill(cr, LEAF);
         RoundedRect(cr, 0, 0, w, h, h / 2);
