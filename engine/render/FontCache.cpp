@@ -93,6 +93,27 @@ void* FontCache::Open(const std::string& font, int pixelSize) {
     return opened;
 }
 
+std::optional<Vector2> FontCache::Measure(const std::string& font, const std::string& text,
+                                          int pixelSize) {
+    pixelSize = std::clamp(pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
+    auto* ttf = static_cast<TTF_Font*>(Open(font, pixelSize));
+    if (!ttf)
+        return std::nullopt;
+    if (text.empty())
+        return Vector2{0.0f, static_cast<float>(TTF_FontLineSkip(ttf))};
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeUTF8(ttf, text.c_str(), &w, &h) != 0)
+        return std::nullopt;  // only for text the renderer cannot take, which Render logs
+    return Vector2{static_cast<float>(w), static_cast<float>(h)};
+}
+
+int FontCache::LineHeight(const std::string& font, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
+    auto* ttf = static_cast<TTF_Font*>(Open(font, pixelSize));
+    return ttf ? TTF_FontLineSkip(ttf) : 0;
+}
+
 std::shared_ptr<Texture> FontCache::Render(const std::string& font, const std::string& text,
                                            int pixelSize, Color color) {
     if (text.empty())

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -35,6 +36,11 @@ class FontCache {
     // a font that cannot be used (logged once).
     std::shared_ptr<Texture> Render(const std::string& font, const std::string& text, int pixelSize,
                                     Color color);
+    // Width and height in pixels of one line of text as Render draws it at that size (clamped);
+    // an empty text is 0 wide and one line high. Nothing for a font that cannot be used.
+    std::optional<Vector2> Measure(const std::string& font, const std::string& text, int pixelSize);
+    // The distance between the baselines of two lines at that size; 0 for an unusable font.
+    int LineHeight(const std::string& font, int pixelSize);
     std::size_t textCount() const { return texts_.size(); }
     void Clear();
 
