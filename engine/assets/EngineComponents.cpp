@@ -8,6 +8,7 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -52,6 +53,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     });
     RegisterRenderComponents(registry);
     RegisterAnimComponents(registry);
+    ui::RegisterUiComponents(registry);
 }
 
 }  // namespace engine

@@ -28,6 +28,8 @@ struct Color {
                 from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
     }
     constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
+    // Component-wise product: one tint applied over another.
+    constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
 
     // Packs as 0xRRGGBBAA, each component clamped and rounded to 0–255.
     std::uint32_t ToRGBA8() const;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/anim/AnimationTargets.h"
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+class Canvas;
+
+// What a UI element gets to draw itself with: the target, its canvas, and the mapping from
+// canvas units to target pixels.
+struct UiDrawContext {
+    Renderer& renderer;
+    const Canvas& canvas;
+    RectF canvasPixels;  // the canvas's pixel rectangle
+    float scale = 1.0f;  // target pixels per canvas unit
+
+    Vector2 ToPixels(Vector2 canvasPoint) const {
+        return {canvasPixels.x + canvasPoint.x * scale,
+                canvasPixels.y + canvasPixels.h - canvasPoint.y * scale};
+    }
+    RectF ToPixels(const UiRect& r) const {
+        return {canvasPixels.x + r.x * scale, canvasPixels.y + canvasPixels.h - r.yMax() * scale,
+                r.w * scale, r.h * scale};
+    }
+};
+
+// Base of every UI element that draws: its colour and whether it catches the pointer. Drawn in
+// hierarchy order under its canvas (parents before children, siblings in order), so later
+// elements lie over earlier ones. An element with raycastTarget off lets the pointer through
+// (labels over buttons, decorations).
+class Graphic : public Component, public ColorTarget {
+  public:
+    Color color;
+    bool raycastTarget = true;
+
+    // Set by a button or toggle for its pressed and disabled looks; multiplies color. Not
+    // serialised.
+    Color stateTint;
+
+    Color GetColor() const override { return color; }
+    void SetColor(Color c) override { color = c; }
+    Color drawColor() const { return color * stateTint; }
+
+    RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
+
+    virtual void DrawUi(UiDrawContext& context) = 0;
+    // Whether a canvas point lies on the element: its rectangle.
+    virtual bool HitTest(Vector2 canvasPoint) const;
+};
+
+// Clips what its object's children draw (and where they catch the pointer) to its object's
+// rectangle. Masks inside masks clip to the overlap. The object's own graphic, if any, is drawn
+// unclipped by its own mask.
+class Mask : public Component {};
+
+}  // namespace engine::ui

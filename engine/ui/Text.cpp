@@ -1,0 +1,121 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TextLayout.h"
+
+namespace engine::ui {
+
+namespace {
+
+int PixelSize(float units, float pixelsPerUnit) {
+    return std::clamp(static_cast<int>(std::lround(units * pixelsPerUnit)),
+                      FontCache::MIN_PIXEL_SIZE, FontCache::MAX_PIXEL_SIZE);
+}
+
+TextLayoutSettings Settings(const Text& t, float pixelsPerUnit, float widthPx, float heightPx) {
+    TextLayoutSettings s;
+    s.pixelSize = PixelSize(t.fontSize, pixelsPerUnit);
+    s.lineSpacing = t.lineSpacing;
+    s.wrap = t.wrap;
+    s.maxWidth = widthPx;
+    s.maxHeight = heightPx;
+    s.bestFit = t.bestFit;
+    s.minSize = PixelSize(std::min(t.minSize, t.maxSize), pixelsPerUnit);
+    s.maxSize = PixelSize(std::max(t.minSize, t.maxSize), pixelsPerUnit);
+    return s;
+}
+
+}  // namespace
+
+float Text::PixelsPerUnit() const {
+    Canvas* c = rectTransform() ? rectTransform()->canvas() : nullptr;
+    float s = c ? c->scaleFactor() : 1.0f;
+    float k = rectTransform() ? std::fabs(rectTransform()->CanvasFrame().scale.y) : 1.0f;
+    return std::max(s * k, 1e-4f);
+}
+
+float Text::preferredWidth() const {
+    float ppu = PixelsPerUnit();
+    int px = PixelSize(bestFit ? maxSize : fontSize, ppu);
+    return PreferredWidth(text, px, FontMeasure(font)) / ppu;
+}
+
+float Text::preferredHeight() const {
+    RectTransform* r = rectTransform();
+    if (!r)
+        return 0.0f;
+    float ppu = PixelsPerUnit();
+    Vector2 size = r->size();
+    TextLayoutSettings s = Settings(*this, ppu, size.x * ppu, size.y * ppu);
+    return LayoutText(text, s, FontMeasure(font), FontLineHeight(font)).height / ppu;
+}
+
+float Text::shownFontSize() const {
+    RectTransform* r = rectTransform();
+    if (!r || !bestFit)
+        return fontSize;
+    float ppu = PixelsPerUnit();
+    Vector2 size = r->size();
+    TextLayoutSettings s = Settings(*this, ppu, size.x * ppu, size.y * ppu);
+    return static_cast<float>(
+               LayoutText(text, s, FontMeasure(font), FontLineHeight(font)).pixelSize) /
+           ppu;
+}
+
+void Text::DrawUi(UiDrawContext& ctx) {
+    RectTransform* r = rectTransform();
+    Color c = drawColor();
+    if (!r || text.empty() || c.a <= 0.0f)
+        return;
+    RectF dest = ctx.ToPixels(r->CanvasRect());
+    float ppu = std::max(ctx.scale * std::fabs(r->CanvasFrame().scale.y), 1e-4f);
+    TextLayoutSettings s = Settings(*this, ppu, dest.w, dest.h);
+    TextLayoutResult lay = LayoutText(text, s, FontMeasure(font), FontLineHeight(font));
+    if (lay.lines.empty())
+        return;
+
+    int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
+    int row = static_cast<int>(alignment) / 3;     // 0 upper, 1 middle, 2 lower
+    float top = row == 0 ? dest.y
+                         : (row == 1 ? dest.y + (dest.h - lay.height) * 0.5f
+                                     : dest.y + dest.h - lay.height);
+    float step = lay.lineHeight * lineSpacing;
+
+    std::vector<Vector2> offsets;
+    float ex = effectDistance.x * ctx.scale;
+    float ey = -effectDistance.y * ctx.scale;  // canvas y is up, pixels go down
+    if (effect == TextEffect::Shadow)
+        offsets = {{ex, ey}};
+    else if (effect == TextEffect::Outline)
+        offsets = {{ex, ey}, {-ex, ey}, {ex, -ey}, {-ex, -ey}};
+    Color shade = effectColor.WithAlpha(effectColor.a * c.a);
+
+    for (std::size_t i = 0; i < lay.lines.size(); ++i) {
+        const TextLine& line = lay.lines[i];
+        if (line.text.empty())
+            continue;
+        auto texture = FontCache::Instance().Render(font, line.text, lay.pixelSize, Color::White());
+        if (!texture)
+            continue;
+        auto w = static_cast<float>(texture->width());
+        auto h = static_cast<float>(texture->height());
+        float x = column == 0 ? dest.x
+                              : (column == 1 ? dest.x + (dest.w - w) * 0.5f : dest.x + dest.w - w);
+        float y = top + step * static_cast<float>(i);
+        Quad q;
+        q.texture = texture.get();
+        for (Vector2 o : offsets) {
+            q.destination = RectF{std::round(x + o.x), std::round(y + o.y), w, h};
+            q.tint = shade;
+            ctx.renderer.DrawQuad(q);
+        }
+        q.destination = RectF{std::round(x), std::round(y), w, h};
+        q.tint = c;
+        ctx.renderer.DrawQuad(q);
+    }
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,264 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/services/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace engine::ui {
+
+namespace {
+
+std::optional<RectF> Intersect(const std::optional<RectF>& a, const RectF& b) {
+    if (!a)
+        return b;
+    float x0 = std::max(a->x, b.x);
+    float y0 = std::max(a->y, b.y);
+    float x1 = std::min(a->x + a->w, b.x + b.w);
+    float y1 = std::min(a->y + a->h, b.y + b.h);
+    return RectF{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool Inside(const std::optional<RectF>& clip, Vector2 p) {
+    return !clip || (p.x >= clip->x && p.x <= clip->x + clip->w && p.y >= clip->y &&
+                     p.y <= clip->y + clip->h);
+}
+
+// Visits an active subtree in drawing order with the clip its masks make (target pixels);
+// a subtree clipped to nothing is skipped.
+template <typename Fn>
+void Walk(Object& o, const Canvas& canvas, std::optional<RectF> clip, Fn&& fn) {
+    if (!o.activeInHierarchy())
+        return;
+    fn(o, clip);
+    std::optional<RectF> inner = clip;
+    if (auto* mask = o.GetComponent<Mask>(); mask && mask->isActiveAndEnabled())
+        if (auto* r = o.GetComponent<RectTransform>())
+            inner = Intersect(clip, canvas.CanvasToScreen(r->CanvasRect()));
+    if (inner && (inner->w <= 0.0f || inner->h <= 0.0f))
+        return;
+    for (int i = 0; i < o.childCount(); ++i)
+        Walk(*o.GetChild(i), canvas, inner, fn);
+}
+
+RectI ToClip(const RectF& r) {
+    int x0 = static_cast<int>(std::floor(r.x));
+    int y0 = static_cast<int>(std::floor(r.y));
+    int x1 = static_cast<int>(std::ceil(r.x + r.w));
+    int y1 = static_cast<int>(std::ceil(r.y + r.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+template <typename T>
+T* InParents(Object& o) {
+    for (Object* p = &o; p; p = p->parent())
+        for (const auto& c : p->components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled())
+                return t;
+    return nullptr;
+}
+
+}  // namespace
+
+UiSystem::~UiSystem() {
+    if (hooked_)
+        Input::SetPointerOverUIHook(nullptr);
+    if (render_)
+        render_->SetUiPass(nullptr);
+    if (scene_)
+        scene_->RemoveSystem(this);
+}
+
+void UiSystem::Install(Scene& scene, RenderSystem* render) {
+    scene_ = &scene;
+    scene.AddSystem(this);
+    render_ = render;
+    if (render)
+        render->SetUiPass([this](Scene& s, Renderer& r) { Draw(s, r); });
+    Input::SetPointerOverUIHook(
+        [this](Vector2 p) { return scene_ && Raycast(*scene_, p) != nullptr; });
+    hooked_ = true;
+}
+
+void UiSystem::SetTargetSize(int width, int height) {
+    targetWidth_ = width;
+    targetHeight_ = height;
+}
+
+std::vector<Canvas*> UiSystem::RootCanvases(Scene& scene) {
+    std::vector<Canvas*> out;
+    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
+        auto* r = c->GetComponent<RectTransform>();
+        if (r && r->isCanvasRoot())
+            out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void UiSystem::SizeCanvases(Scene& scene) {
+    int w = targetWidth_ > 0 ? targetWidth_ : Screen::Current().width();
+    int h = targetHeight_ > 0 ? targetHeight_ : Screen::Current().height();
+    for (Canvas* c : scene.FindObjectsOfType<Canvas>())
+        c->SetTargetSize(w, h);
+}
+
+void UiSystem::ArrangeLayouts(Scene& scene) {
+    std::vector<LayoutGroup*> groups = scene.FindObjectsOfType<LayoutGroup>();
+    // Inner groups first (their fitted sizes feed the outer ones), then outer first (their
+    // widths feed the inner ones), then inner again for sizes that followed the new widths.
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+        (*it)->Arrange();
+    for (LayoutGroup* g : groups)
+        g->Arrange();
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+        (*it)->Arrange();
+}
+
+void UiSystem::BeginFrame(Scene& scene) {
+    SizeCanvases(scene);
+    ArrangeLayouts(scene);
+    HandlePointers(scene);
+}
+
+Graphic* UiSystem::Raycast(Scene& scene, Vector2 p) {
+    std::vector<Canvas*> canvases = RootCanvases(scene);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Canvas& canvas = **it;
+        Vector2 local = canvas.ScreenToCanvas(p);
+        Graphic* top = nullptr;
+        Walk(canvas.object(), canvas, std::nullopt,
+             [&](Object& o, const std::optional<RectF>& clip) {
+                 if (!Inside(clip, p))
+                     return;
+                 for (const auto& c : o.components())
+                     if (auto* g = dynamic_cast<Graphic*>(c.get());
+                         g && g->raycastTarget && g->isActiveAndEnabled() && g->HitTest(local))
+                         top = g;
+             });
+        if (top)
+            return top;
+    }
+    return nullptr;
+}
+
+Selectable* UiSystem::SelectableAt(Scene& scene, Vector2 p) {
+    Graphic* g = Raycast(scene, p);
+    return g ? InParents<Selectable>(g->object()) : nullptr;
+}
+
+void UiSystem::HandlePointers(Scene& scene) {
+    float dt = scene.time.unscaledDeltaTime;
+    std::map<int, bool> seen;
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        Touch t = Input::GetTouch(i);
+        seen[t.fingerId] = true;
+        if (t.phase == TouchPhase::Began) {
+            Pointer ptr;
+            ptr.start = ptr.last = t.position;
+            if (Graphic* g = Raycast(scene, t.position)) {
+                Selectable* s = InParents<Selectable>(g->object());
+                // A disabled button swallows the press: nothing under it is pressed either.
+                if (s && s->IsInteractable()) {
+                    ptr.press = s;
+                    s->SetPressed(true);
+                }
+                ptr.scroll = InParents<ScrollRect>(g->object());
+            }
+            pointers_[t.fingerId] = ptr;
+            continue;
+        }
+        auto it = pointers_.find(t.fingerId);
+        if (it == pointers_.end())
+            continue;  // went down before the UI system was running
+        Pointer& ptr = it->second;
+        ScrollRect* scroll = ptr.scroll.get();
+        if (!ptr.dragging && scroll) {
+            float moved = std::hypot(t.position.x - ptr.start.x, t.position.y - ptr.start.y);
+            if (moved > DRAG_THRESHOLD) {
+                ptr.dragging = true;
+                if (Selectable* s = ptr.press.get())
+                    s->SetPressed(false);
+                ptr.press = nullptr;
+                scroll->BeginDrag();
+                ptr.last = ptr.start;  // the list follows the finger from where it went down
+            }
+        }
+        if (ptr.dragging && scroll) {
+            Canvas* canvas = scroll->GetComponent<RectTransform>()
+                                 ? scroll->GetComponent<RectTransform>()->canvas()
+                                 : nullptr;
+            float k = canvas ? canvas->scaleFactor() : 1.0f;
+            Vector2 d{(t.position.x - ptr.last.x) / k, -(t.position.y - ptr.last.y) / k};
+            scroll->Drag(d, dt);
+        } else if (Selectable* s = ptr.press.get()) {
+            // Pressed only while the finger stays over it.
+            bool over = t.phase != TouchPhase::Ended && SelectableAt(scene, t.position) == s;
+            s->SetPressed(over);
+        }
+        ptr.last = t.position;
+        if (t.phase == TouchPhase::Ended) {
+            if (ptr.dragging) {
+                if (scroll)
+                    scroll->EndDrag();
+            } else if (Selectable* s = ptr.press.get()) {
+                s->SetPressed(false);
+                if (SelectableAt(scene, t.position) == s)
+                    s->Click();
+            }
+            pointers_.erase(it);
+        }
+    }
+    // Fingers the input system forgot (a reset) end without a click.
+    for (auto it = pointers_.begin(); it != pointers_.end();) {
+        if (seen.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (Selectable* s = it->second.press.get())
+            s->SetPressed(false);
+        if (ScrollRect* sr = it->second.scroll.get(); sr && it->second.dragging)
+            sr->EndDrag();
+        it = pointers_.erase(it);
+    }
+}
+
+void UiSystem::Draw(Scene& scene, Renderer& target) {
+    SetTargetSize(target.width(), target.height());
+    SizeCanvases(scene);
+    ArrangeLayouts(scene);
+    for (Canvas* canvas : RootCanvases(scene)) {
+        UiDrawContext ctx{target, *canvas, canvas->PixelRect(), canvas->scaleFactor()};
+        std::optional<RectI> current;
+        target.SetClipRect(std::nullopt);
+        Walk(canvas->object(), *canvas, std::nullopt,
+             [&](Object& o, const std::optional<RectF>& clip) {
+                 std::optional<RectI> want;
+                 if (clip)
+                     want = ToClip(*clip);
+                 for (const auto& c : o.components()) {
+                     auto* g = dynamic_cast<Graphic*>(c.get());
+                     if (!g || !g->isActiveAndEnabled())
+                         continue;
+                     if (want != current) {
+                         target.SetClipRect(want);
+                         current = want;
+                     }
+                     g->DrawUi(ctx);
+                 }
+             });
+        target.SetClipRect(std::nullopt);
+    }
+}
+
+}  // namespace engine::ui
