@@ -312,8 +312,11 @@ void SdlRenderer::RasterTriangles(const Texture* texture, std::span<const Vertex
     const int th = image ? image->height : 0;
 
     auto make = [&](const Vertex& v) {
-        return RasterVertex{v.position.x,
-                            v.position.y,
+        // Corners snap to a 1/16-pixel grid so that the edge functions below are exact in
+        // double precision: two triangles sharing an edge then agree on every pixel centre
+        // on it, and no pixel of a shared edge is dropped by both.
+        return RasterVertex{std::round(v.position.x * 16.0f) / 16.0f,
+                            std::round(v.position.y * 16.0f) / 16.0f,
                             std::clamp(v.color.r, 0.0f, 1.0f) * 255.0f,
                             std::clamp(v.color.g, 0.0f, 1.0f) * 255.0f,
                             std::clamp(v.color.b, 0.0f, 1.0f) * 255.0f,
@@ -345,12 +348,12 @@ void SdlRenderer::RasterTriangles(const Texture* texture, std::span<const Vertex
             continue;
         // Edge functions, positive inside (y grows downwards, so this is the clockwise side).
         struct Edge {
-            float dx, dy, c;
+            double dx, dy, c;
             bool tie;  // a left or top edge: owns the pixels exactly on it
         };
         auto edge = [](const RasterVertex& p, const RasterVertex& q) {
             // w(x, y) = (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x)
-            Edge e{-(q.y - p.y), q.x - p.x, 0.0f, false};
+            Edge e{-(static_cast<double>(q.y) - p.y), static_cast<double>(q.x) - p.x, 0.0, false};
             e.c = -(e.dx * p.x + e.dy * p.y);
             e.tie = (q.y < p.y) || (q.y == p.y && q.x < p.x);
             return e;
@@ -364,9 +367,9 @@ void SdlRenderer::RasterTriangles(const Texture* texture, std::span<const Vertex
             float ax, ay, a0;
         };
         auto plane = [&](float fa, float fb, float fc) {
-            return Plane{(fa * e0.dx + fb * e1.dx + fc * e2.dx) * inv,
-                         (fa * e0.dy + fb * e1.dy + fc * e2.dy) * inv,
-                         (fa * e0.c + fb * e1.c + fc * e2.c) * inv};
+            return Plane{static_cast<float>((fa * e0.dx + fb * e1.dx + fc * e2.dx) * inv),
+                         static_cast<float>((fa * e0.dy + fb * e1.dy + fc * e2.dy) * inv),
+                         static_cast<float>((fa * e0.c + fb * e1.c + fc * e2.c) * inv)};
         };
         const Plane pr = plane(a.r, b.r, c.r);
         const Plane pg = plane(a.g, b.g, c.g);
@@ -385,11 +388,11 @@ void SdlRenderer::RasterTriangles(const Texture* texture, std::span<const Vertex
             float hi = static_cast<float>(maxX);
             bool empty = false;
             for (const Edge* e : {&e0, &e1, &e2}) {
-                float rest = e->dy * py + e->c;
-                if (e->dx > 0.0f)
-                    lo = std::max(lo, -rest / e->dx - 1.5f);
-                else if (e->dx < 0.0f)
-                    hi = std::min(hi, -rest / e->dx + 0.5f);
+                double rest = e->dy * py + e->c;
+                if (e->dx > 0.0)
+                    lo = std::max(lo, static_cast<float>(-rest / e->dx) - 1.5f);
+                else if (e->dx < 0.0)
+                    hi = std::min(hi, static_cast<float>(-rest / e->dx) + 0.5f);
                 else if (rest < 0.0f)
                     empty = true;
             }
@@ -398,9 +401,9 @@ void SdlRenderer::RasterTriangles(const Texture* texture, std::span<const Vertex
             int sx = std::max(minX, static_cast<int>(std::floor(lo)));
             int ex = std::min(maxX, static_cast<int>(std::ceil(hi)));
             float px = static_cast<float>(sx) + 0.5f;
-            float w0 = e0.dx * px + e0.dy * py + e0.c;
-            float w1 = e1.dx * px + e1.dy * py + e1.c;
-            float w2 = e2.dx * px + e2.dy * py + e2.c;
+            double w0 = e0.dx * px + e0.dy * py + e0.c;
+            double w1 = e1.dx * px + e1.dy * py + e1.c;
+            double w2 = e2.dx * px + e2.dy * py + e2.c;
             auto start = [&](const Plane& q) { return q.ax * px + q.ay * py + q.a0; };
             float r = start(pr), g = start(pg), bl = start(pb), al = start(pa);
             float u = start(pu), v = start(pv);
