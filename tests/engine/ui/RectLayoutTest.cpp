@@ -2,6 +2,7 @@
 
 #include "UiTestKit.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/LayoutGroup.h"
 
 using namespace ui_test;
 
@@ -177,3 +178,56 @@ INSTANTIATE_TEST_SUITE_P(
         SafeAreaCase{900, 1600, {0, 0, 900, 1600}, {0, 0}, {1, 1}},
         SafeAreaCase{
             1536, 2048, {40, 0, 1456, 2000}, {40 / 1536.0f, 48 / 2048.0f}, {1496 / 1536.0f, 1}}));
+
+TEST_F(SizeFixture, AGridPlacesCellsInRowsAndFitsItsHeight) {
+    // 700 wide with 20 padding each side: 660 inside; cells of 200 with 30 between fit three.
+    RectTransform* shop = Rect("Shop", {0, 1}, {0, 1}, {100, -100}, {700, 0});
+    shop->pivot = {0, 1};
+    auto* grid = shop->object().AddComponent<GridLayoutGroup>();
+    grid->paddingLeft = grid->paddingRight = 20;
+    grid->paddingTop = 10;
+    grid->paddingBottom = 40;
+    grid->cellSize = {200, 150};
+    grid->spacing = {30, 25};
+    grid->fitContent = true;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(Rect("Cell" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                             {10, 10}, &shop->object()));
+    // A hidden entry takes no cell.
+    Rect("Hidden", {0, 0}, {0, 0}, {0, 0}, {10, 10}, &shop->object())->object().SetActive(false);
+    UiSystem::ArrangeLayouts(scene);
+    EXPECT_EQ(grid->ColumnCount(), 3);
+    // Two rows: 10 + 150 + 25 + 150 + 40.
+    EXPECT_NEAR(shop->size().y, 375, 1e-3f);
+    float top = 1600 - 100;
+    ExpectRect(cells[0]->CanvasRect(), {120, top - 160, 200, 150}, "first cell");
+    ExpectRect(cells[2]->CanvasRect(), {120 + 460, top - 160, 200, 150}, "third cell");
+    ExpectRect(cells[3]->CanvasRect(), {120, top - 335, 200, 150}, "second row");
+    // Centred rows: the two cells of the last row sit in the middle of the 660 inside.
+    grid->centerRows = true;
+    UiSystem::ArrangeLayouts(scene);
+    ExpectRect(cells[3]->CanvasRect(), {120 + (660 - 430) / 2.0f, top - 335, 200, 150},
+               "centred row");
+    // A fixed column count overrides the width.
+    grid->columns = 2;
+    UiSystem::ArrangeLayouts(scene);
+    EXPECT_NEAR(shop->size().y, 10 + 3 * 150 + 2 * 25 + 40, 1e-3f);
+}
+
+TEST_F(SizeFixture, AnImageTakesItsSpritesNativeSize) {
+    auto atlas = std::make_shared<SpriteAtlas>(Texture::FromPixels(engine::Image(64, 32)), 400.0f);
+    atlas->Add(Sprite{"icon", RectF{0, 0, 48, 24}});
+    RectTransform* r = Rect("Icon", {0, 0}, {1, 0}, {0, 0}, {0, 10});
+    auto* image = r->object().AddComponent<ui::Image>();
+    EXPECT_FALSE(image->SetNativeSize()) << "no sprite yet";
+    image->SetAtlas(atlas);
+    EXPECT_FALSE(image->SetSpriteByName("nope"));
+    ASSERT_TRUE(image->SetSpriteByName("icon"));
+    ASSERT_TRUE(image->SetNativeSize());
+    EXPECT_NEAR(r->size().x, 48, 1e-3f);
+    EXPECT_NEAR(r->size().y, 24, 1e-3f);
+    image->pixelsPerUnitMultiplier = 2;
+    image->SetNativeSize();
+    EXPECT_NEAR(r->size().x, 24, 1e-3f);
+}
