@@ -2,6 +2,8 @@
 
 #include "app/ArtGallery.h"
 
+#include "app/CommandExit.h"
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -51,15 +53,10 @@ struct GalleryOptions {
 };
 
 [[noreturn]] void Finish(const Json& j) {
-    std::cout << j.dump() << '\n';
-    std::cout.flush();
-    std::exit(0);
+    FinishWithJson(j);
 }
-
 [[noreturn]] void Refuse(const std::string& line) {
-    std::cout.flush();
-    std::fprintf(stderr, "lifelines: gallery: %s\n", line.c_str());
-    std::exit(1);
+    RefuseCommand("gallery", line);
 }
 
 constexpr int CELL = 64;

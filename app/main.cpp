@@ -11,6 +11,7 @@
 #include "app/SaveCommands.h"
 #include "app/ScreenOptions.h"
 #include "app/TableCommands.h"
+#include "app/UiDemoCommand.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/EngineComponents.h"
 #include "engine/core/Log.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
 
     app::AddScreenOptions(app);
     app::RegisterGalleryCommand(app);
+    app::RegisterUiDemoCommand(app);
     app::RegisterTableCommands(app);
     app::RegisterSaveCommands(app);
 

@@ -42,9 +42,19 @@ float Canvas::scaleFactor() const {
     if (p.w <= 0.0f || p.h <= 0.0f || referenceResolution.x <= 0.0f ||
         referenceResolution.y <= 0.0f)
         return 1.0f;
+    float sw = p.w / referenceResolution.x;
+    float sh = p.h / referenceResolution.y;
+    switch (screenMatchMode) {
+        case ScreenMatchMode::Expand:
+            return std::min(sw, sh);
+        case ScreenMatchMode::Shrink:
+            return std::max(sw, sh);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    float lw = std::log2(p.w / referenceResolution.x);
-    float lh = std::log2(p.h / referenceResolution.y);
+    float lw = std::log2(sw);
+    float lh = std::log2(sh);
     return std::exp2(lw + (lh - lw) * match);
 }
 

@@ -17,16 +17,24 @@ namespace engine::ui {
 // The root of a screen-space UI: a layout made for a reference resolution (900 x 1600 by
 // default), scaled onto the pixels it covers — a camera's viewport, or the whole target.
 //
-// Scaling: with matchWidthOrHeight 0 the canvas is as wide as the reference (its height
-// follows the screen's shape); with 1 it is as tall as the reference (its width follows); in
-// between, the scale is the geometric blend 2^lerp(log2(W / refW), log2(H / refH), match).
+// Scaling (screenMatchMode):
+// - MatchWidthOrHeight: with matchWidthOrHeight 0 the canvas is as wide as the reference (its
+//   height follows the screen's shape); with 1 it is as tall as the reference (its width
+//   follows); in between, the scale is the geometric blend
+//   2^lerp(log2(W / refW), log2(H / refH), match).
+// - Expand: the whole reference rectangle always fits; the canvas is the reference size or
+//   larger in one direction (match width on tall screens, height on wide ones).
+// - Shrink: the canvas is the reference size or smaller in one direction.
 // Canvas units are reference pixels; one unit is scaleFactor() target pixels.
 //
 // Canvases are drawn after the world in increasing sortingOrder (ties: hierarchy order); only
 // a canvas with no canvas above it is a root, nested ones are plain rectangles.
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
 class Canvas : public Component {
   public:
     Vector2 referenceResolution{900.0f, 1600.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.0f;
     int sortingOrder = 0;
     // Covers this camera's viewport; none: the whole target.
@@ -40,7 +48,8 @@ class Canvas : public Component {
     int targetWidth() const;
     int targetHeight() const;
 
-    // The pixels the canvas covers, origin top left.
+    // The pixels the canvas covers, origin top left. (With a camera this also tells the camera
+    // the target's size, which is why a const canvas may change it.)
     RectF PixelRect() const;
     // Target pixels per canvas unit.
     float scaleFactor() const;

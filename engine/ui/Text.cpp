@@ -71,7 +71,8 @@ void Text::DrawUi(UiDrawContext& ctx) {
     if (!r || text.empty() || c.a <= 0.0f)
         return;
     RectF dest = ctx.ToPixels(r->CanvasRect());
-    float ppu = std::max(ctx.scale * std::fabs(r->CanvasFrame().scale.y), 1e-4f);
+    Vector2 own = r->CanvasFrame().scale;
+    float ppu = std::max(ctx.scale * std::fabs(own.y), 1e-4f);
     TextLayoutSettings s = Settings(*this, ppu, dest.w, dest.h);
     TextLayoutResult lay = LayoutText(text, s, FontMeasure(font), FontLineHeight(font));
     if (lay.lines.empty())
@@ -85,8 +86,9 @@ void Text::DrawUi(UiDrawContext& ctx) {
     float step = lay.lineHeight * lineSpacing;
 
     std::vector<Vector2> offsets;
-    float ex = effectDistance.x * ctx.scale;
-    float ey = -effectDistance.y * ctx.scale;  // canvas y is up, pixels go down
+    // In the element's own units, so a scaled label keeps its shadow in proportion.
+    float ex = effectDistance.x * ctx.scale * std::fabs(own.x);
+    float ey = -effectDistance.y * ctx.scale * std::fabs(own.y);  // canvas y is up, pixels down
     if (effect == TextEffect::Shadow)
         offsets = {{ex, ey}};
     else if (effect == TextEffect::Outline)

@@ -26,8 +26,8 @@ enum class TextEffect { None, Shadow, Outline };
 // that do not fit the height run over it. With bestFit the size is the largest from minSize to
 // maxSize at which the text fits the rectangle (minSize when none does) and fontSize is ignored.
 // Sizes are canvas units (a line's font size, in reference pixels). A shadow draws the text once
-// more in effectColor moved by effectDistance (canvas units, y up); an outline draws it at the
-// four diagonal offsets.
+// more in effectColor moved by effectDistance (the element's own units, y up); an outline draws
+// it at the four diagonal offsets.
 //
 // Text lets the pointer through by default (raycastTarget off): a label over the play field
 // never blocks drawing, and a label on a button leaves the press to the button.

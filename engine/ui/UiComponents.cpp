@@ -49,6 +49,10 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     });
     registry.Register<Canvas>("Canvas", [](FieldList<Canvas>& f) {
         f.Add("referenceResolution", &Canvas::referenceResolution)
+            .AddEnum("screenMatchMode", &Canvas::screenMatchMode,
+                     {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                      {"Expand", ScreenMatchMode::Expand},
+                      {"Shrink", ScreenMatchMode::Shrink}})
             .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
             .Add("sortingOrder", &Canvas::sortingOrder)
             .Add("worldCamera", &Canvas::worldCamera);

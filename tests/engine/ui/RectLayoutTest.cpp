@@ -25,6 +25,7 @@ void ExpectPixels(const RectF& r, RectF want, const std::string& what) {
 struct Shape {
     int width;
     int height;
+    ScreenMatchMode mode;
     float match;
     float scale;     // expected pixels per canvas unit
     Vector2 canvas;  // expected canvas size in units
@@ -41,6 +42,7 @@ class RectLayoutAtShapes : public UiFixture, public ::testing::WithParamInterfac
 // its pivot, a scaled group — placed on phones of different shapes.
 TEST_P(RectLayoutAtShapes, AnchorsAndPivotsPlaceElementsOnTheCanvasAndScreen) {
     const Shape& shape = GetParam();
+    canvas->screenMatchMode = shape.mode;
     canvas->matchWidthOrHeight = shape.match;
     EXPECT_NEAR(canvas->scaleFactor(), shape.scale, 1e-4f);
     Vector2 size = canvas->size();
@@ -84,13 +86,30 @@ TEST_P(RectLayoutAtShapes, AnchorsAndPivotsPlaceElementsOnTheCanvasAndScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RectLayoutAtShapes,
-    ::testing::Values(Shape{900, 1600, 0, 1.0f, {900, 1600}},
-                      // Match width: a taller phone gets a taller canvas.
-                      Shape{1080, 2340, 0, 1.2f, {900, 1950}},
-                      // Match height: the canvas is 1600 tall and narrower.
-                      Shape{1080, 2340, 1, 2340.0f / 1600.0f, {1080 / (2340.0f / 1600.0f), 1600}},
-                      // A tablet halfway: the geometric blend of both scales.
-                      Shape{1536, 2048, 0.5f, 1.4780167f, {1536 / 1.4780167f, 2048 / 1.4780167f}}));
+    ::testing::Values(
+        Shape{900, 1600, ScreenMatchMode::MatchWidthOrHeight, 0, 1.0f, {900, 1600}},
+        // Match width: a taller phone gets a taller canvas.
+        Shape{1080, 2340, ScreenMatchMode::MatchWidthOrHeight, 0, 1.2f, {900, 1950}},
+        // Match height: the canvas is 1600 tall and narrower.
+        Shape{1080,
+              2340,
+              ScreenMatchMode::MatchWidthOrHeight,
+              1,
+              2340.0f / 1600.0f,
+              {1080 / (2340.0f / 1600.0f), 1600}},
+        // A tablet halfway: the geometric blend of both scales.
+        Shape{1536,
+              2048,
+              ScreenMatchMode::MatchWidthOrHeight,
+              0.5f,
+              1.4780167f,
+              {1536 / 1.4780167f, 2048 / 1.4780167f}},
+        // Expand keeps the whole reference on screen: by the height on a tablet, by the width
+        // on a tall phone; Shrink the other way round.
+        Shape{1536, 2048, ScreenMatchMode::Expand, 0, 1.28f, {1200, 1600}},
+        Shape{1080, 2340, ScreenMatchMode::Expand, 1, 1.2f, {900, 1950}},
+        Shape{
+            1536, 2048, ScreenMatchMode::Shrink, 0, 1536 / 900.0f, {900, 2048 / (1536 / 900.0f)}}));
 
 struct SizeFixture : UiFixture {};
 

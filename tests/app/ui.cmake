@@ -1,0 +1,46 @@
+# The UI toolkit through `lifelines uidemo`: the demo layout on three screen shapes (a plain
+# phone, a phone with a notch, a tablet with a status bar), taps and a drag played as input
+# events, and the refusals. tests/app/uidemo_check.cmake runs the command and reads its JSON.
+set(LL_UI_DATA ${CMAKE_BINARY_DIR}/ui-test)
+set(LL_UI_CHECK ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:lifelines> -DDATA=${LL_UI_DATA})
+
+# name | size | safe area (what the screen options give) | screen options
+set(LL_UI_SHAPES
+    "phone|900x1600|0,0,900,1600|--screen 900x1600"
+    "notch|1080x2340|0,100,1080,2140|--screen 1080x2340 --safe-area 0,100,1080,2140"
+    "tablet|1536x2048|0,40,1536,1968|--screen 1536x2048 --tablet --safe-area 0,40,1536,1968")
+foreach(entry ${LL_UI_SHAPES})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 size)
+  list(GET parts 2 safe)
+  list(GET parts 3 screen)
+  add_test(NAME ui.uidemo.${name}_layout_fits_the_safe_area
+           COMMAND ${LL_UI_CHECK} -DMODE=shape -DSIZE=${size} -DSAFE=${safe}
+                   "-DSCREEN_ARGS=${screen}" -DSHOT=${LL_UI_DATA}/uidemo-${name}.png
+                   -P ${CMAKE_CURRENT_LIST_DIR}/uidemo_check.cmake)
+endforeach()
+
+add_test(NAME ui.uidemo.taps_click_only_live_buttons_and_a_drag_scrolls
+         COMMAND ${LL_UI_CHECK} -DMODE=taps -P ${CMAKE_CURRENT_LIST_DIR}/uidemo_check.cmake)
+
+# Bad input: one line on stderr naming the problem, exit 1.
+# name | arguments after --data-dir | what the line says
+set(LL_UI_BAD
+    "tap_not_a_point|uidemo --tap 10|--tap '10': expected X,Y"
+    "tap_off_the_screen|uidemo --tap 5000,1|--tap 5000,1 is outside the 1080x2340 screen"
+    "unwritable_screenshot|uidemo --screenshot ${LL_UI_DATA}/no/such/dir/x.png|cannot write"
+    "missing_layout|--assets ${CMAKE_SOURCE_DIR}/tests/app/fixtures uidemo|cannot load the layout: Layout/UiDemo")
+foreach(entry ${LL_UI_BAD})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 arguments)
+  list(GET parts 2 message)
+  string(REPLACE "." "[.]" message "${message}")
+  add_test(NAME ui.uidemo.${name}_is_refused
+           COMMAND sh -c [=["$0" --data-dir "$1" $2 2>&1 >/dev/null; echo "rc=$?"]=]
+                   $<TARGET_FILE:lifelines> ${LL_UI_DATA} "${arguments}")
+  set_tests_properties(ui.uidemo.${name}_is_refused PROPERTIES
+                       ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY="
+                       PASS_REGULAR_EXPRESSION "^lifelines: uidemo: [^\n]*${message}[^\n]*\nrc=1\n$")
+endforeach()
