@@ -122,36 +122,29 @@ void Image::DrawSliced(UiDrawContext& ctx, const Sprite& s, const Texture& t, Re
         top *= f;
         bottom *= f;
     }
-    const std::array<float, 4> xs{dest.x, dest.x + left, dest.x + dest.w - right, dest.x + dest.w};
-    const std::array<float, 4> ys{dest.y, dest.y + top, dest.y + dest.h - bottom, dest.y + dest.h};
-    auto tw = static_cast<float>(t.width());
-    auto th = static_cast<float>(t.height());
-    const std::array<float, 4> us{s.rect.x / tw, (s.rect.x + s.border.left) / tw,
-                                  (s.rect.x + s.rect.w - s.border.right) / tw,
-                                  (s.rect.x + s.rect.w) / tw};
-    const std::array<float, 4> vs{s.rect.y / th, (s.rect.y + s.border.top) / th,
-                                  (s.rect.y + s.rect.h - s.border.bottom) / th,
-                                  (s.rect.y + s.rect.h) / th};
-    Color c = drawColor();
-    std::vector<Vertex> vertices;
-    vertices.reserve(16);
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            vertices.push_back(Vertex{{xs[col], ys[row]}, c, {us[col], vs[row]}});
-    std::vector<int> indices;
-    indices.reserve(54);
+    // Patch edges snap to whole pixels so that neighbouring patches meet without a seam; each
+    // patch is a plain (scaled) copy, which every back end draws fast.
+    const std::array<float, 4> xs{std::round(dest.x), std::round(dest.x + left),
+                                  std::round(dest.x + dest.w - right), std::round(dest.x + dest.w)};
+    const std::array<float, 4> ys{std::round(dest.y), std::round(dest.y + top),
+                                  std::round(dest.y + dest.h - bottom),
+                                  std::round(dest.y + dest.h)};
+    const std::array<float, 4> us{s.rect.x, s.rect.x + s.border.left,
+                                  s.rect.x + s.rect.w - s.border.right, s.rect.x + s.rect.w};
+    const std::array<float, 4> vs{s.rect.y, s.rect.y + s.border.top,
+                                  s.rect.y + s.rect.h - s.border.bottom, s.rect.y + s.rect.h};
+    Quad q;
+    q.texture = &t;
+    q.tint = drawColor();
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            if (xs[col + 1] - xs[col] <= 0.0f || ys[row + 1] - ys[row] <= 0.0f)
+            q.destination = {xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+            q.source = {us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
+            if (q.destination.w <= 0.0f || q.destination.h <= 0.0f || q.source.w <= 0.0f ||
+                q.source.h <= 0.0f)
                 continue;
-            int a = row * 4 + col;
-            int b = a + 1;
-            int d = a + 4;
-            int e = d + 1;
-            indices.insert(indices.end(), {a, b, e, a, e, d});
+            ctx.renderer.DrawQuad(q);
         }
-    if (!indices.empty())
-        ctx.renderer.DrawTriangles(&t, vertices, indices);
 }
 
 namespace {

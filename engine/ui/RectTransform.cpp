@@ -57,9 +57,11 @@ void RectTransform::ParentSpace(UiRect& outRect, UiFrame& outFrame) const {
 Vector2 RectTransform::size() const {
     if (isCanvasRoot())
         return GetComponent<Canvas>()->size();
-    UiRect pr;
-    UiFrame pf;
-    ParentSpace(pr, pf);
+    // Only the parent's size matters here; asking for its whole frame as well would make every
+    // level of nesting ask its parent twice.
+    RectTransform* p = parentRect();
+    Vector2 ps = p ? p->size() : Vector2{};
+    UiRect pr{0.0f, 0.0f, ps.x, ps.y};
     return {(anchorMax.x - anchorMin.x) * pr.w + sizeDelta.x,
             (anchorMax.y - anchorMin.y) * pr.h + sizeDelta.y};
 }

@@ -121,6 +121,19 @@ TEST_F(DrawFixture, ASlicedImageKeepsItsCornersAndStretchesItsMiddle) {
                                       {100, 50, BLACK}})
         EXPECT_EQ(img.GetPixel(p.x, p.y), p.want) << p.x << "," << p.y;
 
+    // At a position and size off the pixel grid the patches still meet: no pixel inside is left
+    // undrawn between them.
+    image->rectTransform()->anchoredPosition = {100.3f, 99.6f};
+    image->rectTransform()->sizeDelta = {151.4f, 77.9f};
+    img = Draw();
+    int holes = 0;
+    for (int y = 63; y <= 137; ++y)
+        for (int x = 26; x <= 174; ++x)
+            holes += img.GetPixel(x, y) == BLACK;
+    EXPECT_EQ(holes, 0);
+    image->rectTransform()->anchoredPosition = {100, 100};
+    image->rectTransform()->sizeDelta = {160, 80};
+
     // Simple stretches the whole sprite: its corner now covers 160/30 * 10 ≈ 53 pixels.
     image->type = ImageType::Simple;
     img = Draw();
