@@ -17,6 +17,9 @@ struct UiDrawContext {
     const Canvas& canvas;
     RectF canvasPixels;  // the canvas's pixel rectangle
     float scale = 1.0f;  // target pixels per canvas unit
+    // The element being drawn: its rectangle on the canvas and the scale of its own units.
+    UiRect rect;
+    Vector2 ownScale{1.0f, 1.0f};
 
     Vector2 ToPixels(Vector2 canvasPoint) const {
         return {canvasPixels.x + canvasPoint.x * scale,
@@ -48,8 +51,10 @@ class Graphic : public Component, public ColorTarget {
     RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
 
     virtual void DrawUi(UiDrawContext& context) = 0;
-    // Whether a canvas point lies on the element: its rectangle.
-    virtual bool HitTest(Vector2 canvasPoint) const;
+    // Whether a canvas point lies on the element, given its rectangle on the canvas: inside it.
+    virtual bool HitTest(Vector2 canvasPoint, const UiRect& canvasRect) const {
+        return canvasRect.Contains(canvasPoint);
+    }
 };
 
 // Clips what its object's children draw (and where they catch the pointer) to its object's

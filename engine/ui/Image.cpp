@@ -67,11 +67,10 @@ bool Image::SetNativeSize() {
 }
 
 void Image::DrawUi(UiDrawContext& ctx) {
-    RectTransform* r = rectTransform();
     Color c = drawColor();
-    if (!r || c.a <= 0.0f)
+    if (c.a <= 0.0f)
         return;
-    RectF dest = ctx.ToPixels(r->CanvasRect());
+    RectF dest = ctx.ToPixels(ctx.rect);
     if (dest.w < 0.01f || dest.h < 0.01f)
         return;
     const Sprite* s = currentSprite();

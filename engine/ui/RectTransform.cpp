@@ -43,27 +43,25 @@ bool RectTransform::isCanvasRoot() const {
     return true;
 }
 
-void RectTransform::ParentSpace(UiRect& outRect, UiFrame& outFrame) const {
-    if (RectTransform* p = parentRect()) {
-        outRect = p->rect();
-        outFrame = p->CanvasFrame();
-    } else {
-        // Outside any canvas: laid into an empty rectangle at the origin.
-        outRect = {};
-        outFrame = {};
-    }
+Vector2 RectTransform::SizeIn(Vector2 parentSize) const {
+    return {(anchorMax.x - anchorMin.x) * parentSize.x + sizeDelta.x,
+            (anchorMax.y - anchorMin.y) * parentSize.y + sizeDelta.y};
+}
+
+UiFrame RectTransform::FrameIn(const UiRect& pr, const UiFrame& pf) const {
+    Vector2 aMin{pr.x + anchorMin.x * pr.w, pr.y + anchorMin.y * pr.h};
+    Vector2 aMax{pr.x + anchorMax.x * pr.w, pr.y + anchorMax.y * pr.h};
+    Vector2 at{aMin.x + (aMax.x - aMin.x) * pivot.x + anchoredPosition.x,
+               aMin.y + (aMax.y - aMin.y) * pivot.y + anchoredPosition.y};
+    Vector3 s = transform().localScale();
+    return {pf.Apply(at), {pf.scale.x * s.x, pf.scale.y * s.y}};
 }
 
 Vector2 RectTransform::size() const {
     if (isCanvasRoot())
         return GetComponent<Canvas>()->size();
-    // Only the parent's size matters here; asking for its whole frame as well would make every
-    // level of nesting ask its parent twice.
     RectTransform* p = parentRect();
-    Vector2 ps = p ? p->size() : Vector2{};
-    UiRect pr{0.0f, 0.0f, ps.x, ps.y};
-    return {(anchorMax.x - anchorMin.x) * pr.w + sizeDelta.x,
-            (anchorMax.y - anchorMin.y) * pr.h + sizeDelta.y};
+    return SizeIn(p ? p->size() : Vector2{});
 }
 
 UiRect RectTransform::rect() const {
@@ -75,15 +73,9 @@ UiRect RectTransform::rect() const {
 UiFrame RectTransform::CanvasFrame() const {
     if (isCanvasRoot())
         return {};
-    UiRect pr;
-    UiFrame pf;
-    ParentSpace(pr, pf);
-    Vector2 aMin{pr.x + anchorMin.x * pr.w, pr.y + anchorMin.y * pr.h};
-    Vector2 aMax{pr.x + anchorMax.x * pr.w, pr.y + anchorMax.y * pr.h};
-    Vector2 at{aMin.x + (aMax.x - aMin.x) * pivot.x + anchoredPosition.x,
-               aMin.y + (aMax.y - aMin.y) * pivot.y + anchoredPosition.y};
-    Vector3 s = transform().localScale();
-    return {pf.Apply(at), {pf.scale.x * s.x, pf.scale.y * s.y}};
+    // Outside any canvas an element is laid into an empty rectangle at the origin.
+    RectTransform* p = parentRect();
+    return p ? FrameIn(p->rect(), p->CanvasFrame()) : FrameIn(UiRect{}, UiFrame{});
 }
 
 UiRect RectTransform::CanvasRect() const {

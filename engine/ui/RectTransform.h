@@ -68,6 +68,12 @@ class RectTransform : public Component {
     // Where it is on its canvas (scales included).
     UiRect CanvasRect() const;
 
+    // The same from the parent's side, for walks that go down the tree and already know it (not
+    // for a canvas's own rectangle): the size inside a parent of that size, and the frame inside
+    // a parent with that rectangle (its own units) and frame.
+    Vector2 SizeIn(Vector2 parentSize) const;
+    UiFrame FrameIn(const UiRect& parentRect, const UiFrame& parentFrame) const;
+
     // Changes sizeDelta so that size() becomes the given size under the current anchors.
     void SetSize(Vector2 newSize);
     void SetWidth(float width) { SetSize({width, size().y}); }
@@ -76,10 +82,6 @@ class RectTransform : public Component {
     void SetAnchors(Vector2 min, Vector2 max);
     // A canvas point in this element's own units (relative to its pivot).
     Vector2 CanvasToLocal(Vector2 canvasPoint) const { return CanvasFrame().Inverse(canvasPoint); }
-
-  private:
-    // The parent's rectangle and frame this element is laid into.
-    void ParentSpace(UiRect& parentRect, UiFrame& parentFrame) const;
 };
 
 }  // namespace engine::ui

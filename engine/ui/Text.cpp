@@ -66,12 +66,11 @@ float Text::shownFontSize() const {
 }
 
 void Text::DrawUi(UiDrawContext& ctx) {
-    RectTransform* r = rectTransform();
     Color c = drawColor();
-    if (!r || text.empty() || c.a <= 0.0f)
+    if (text.empty() || c.a <= 0.0f)
         return;
-    RectF dest = ctx.ToPixels(r->CanvasRect());
-    Vector2 own = r->CanvasFrame().scale;
+    RectF dest = ctx.ToPixels(ctx.rect);
+    Vector2 own = ctx.ownScale;
     float ppu = std::max(ctx.scale * std::fabs(own.y), 1e-4f);
     TextLayoutSettings s = Settings(*this, ppu, dest.w, dest.h);
     TextLayoutResult lay = LayoutText(text, s, FontMeasure(font), FontLineHeight(font));

@@ -33,21 +33,45 @@ bool Inside(const std::optional<RectF>& clip, Vector2 p) {
                      p.y <= clip->y + clip->h);
 }
 
-// Visits an active subtree in drawing order with the clip its masks make (target pixels);
-// a subtree clipped to nothing is skipped.
+// Where an element sits, worked out on the way down the tree: its rectangle in its own units
+// and its frame on the canvas. Objects without a RectTransform pass their parent's on.
+struct Space {
+    UiRect rect;
+    UiFrame frame;
+};
+
+// Visits an active subtree in drawing order with each element's rectangle on the canvas (null
+// for objects without a RectTransform) and the clip its masks make (target pixels); a subtree
+// clipped to nothing is skipped.
 template <typename Fn>
-void Walk(Object& o, const Canvas& canvas, std::optional<RectF> clip, Fn&& fn) {
+void Walk(Object& o, const Canvas& canvas, const Space& parent, std::optional<RectF> clip, Fn&& fn,
+          bool root = false) {
     if (!o.activeInHierarchy())
         return;
-    fn(o, clip);
+    Space space = parent;
+    UiRect canvasRect;
+    const UiRect* rectOnCanvas = nullptr;
+    if (auto* r = o.GetComponent<RectTransform>()) {
+        if (root) {
+            Vector2 size = canvas.size();
+            space = {UiRect{0.0f, 0.0f, size.x, size.y}, UiFrame{}};
+        } else {
+            Vector2 size = r->SizeIn({parent.rect.w, parent.rect.h});
+            space = {UiRect{-r->pivot.x * size.x, -r->pivot.y * size.y, size.x, size.y},
+                     r->FrameIn(parent.rect, parent.frame)};
+        }
+        canvasRect = space.frame.Apply(space.rect);
+        rectOnCanvas = &canvasRect;
+    }
+    fn(o, clip, rectOnCanvas, space.frame.scale);
     std::optional<RectF> inner = clip;
-    if (auto* mask = o.GetComponent<Mask>(); mask && mask->isActiveAndEnabled())
-        if (auto* r = o.GetComponent<RectTransform>())
-            inner = Intersect(clip, canvas.CanvasToScreen(r->CanvasRect()));
+    if (rectOnCanvas)
+        if (auto* mask = o.GetComponent<Mask>(); mask && mask->isActiveAndEnabled())
+            inner = Intersect(clip, canvas.CanvasToScreen(*rectOnCanvas));
     if (inner && (inner->w <= 0.0f || inner->h <= 0.0f))
         return;
     for (int i = 0; i < o.childCount(); ++i)
-        Walk(*o.GetChild(i), canvas, inner, fn);
+        Walk(*o.GetChild(i), canvas, space, inner, fn);
 }
 
 RectI ToClip(const RectF& r) {
@@ -137,15 +161,15 @@ Graphic* UiSystem::Raycast(Scene& scene, Vector2 p) {
         Canvas& canvas = **it;
         Vector2 local = canvas.ScreenToCanvas(p);
         Graphic* top = nullptr;
-        Walk(canvas.object(), canvas, std::nullopt,
-             [&](Object& o, const std::optional<RectF>& clip) {
-                 if (!Inside(clip, p))
-                     return;
-                 for (const auto& c : o.components())
-                     if (auto* g = dynamic_cast<Graphic*>(c.get());
-                         g && g->raycastTarget && g->isActiveAndEnabled() && g->HitTest(local))
-                         top = g;
-             });
+        auto visit = [&](Object& o, const std::optional<RectF>& clip, const UiRect* rect, Vector2) {
+            if (!rect || !Inside(clip, p))
+                return;
+            for (const auto& c : o.components())
+                if (auto* g = dynamic_cast<Graphic*>(c.get());
+                    g && g->raycastTarget && g->isActiveAndEnabled() && g->HitTest(local, *rect))
+                    top = g;
+        };
+        Walk(canvas.object(), canvas, Space{}, std::nullopt, visit, true);
         if (top)
             return top;
     }
@@ -241,22 +265,27 @@ void UiSystem::Draw(Scene& scene, Renderer& target) {
         UiDrawContext ctx{target, *canvas, canvas->PixelRect(), canvas->scaleFactor()};
         std::optional<RectI> current;
         target.SetClipRect(std::nullopt);
-        Walk(canvas->object(), *canvas, std::nullopt,
-             [&](Object& o, const std::optional<RectF>& clip) {
-                 std::optional<RectI> want;
-                 if (clip)
-                     want = ToClip(*clip);
-                 for (const auto& c : o.components()) {
-                     auto* g = dynamic_cast<Graphic*>(c.get());
-                     if (!g || !g->isActiveAndEnabled())
-                         continue;
-                     if (want != current) {
-                         target.SetClipRect(want);
-                         current = want;
-                     }
-                     g->DrawUi(ctx);
-                 }
-             });
+        auto visit = [&](Object& o, const std::optional<RectF>& clip, const UiRect* rect,
+                         Vector2 ownScale) {
+            if (!rect)
+                return;
+            std::optional<RectI> want;
+            if (clip)
+                want = ToClip(*clip);
+            for (const auto& c : o.components()) {
+                auto* g = dynamic_cast<Graphic*>(c.get());
+                if (!g || !g->isActiveAndEnabled())
+                    continue;
+                if (want != current) {
+                    target.SetClipRect(want);
+                    current = want;
+                }
+                ctx.rect = *rect;
+                ctx.ownScale = ownScale;
+                g->DrawUi(ctx);
+            }
+        };
+        Walk(canvas->object(), *canvas, Space{}, std::nullopt, visit, true);
         target.SetClipRect(std::nullopt);
     }
 }
