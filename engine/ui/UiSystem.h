@@ -46,8 +46,9 @@ class UiSystem : public FrameSystem {
     UiSystem& operator=(const UiSystem&) = delete;
 
     // Registers with the scene (after the input system), draws through the render system's UI
-    // pass (it must outlive this), and answers the input system's "is the pointer over the UI".
-    // The render system may be null (tests without drawing).
+    // pass, and answers the input system's "is the pointer over the UI". The scene and the
+    // render system must outlive this system, which unhooks itself from both when it goes. The
+    // render system may be null (tests without drawing).
     void Install(Scene& scene, RenderSystem* render);
 
     void BeginFrame(Scene& scene) override;

@@ -225,3 +225,26 @@ TEST_F(DrawFixture, AButtonDrawsItsDisabledLookAndHiddenElementsDrawNothing) {
     b->object().SetActive(false);
     EXPECT_EQ(Draw().GetPixel(100, 100), BLACK);
 }
+
+TEST_F(DrawFixture, APictureMadeAtRunTimeReplacesTheSpriteUntilCleared) {
+    ui::Image* image = Fill("Snapshot", {100, 100}, {100, 100}, Color::White());
+    image->SetAtlas(SlicedAtlas());
+    image->sprite = "panel";
+    EXPECT_EQ(Draw().GetPixel(100, 100), BLUE);
+    // A snapshot: the left half green, the right half red, shown whole.
+    engine::Image pixels(4, 2);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            pixels.SetPixel(x, y, x < 2 ? GREEN : RED);
+    auto texture = Texture::FromPixels(std::move(pixels));
+    texture->linearFilter = false;
+    image->SetPicture(texture, RectF{0, 0, 4, 2});
+    engine::Image img = Draw();
+    EXPECT_EQ(img.GetPixel(60, 100), GREEN);
+    EXPECT_EQ(img.GetPixel(140, 100), RED);
+    ASSERT_TRUE(image->SetNativeSize());
+    EXPECT_NEAR(image->rectTransform()->size().x, 4, 1e-4f);
+    image->ClearPicture();
+    image->rectTransform()->sizeDelta = {100, 100};
+    EXPECT_EQ(Draw().GetPixel(100, 100), BLUE);
+}
