@@ -59,6 +59,7 @@ constexpr int DRAG_STEPS = 10;
 
 struct UiDemoOptions {
     std::string screenshot;
+    std::string windowScreenshot;
     int frames = 0;
     std::vector<std::string> taps;
     std::optional<float> scroll;
@@ -173,6 +174,8 @@ void RunUiDemo(const UiDemoOptions& options) {
                    std::to_string(height) + " screen");
         taps.push_back(*p);
     }
+    if (!options.windowScreenshot.empty() && (options.frames <= 0 || !options.screenshot.empty()))
+        Refuse("--window-screenshot needs --frames and no --screenshot");
     if (options.scroll && !std::isfinite(*options.scroll))
         Refuse("--scroll needs a number of pixels");
     // A picture that cannot be written is refused before any frame runs.
@@ -286,7 +289,16 @@ void RunUiDemo(const UiDemoOptions& options) {
             auto window = Window::Open("Lifelines UI demo", width, height);
             if (!window)
                 Refuse("no window (is there a display?)");
-            framesRun = window->RunLoop(scene, render, options.frames);
+            bool written = false;
+            framesRun = window->RunLoop(scene, render, options.frames, [&] {
+                if (!options.windowScreenshot.empty())
+                    written = png::Write(options.windowScreenshot, window->renderer().ReadPixels());
+            });
+            if (!options.windowScreenshot.empty()) {
+                if (!written)
+                    Refuse("cannot write " + options.windowScreenshot);
+                out["windowScreenshot"] = options.windowScreenshot;
+            }
         }
         Input::Instance().SetEventSource(nullptr);
 
@@ -313,6 +325,8 @@ void RegisterUiDemoCommand(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand("uidemo", "The UI toolkit on one screen");
     cmd->add_option("--screenshot", options->screenshot,
                     "Draw one frame off-screen (no window) and write it as a PNG");
+    cmd->add_option("--window-screenshot", options->windowScreenshot,
+                    "With --frames and a display: write the window's last frame as a PNG");
     cmd->add_option("--frames", options->frames,
                     "Frames to run (headless default 30; the window's: until it is closed)")
         ->check(CLI::Range(1, 1000000));

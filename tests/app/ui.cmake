@@ -44,3 +44,19 @@ foreach(entry ${LL_UI_BAD})
                        ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY="
                        PASS_REGULAR_EXPRESSION "^lifelines: uidemo: [^\n]*${message}[^\n]*\nrc=1\n$")
 endforeach()
+
+# In a real window on a virtual display: the scripted tap reaches the counter through the window's
+# frame loop, and the window's last frame is read back. (The counter's centre on the default
+# 1080 x 2340 screen is 300,667; the taps test above finds it from the JSON instead.)
+find_program(LL_XVFB_RUN xvfb-run)
+if(LL_XVFB_RUN)
+  add_test(NAME ui.uidemo.window_counts_a_tap
+           COMMAND ${LL_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                   $<TARGET_FILE:lifelines> --data-dir ${LL_UI_DATA} uidemo --frames 20
+                   --tap 300,667 --window-screenshot ${LL_UI_DATA}/uidemo-window.png)
+  # The display libraries keep allocations past exit (see render.cmake).
+  set_tests_properties(ui.uidemo.window_counts_a_tap PROPERTIES
+                       PASS_REGULAR_EXPRESSION "\"windowScreenshot\".*\"clicks\":1,"
+                       ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+                       TIMEOUT 120)
+endif()
