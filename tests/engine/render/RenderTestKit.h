@@ -1,7 +1,11 @@
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -45,6 +49,22 @@ inline SpriteRenderer* AddBlock(Scene& scene, const std::shared_ptr<SpriteAtlas>
     s->sortingOrder = order;
     return s;
 }
+
+// A fresh folder for one test's files, removed afterwards.
+struct TempDir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("ll-render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TempDir() { std::filesystem::create_directories(path); }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name, std::ios::binary) << text;
+    }
+};
 
 inline std::string Hex(std::uint32_t rgba) {
     char b[16];

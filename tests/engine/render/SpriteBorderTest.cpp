@@ -10,26 +10,13 @@
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteAtlas.h"
+#include "tests/engine/render/RenderTestKit.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
+using render_test::TempDir;
 
 namespace {
-
-struct TempDir {
-    fs::path path =
-        fs::temp_directory_path() /
-        ("ll-border-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(path / name, std::ios::binary) << text;
-    }
-};
 
 int Errors(const log::Capture& capture) {
     int errors = 0;
