@@ -138,4 +138,19 @@ void SpriteAtlas::ForgetAll() {
     Cache().clear();
 }
 
+const std::shared_ptr<SpriteAtlas>& AtlasSource::Get(const std::string& path) {
+    if (!path.empty() && (!loaded_ || loadedPath_ != path)) {
+        loaded_ = true;
+        loadedPath_ = path;
+        atlas_ = SpriteAtlas::Get(path);
+    }
+    return atlas_;
+}
+
+void AtlasSource::Set(std::shared_ptr<SpriteAtlas> atlas) {
+    atlas_ = std::move(atlas);
+    loaded_ = true;
+    loadedPath_.clear();
+}
+
 }  // namespace engine

@@ -62,4 +62,18 @@ class SpriteAtlas {
     std::map<std::string, Sprite, std::less<>> sprites_;
 };
 
+// The atlas a drawable uses: the one its serialised path names (loaded again when the path
+// changes), or one handed over in code. Sprite renderers and UI images keep one each.
+class AtlasSource {
+  public:
+    const std::shared_ptr<SpriteAtlas>& Get(const std::string& path);
+    // The caller clears its path, so that the handed atlas stays in use.
+    void Set(std::shared_ptr<SpriteAtlas> atlas);
+
+  private:
+    std::shared_ptr<SpriteAtlas> atlas_;
+    std::string loadedPath_;
+    bool loaded_ = false;
+};
+
 }  // namespace engine

@@ -9,19 +9,12 @@
 namespace engine {
 
 const std::shared_ptr<SpriteAtlas>& SpriteRenderer::atlas() {
-    if (!atlasPath.empty() && (!loaded_ || loadedPath_ != atlasPath)) {
-        loaded_ = true;
-        loadedPath_ = atlasPath;
-        atlas_ = SpriteAtlas::Get(atlasPath);
-    }
-    return atlas_;
+    return atlasSource_.Get(atlasPath);
 }
 
 void SpriteRenderer::SetAtlas(std::shared_ptr<SpriteAtlas> a) {
-    atlas_ = std::move(a);
+    atlasSource_.Set(std::move(a));
     atlasPath.clear();
-    loaded_ = true;
-    loadedPath_.clear();
 }
 
 bool SpriteRenderer::SetSpriteByName(std::string_view name) {

@@ -35,9 +35,7 @@ class SpriteRenderer : public Drawable, public SpriteTarget, public ColorTarget 
     void Draw(DrawContext& context) override;
 
   private:
-    std::shared_ptr<SpriteAtlas> atlas_;
-    std::string loadedPath_;
-    bool loaded_ = false;
+    AtlasSource atlasSource_;
 };
 
 }  // namespace engine

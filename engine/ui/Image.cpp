@@ -10,19 +10,12 @@
 namespace engine::ui {
 
 const std::shared_ptr<SpriteAtlas>& Image::atlas() {
-    if (!atlasPath.empty() && (!loaded_ || loadedPath_ != atlasPath)) {
-        loaded_ = true;
-        loadedPath_ = atlasPath;
-        atlas_ = SpriteAtlas::Get(atlasPath);
-    }
-    return atlas_;
+    return atlasSource_.Get(atlasPath);
 }
 
 void Image::SetAtlas(std::shared_ptr<SpriteAtlas> a) {
-    atlas_ = std::move(a);
+    atlasSource_.Set(std::move(a));
     atlasPath.clear();
-    loaded_ = true;
-    loadedPath_.clear();
 }
 
 bool Image::SetSpriteByName(std::string_view name) {

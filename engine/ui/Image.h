@@ -61,9 +61,7 @@ class Image : public Graphic, public SpriteTarget {
     void DrawSliced(UiDrawContext& ctx, const Sprite& s, const Texture& t, RectF dest);
     void DrawFilled(UiDrawContext& ctx, const Sprite* s, const Texture* t, RectF dest);
 
-    std::shared_ptr<SpriteAtlas> atlas_;
-    std::string loadedPath_;
-    bool loaded_ = false;
+    AtlasSource atlasSource_;
     std::shared_ptr<Texture> picture_;
     Sprite pictureSprite_;
 };

@@ -8,12 +8,6 @@
 
 namespace engine::ui {
 
-Vector2 UiFrame::Inverse(Vector2 canvas) const {
-    float sx = scale.x != 0.0f ? scale.x : 1.0f;
-    float sy = scale.y != 0.0f ? scale.y : 1.0f;
-    return {(canvas.x - origin.x) / sx, (canvas.y - origin.y) / sy};
-}
-
 UiRect UiFrame::Apply(const UiRect& local) const {
     Vector2 a = Apply(Vector2{local.x, local.y});
     Vector2 b = Apply(Vector2{local.x + local.w, local.y + local.h});

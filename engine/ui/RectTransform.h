@@ -31,7 +31,6 @@ struct UiFrame {
     Vector2 Apply(Vector2 local) const {
         return {origin.x + scale.x * local.x, origin.y + scale.y * local.y};
     }
-    Vector2 Inverse(Vector2 canvas) const;
     UiRect Apply(const UiRect& local) const;
 };
 
@@ -80,8 +79,6 @@ class RectTransform : public Component {
     void SetHeight(float height) { SetSize({size().x, height}); }
     // Pins the element at one point of its parent, keeping its current size.
     void SetAnchors(Vector2 min, Vector2 max);
-    // A canvas point in this element's own units (relative to its pivot).
-    Vector2 CanvasToLocal(Vector2 canvasPoint) const { return CanvasFrame().Inverse(canvasPoint); }
 };
 
 }  // namespace engine::ui

@@ -31,7 +31,6 @@ class ScrollRect : public Component {
     RectTransform* viewRect() const;
     Vector2 velocity() const { return velocity_; }
     bool dragging() const { return dragging_; }
-    void StopMovement() { velocity_ = {}; }
 
     // The content's anchoredPosition, clamped as a drag would clamp it.
     void SetContentPosition(Vector2 anchoredPosition);

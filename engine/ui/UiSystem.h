@@ -59,9 +59,6 @@ class UiSystem : public FrameSystem {
 
     // The top graphic under a screen point (target pixels, origin top left), or null.
     Graphic* Raycast(Scene& scene, Vector2 screenPoint);
-    bool IsPointerOverUI(Scene& scene, Vector2 screenPoint) {
-        return Raycast(scene, screenPoint) != nullptr;
-    }
 
     // Root canvases in drawing order.
     static std::vector<Canvas*> RootCanvases(Scene& scene);
