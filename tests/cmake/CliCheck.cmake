@@ -1,0 +1,32 @@
+# Runs one command-line check written by ll_cli_test (CliTest.cmake): cmake -DSPEC=file -P this.
+cmake_minimum_required(VERSION 3.19)
+include(${SPEC})
+
+set(input_args "")
+if(DEFINED EXPECT_STDIN)
+  set(input_args INPUT_FILE ${EXPECT_STDIN})
+endif()
+execute_process(COMMAND ${COMMAND_LINE} ${input_args}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+
+set(problems "")
+if(NOT "${rc}" STREQUAL "${EXPECT_EXIT}")
+  string(APPEND problems "exit status ${rc}, expected ${EXPECT_EXIT}\n")
+endif()
+if(err MATCHES "ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:")
+  string(APPEND problems "a sanitizer reported a fault\n")
+endif()
+if(DEFINED EXPECT_STDOUT AND NOT out MATCHES "${EXPECT_STDOUT}")
+  string(APPEND problems "stdout does not match: ${EXPECT_STDOUT}\n")
+endif()
+if(DEFINED EXPECT_STDERR AND NOT err MATCHES "${EXPECT_STDERR}")
+  string(APPEND problems "stderr does not match: ${EXPECT_STDERR}\n")
+endif()
+if(DEFINED EXPECT_NO_STDERR AND err MATCHES "${EXPECT_NO_STDERR}")
+  string(APPEND problems "stderr matches what it must not: ${EXPECT_NO_STDERR}\n")
+endif()
+
+if(problems)
+  list(JOIN COMMAND_LINE " " shown)
+  message(FATAL_ERROR "${shown}\n${problems}--- stdout ---\n${out}\n--- stderr ---\n${err}")
+endif()
