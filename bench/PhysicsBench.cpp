@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/RunnerField.h"
+#include "bench/SceneCostBench.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -29,7 +30,7 @@ constexpr std::uint32_t SEED = 20240611;
 constexpr double FRAME = 1.0 / 60.0;
 constexpr int WARMUP_FRAMES = 60;
 constexpr int TIMED_FRAMES = 300;
-const int SIZES[] = {100, 500, 2000};
+const int SIZES[] = {100, 500, 1000, 2000};
 
 RunnerFieldLayout Layout(int runners) {
     engine::Random random(SEED);
@@ -246,6 +247,8 @@ int main(int argc, char** argv) {
                 ->Iterations(TIMED_FRAMES)
                 ->Unit(benchmark::kMicrosecond);
         }
+
+    bench::RegisterSceneCostBenchmarks();
 
     Collect collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
