@@ -12,11 +12,12 @@
 #include "app/ScreenOptions.h"
 #include "app/TableCommands.h"
 #include "app/UiDemoCommand.h"
+#include "engine/EngineComponents.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/assets/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/storage/PreferenceStore.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     // tool finds the folders, the log and the random source set up.
     app.parse_complete_callback([&] {
         engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
+        engine::PreferenceStore::InstallAsDefault();
         engine::Paths::SetAssetsDir(FindAssets(assetsDir, argv[0]));
         app::UseGeneratedArt();
         engine::Paths::SetDataDir(engine::Paths::ResolveDataDir(dataDir));

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/assets/Result.h"
+#include "engine/core/Result.h"
 #include "engine/math/AnimationCurve.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/assets/Resources.h"
-#include "engine/assets/Result.h"
+#include "engine/core/Result.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/Result.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 

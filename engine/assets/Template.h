@@ -7,7 +7,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldAdapter.h"
-#include "engine/assets/Result.h"
+#include "engine/core/Result.h"
 #include "engine/math/Vector.h"
 
 namespace engine {

@@ -62,6 +62,7 @@ class Component {
     virtual void OnTriggerEnter(Collider2D& /*other*/) {}
     virtual void OnTriggerExit(Collider2D& /*other*/) {}
     virtual void OnCollisionEnter(const Collision2D& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision2D& /*collision*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 

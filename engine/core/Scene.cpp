@@ -4,7 +4,6 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -12,7 +11,7 @@ namespace {
 Scene* g_current = nullptr;
 }
 
-Scene::Scene() : physics_(std::make_unique<PhysicsWorld>(*this)) {
+Scene::Scene() {
     if (g_current)
         log::Error("a second Scene was created while one is running");
     g_current = this;
@@ -24,6 +23,8 @@ Scene::~Scene() {
     while (!roots_.empty())
         DestroyImmediate(roots_.back().get());
     FlushGraveyard();
+    while (!modules_.empty())
+        modules_.pop_back();
     if (g_current == this)
         g_current = nullptr;
 }
@@ -225,8 +226,8 @@ void Scene::RunFrame(double rawDelta) {
                     c->FixedUpdate();
             }
             --iterating_;
-            physics_->Step(time.fixedDeltaTime);
-            physics_->DispatchEvents();
+            for (std::size_t i = 0; i < systems_.size(); ++i)
+                systems_[i]->FixedStep(*this, time.fixedDeltaTime);
         }
         time.inFixedStep = false;
         time.deltaTime = frameDelta;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,13 +14,19 @@
 
 namespace engine {
 
-class PhysicsWorld;
+// Per-scene state of a layer above core (the physics world): made on first use by
+// Scene::Module<T>(), which constructs T from the scene, and destroyed with the scene after
+// every object is gone.
+class SceneModule {
+  public:
+    virtual ~SceneModule() = default;
+};
 
-// The game's single scene: the object tree, time, routines and the physics world, and the frame
-// loop that drives them. One frame (RunFrame):
+// The game's single scene: the object tree, time, routines, the frame loop that drives them,
+// and the modules of the layers above (the physics world). One frame (RunFrame):
 //   1. frame systems' BeginFrame (input, pause and resume notifications)
-//   2. fixed steps while the accumulator allows: FixedUpdate hooks, one physics step, then the
-//      queued trigger and contact events
+//   2. fixed steps while the accumulator allows: FixedUpdate hooks, then the frame systems'
+//      FixedStep (physics: one step, then the queued trigger and contact events)
 //   3. Update hooks, in the order the components were added
 //   4. routines that are due resume, in the order they were started
 //   5. frame systems' Animate (animators)
@@ -85,7 +92,19 @@ class Scene {
 
     Time time;
     RoutineScheduler& routines() { return routines_; }
-    PhysicsWorld& physics() { return *physics_; }
+
+    // The scene's module of type T, made from the scene on first use.
+    template <typename T>
+    T& Module() {
+        static const char key = 0;
+        for (auto& [k, m] : modules_)
+            if (k == &key)
+                return static_cast<T&>(*m);
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        modules_.emplace_back(&key, std::move(made));
+        return ref;
+    }
 
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
@@ -112,8 +131,9 @@ class Scene {
     void FlushGraveyard();
     std::vector<std::unique_ptr<Object>>& ContainerOf(Object& o);
 
-    std::unique_ptr<PhysicsWorld> physics_;
     RoutineScheduler routines_{time};
+    // Destroyed last, newest first, once every object is gone.
+    std::vector<std::pair<const void*, std::unique_ptr<SceneModule>>> modules_;
     std::vector<std::unique_ptr<Object>> roots_;
     // Every component in the order it was added; destroyed ones leave a null until compaction.
     std::vector<Component*> components_;

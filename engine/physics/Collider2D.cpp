@@ -9,10 +9,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace engine {
+
+using physics_units::ToBox;
 
 namespace {
 
@@ -100,15 +103,17 @@ Collider2D::ShapeBuilder::ShapeBuilder(const Collider2D& collider, const Physics
 
 Collider2D::ShapeBuilder::~ShapeBuilder() = default;
 
+// Both give Box2D lengths in the body's frame.
 Vector2 Collider2D::ShapeBuilder::Map(Vector2 local) const {
+    constexpr float S = PhysicsWorld::LENGTH_SCALE;
     if (sameObject_)
-        return {local.x * scale_.x, local.y * scale_.y};
+        return {local.x * scale_.x * S, local.y * scale_.y * S};
     Vector2 world = collider_.transform().TransformPoint(local).XY();
-    return mathf::Rotate(world - bodyPosition_, -bodyRotation_);
+    return mathf::Rotate(world - bodyPosition_, -bodyRotation_) * S;
 }
 
 float Collider2D::ShapeBuilder::MapRadius(float r) const {
-    return r * std::max(std::fabs(scale_.x), std::fabs(scale_.y));
+    return ToBox(r * std::max(std::fabs(scale_.x), std::fabs(scale_.y)));
 }
 
 void Collider2D::ShapeBuilder::AddCircle(Vector2 center, float radius) {
@@ -191,16 +196,16 @@ Object& Collision2D::object() const {
 }
 
 void Collider2D::OnEnable() {
-    scene().physics().QueueAttach(*this);
+    PhysicsWorld::Of(scene()).QueueAttach(*this);
 }
 
 void Collider2D::OnDisable() {
-    scene().physics().CancelAttach(*this);
+    PhysicsWorld::Of(scene()).CancelAttach(*this);
     Detach();
 }
 
 void Collider2D::OnDestroy() {
-    scene().physics().ForgetCollider(*this);
+    PhysicsWorld::Of(scene()).ForgetCollider(*this);
 }
 
 Rigidbody2D* Collider2D::FindRigidbody() const {
@@ -227,13 +232,13 @@ void Collider2D::Attach() {
     if (target) {
         body_ = target;
     } else {
-        PhysicsWorld& physics = scene().physics();
+        PhysicsWorld& physics = PhysicsWorld::Of(scene());
         const Transform& t = transform();
         Vector3 p = t.position();
         float r = t.rotation();
         b2BodyDef def;
         def.type = b2_staticBody;
-        def.position = {p.x, p.y};
+        def.position = ToBox(Vector2{p.x, p.y});
         def.angle = r * mathf::DEG2RAD;
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&ownBody_);
         ownBody_.body = physics.world().CreateBody(&def);
@@ -256,7 +261,7 @@ void Collider2D::Detach() {
     auto& riders = body_->colliders;
     riders.erase(std::remove(riders.begin(), riders.end(), this), riders.end());
     if (body_ == &ownBody_) {
-        PhysicsWorld& physics = scene().physics();
+        PhysicsWorld& physics = PhysicsWorld::Of(scene());
         physics.RemoveBody(ownBody_);
         physics.world().DestroyBody(ownBody_.body);
         ownBody_.body = nullptr;
@@ -274,9 +279,11 @@ void Collider2D::BuildFixtures() {
     b2FixtureDef def;
     def.friction = friction;
     def.restitution = bounciness;
-    def.restitutionThreshold = RESTITUTION_THRESHOLD;
+    def.restitutionThreshold = ToBox(RESTITUTION_THRESHOLD);
     def.density = 1.0f;
     def.isSensor = isTrigger;
+    def.filter.categoryBits = static_cast<std::uint16_t>(categoryBits);
+    def.filter.maskBits = static_cast<std::uint16_t>(maskBits);
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
     fixtures_.reserve(builder.shapes_.size());
     for (auto& shape : builder.shapes_) {
@@ -296,7 +303,7 @@ void Collider2D::BodyLost() {
     fixtures_.clear();
     body_ = nullptr;
     if (isActiveAndEnabled())
-        scene().physics().QueueAttach(*this);
+        PhysicsWorld::Of(scene()).QueueAttach(*this);
 }
 
 void Collider2D::Rebuild() {
@@ -332,6 +339,16 @@ void Collider2D::SetBounciness(float value) {
     for (b2Fixture* f : fixtures_)
         f->SetRestitution(value);
     ResetContactMaterials();
+}
+
+void Collider2D::SetFilter(int category, int mask) {
+    categoryBits = category & 0xFFFF;
+    maskBits = mask & 0xFFFF;
+    b2Filter filter;
+    filter.categoryBits = static_cast<std::uint16_t>(categoryBits);
+    filter.maskBits = static_cast<std::uint16_t>(maskBits);
+    for (b2Fixture* f : fixtures_)
+        f->SetFilterData(filter);
 }
 
 void Collider2D::ResetContactMaterials() {

@@ -40,6 +40,10 @@ class Collider2D : public Component {
     Vector2 offset;
     float friction = 0.4f;
     float bounciness = 0.0f;
+    // Collision filtering: two colliders meet (touch or overlap) only when each one's category
+    // bits meet the other's mask. Queries filter by category too.
+    int categoryBits = 0x0001;
+    int maskBits = 0xFFFF;
 
     // Switching the trigger flag rebuilds the fixtures: the old contacts end (a trigger's exit
     // is delivered) and new ones begin on the next step.
@@ -48,6 +52,8 @@ class Collider2D : public Component {
     // Friction and bounciness change in place, touching contacts included.
     void SetFriction(float value);
     void SetBounciness(float value);
+    // Values are 16-bit masks; contacts are re-checked on the next step.
+    void SetFilter(int category, int mask);
 
     // The body this collider rides on, or null when it has its own static body or none yet.
     Rigidbody2D* attachedRigidbody() const;
@@ -116,6 +122,8 @@ class Collider2D : public Component {
     // More than one fixture: the world counts contacts per collider pair so that a pair
     // begins and ends once however many fixtures touch.
     bool multiFixture_ = false;
+    // Events about this collider waiting in the world's queues.
+    int queuedEvents_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include <box2d/box2d.h>
 
@@ -9,18 +11,38 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace engine {
+
+using physics_units::FromBox;
+using physics_units::ToBox;
 
 namespace {
 Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
 
-Vector2 ToVector(const b2Vec2& v) {
-    return {v.x, v.y};
-}
+// Collects the colliders of the fixtures a query meets, each once.
+class OverlapQuery : public b2QueryCallback {
+  public:
+    OverlapQuery(std::uint16_t mask, std::function<bool(b2Fixture*)> test)
+        : mask_(mask), test_(std::move(test)) {}
+    bool ReportFixture(b2Fixture* f) override {
+        if ((f->GetFilterData().categoryBits & mask_) == 0 || !test_(f))
+            return true;
+        Collider2D* c = ColliderOf(f);
+        if (std::find(found.begin(), found.end(), c) == found.end())
+            found.push_back(c);
+        return true;
+    }
+    std::vector<Collider2D*> found;
+
+  private:
+    std::uint16_t mask_;
+    std::function<bool(b2Fixture*)> test_;
+};
 }  // namespace
 
 // Box2D calls these inside Step and inside DestroyBody / DestroyFixture / SetType; the world
@@ -35,26 +57,92 @@ class PhysicsWorld::Listener : public b2ContactListener {
     PhysicsWorld& world_;
 };
 
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    return scene.Module<PhysicsWorld>();
+}
+
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(scene),
       listener_(std::make_unique<Listener>(*this)),
-      world_(std::make_unique<b2World>(b2Vec2(0.0f, GRAVITY))) {
+      world_(std::make_unique<b2World>(ToBox(Vector2{0.0f, GRAVITY}))) {
     world_->SetContactListener(listener_.get());
     world_->SetAllowSleeping(false);
+    world_->SetContinuousPhysics(false);
+    scene_.AddSystem(this);
 }
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    scene_.RemoveSystem(this);
+}
+
+void PhysicsWorld::FixedStep(Scene&, float dt) {
+    Step(dt);
+    DispatchEvents();
+}
 
 Vector2 PhysicsWorld::gravity() const {
-    return ToVector(world_->GetGravity());
+    return FromBox(world_->GetGravity());
 }
 
 void PhysicsWorld::SetGravity(Vector2 g) {
-    world_->SetGravity({g.x, g.y});
+    world_->SetGravity(ToBox(g));
+}
+
+bool PhysicsWorld::continuousCollision() const {
+    return world_->GetContinuousPhysics();
+}
+
+void PhysicsWorld::SetContinuousCollision(bool on) {
+    world_->SetContinuousPhysics(on);
 }
 
 int PhysicsWorld::bodyCount() const {
     return world_->GetBodyCount();
+}
+
+int PhysicsWorld::contactCount() const {
+    return world_->GetContactCount();
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vector2 point, std::uint16_t mask) const {
+    b2Vec2 p = ToBox(point);
+    // A circle of no size rather than TestPoint, which never finds an edge (edges have a radius).
+    b2CircleShape dot;
+    dot.m_radius = 0.0f;
+    b2Transform at(p, b2Rot(0.0f));
+    OverlapQuery query(mask, [&](b2Fixture* f) {
+        const b2Shape* shape = f->GetShape();
+        for (int child = 0; child < shape->GetChildCount(); ++child)
+            if (b2TestOverlap(&dot, 0, shape, child, at, f->GetBody()->GetTransform()))
+                return true;
+        return false;
+    });
+    b2AABB box;
+    box.lowerBound = p;
+    box.upperBound = p;
+    world_->QueryAABB(&query, box);
+    return std::move(query.found);
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapBox(Vector2 center, Vector2 size, float angle,
+                                                  std::uint16_t mask) const {
+    b2PolygonShape shape;
+    b2Vec2 half = ToBox(Vector2{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f});
+    half.x = std::max(half.x, b2_linearSlop);
+    half.y = std::max(half.y, b2_linearSlop);
+    b2Transform at(ToBox(center), b2Rot(angle * mathf::DEG2RAD));
+    shape.SetAsBox(half.x, half.y);
+    OverlapQuery query(mask, [&](b2Fixture* f) {
+        const b2Body* body = f->GetBody();
+        for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
+            if (b2TestOverlap(&shape, 0, f->GetShape(), child, at, body->GetTransform()))
+                return true;
+        return false;
+    });
+    b2AABB box;
+    shape.ComputeAABB(&box, at, 0);
+    world_->QueryAABB(&query, box);
+    return std::move(query.found);
 }
 
 void PhysicsWorld::AddBody(PhysicsBody& body) {
@@ -87,14 +175,46 @@ void PhysicsWorld::CancelAttach(Collider2D& collider) {
                          pendingAttach_.end());
 }
 
-void PhysicsWorld::ForgetCollider(const Collider2D& collider) {
+void PhysicsWorld::ForgetCollider(Collider2D& collider) {
+    if (collider.queuedEvents_ == 0)
+        return;
+    // Exits it caused (its fixtures went when it was disabled) are owed to the other side; an
+    // enter not yet delivered for the same pair cancels its exit instead. Its own events were
+    // queued last, so the lists are searched from the back until all of them are found.
+    std::vector<Event> exits;
+    std::vector<PairKey> undeliveredBegins;
     for (auto* list : {&queue_, &dispatching_})
-        for (Event& e : *list) {
-            if (e.a == &collider)
-                e.a = nullptr;
-            if (e.b == &collider)
-                e.b = nullptr;
+        for (auto it = list->rbegin(); it != list->rend() && collider.queuedEvents_ > 0; ++it) {
+            Event& e = *it;
+            if (e.a != &collider && e.b != &collider)
+                continue;
+            if (e.begin)
+                undeliveredBegins.push_back(MakePair(e.a, e.b));
+            else if (e.a && e.b)
+                exits.push_back(e);
+            Drop(e);
         }
+    for (Event& e : exits) {
+        if (std::find(undeliveredBegins.begin(), undeliveredBegins.end(), MakePair(e.a, e.b)) !=
+            undeliveredBegins.end())
+            continue;
+        // To the side that goes on only; the destroyed collider hears nothing more.
+        DeliverTo(e, e.a != &collider);
+    }
+}
+
+void PhysicsWorld::Queue(const Event& e) {
+    ++e.a->queuedEvents_;
+    ++e.b->queuedEvents_;
+    queue_.push_back(e);
+}
+
+void PhysicsWorld::Drop(Event& e) {
+    if (e.a)
+        --e.a->queuedEvents_;
+    if (e.b)
+        --e.b->queuedEvents_;
+    e.a = e.b = nullptr;
 }
 
 void PhysicsWorld::BeginContact(b2Contact* contact) {
@@ -106,22 +226,25 @@ void PhysicsWorld::BeginContact(b2Contact* contact) {
         if (pairs_[MakePair(ca, cb)]++ > 0)
             return;
     }
-    Event& e = queue_.emplace_back();
+    Event e;
     e.a = ca;
     e.b = cb;
     e.trigger = fa->IsSensor() || fb->IsSensor();
     e.begin = true;
-    if (e.trigger)
+    if (e.trigger) {
+        Queue(e);
         return;
+    }
     b2WorldManifold wm;
     contact->GetWorldManifold(&wm);
     e.pointCount = contact->GetManifold()->pointCount;
     for (int i = 0; i < e.pointCount; ++i)
-        e.points[i] = ToVector(wm.points[i]);
-    e.normal = ToVector(wm.normal);
+        e.points[i] = FromBox(wm.points[i]);
+    e.normal = {wm.normal.x, wm.normal.y};
     b2Vec2 at = e.pointCount > 0 ? wm.points[0] : fa->GetBody()->GetWorldCenter();
-    e.velocityA = ToVector(fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
-    e.velocityB = ToVector(fb->GetBody()->GetLinearVelocityFromWorldPoint(at));
+    e.velocityA = FromBox(fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
+    e.velocityB = FromBox(fb->GetBody()->GetLinearVelocityFromWorldPoint(at));
+    Queue(e);
 }
 
 void PhysicsWorld::EndContact(b2Contact* contact) {
@@ -137,14 +260,16 @@ void PhysicsWorld::EndContact(b2Contact* contact) {
             return;
         pairs_.erase(it);
     }
-    // Solid contacts have no end hook.
-    if (!fa->IsSensor() && !fb->IsSensor())
-        return;
-    Event& e = queue_.emplace_back();
+    Event e;
     e.a = ca;
     e.b = cb;
-    e.trigger = true;
+    e.trigger = fa->IsSensor() || fb->IsSensor();
     e.begin = false;
+    if (!e.trigger) {
+        e.velocityA = FromBox(fa->GetBody()->GetLinearVelocity());
+        e.velocityB = FromBox(fb->GetBody()->GetLinearVelocity());
+    }
+    Queue(e);
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -175,7 +300,7 @@ void PhysicsWorld::PushPoses() {
         float r = t.rotation();
         if (p.x == pb->syncedPosition.x && p.y == pb->syncedPosition.y && r == pb->syncedRotation)
             continue;
-        pb->body->SetTransform({p.x, p.y}, r * mathf::DEG2RAD);
+        pb->body->SetTransform(ToBox(Vector2{p.x, p.y}), r * mathf::DEG2RAD);
         pb->syncedPosition = {p.x, p.y};
         pb->syncedRotation = r;
     }
@@ -187,7 +312,7 @@ void PhysicsWorld::PullPoses() {
         if (b->GetType() == b2_staticBody)
             continue;
         Transform& t = pb->object->transform();
-        const b2Vec2& p = b->GetPosition();
+        const Vector2 p = FromBox(b->GetPosition());
         float r = b->GetAngle() * mathf::RAD2DEG;
         if (!t.parent()) {
             t.SetLocalPosition({p.x, p.y, t.localPosition().z});
@@ -211,8 +336,10 @@ void PhysicsWorld::DispatchEvents() {
     dispatchingNow_ = true;
     // Hooks may end contacts (disable, destroy); those events go to the next dispatch.
     dispatching_.swap(queue_);
-    for (std::size_t i = 0; i < dispatching_.size(); ++i)
+    for (std::size_t i = 0; i < dispatching_.size(); ++i) {
         Deliver(dispatching_[i]);
+        Drop(dispatching_[i]);
+    }
     dispatching_.clear();
     dispatchingNow_ = false;
 }
@@ -262,8 +389,10 @@ void PhysicsWorld::DeliverTo(Event& e, bool toA) {
                 c->OnTriggerEnter(*other);
             else
                 c->OnTriggerExit(*other);
-        } else {
+        } else if (e.begin) {
             c->OnCollisionEnter(collision);
+        } else {
+            c->OnCollisionExit(collision);
         }
     }
 }

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FrameSystem.h"
+#include "engine/core/Scene.h"
 #include "engine/math/Vector.h"
 
 class b2World;
@@ -19,53 +21,89 @@ class Collider2D;
 class Rigidbody2D;
 struct PhysicsBody;
 
-// The scene's 2D physics world over Box2D. Gravity (0, -9.81).
+// The scene's 2D physics world over Box2D. Gravity (0, -9.81). One per scene, made on first use
+// (PhysicsWorld::Of); it takes its turn in each fixed step as a frame system.
 //
-// Each fixed step (Scene::RunFrame): colliders enabled since the last step get their fixtures;
-// objects moved by someone other than physics (a teleport, a moved kinematic or static object)
-// push their pose to their bodies; the world steps; dynamic and kinematic bodies write their
-// pose back to their objects (the object's z is kept).
+// Each fixed step (after the FixedUpdate hooks): colliders enabled since the last step get their
+// fixtures; objects moved by someone other than physics (a teleport, a moved kinematic or static
+// object) push their pose to their bodies; the world steps; dynamic and kinematic bodies write
+// their pose back to their objects (the object's z is kept); then the queued events are
+// delivered.
+//
+// Units: everything above this layer is in game units (a runner's radius is 0.05). Box2D is tuned
+// for bodies of 0.1 to 10 metres, so lengths are multiplied by LENGTH_SCALE where they cross into
+// Box2D (positions, shape sizes, velocities, forces, impulses, gravity, queries) and divided on
+// the way back; masses and angles are the same on both sides. Box2D moves a body at most 2 of
+// its metres per step, so bodies are capped at MAX_STEP_DISTANCE (0.2 units) per step: 10 units/s
+// at 50 steps a second.
+//
+// Continuous collision (Box2D's time-of-impact pass) is off by default: the game's bodies are
+// small and slow, and a body cannot pass through a collider while it moves less than its own
+// radius plus the other's thickness in one step (0.02 s) — a runner of radius 0.05 up to 2.5
+// units/s against a thin line. A scene with faster bodies turns it on with
+// SetContinuousCollision(true) (every dynamic body against static ones, as Box2D does it).
 //
 // Contacts are queued while Box2D steps (the world must not change inside its callbacks) and
 // delivered by DispatchEvents right after:
 //  - a pair where either collider is a trigger: OnTriggerEnter(other) when they start to
 //    overlap, OnTriggerExit(other) when they stop;
-//  - a solid pair: OnCollisionEnter(collision) when they start to touch.
+//  - a solid pair: OnCollisionEnter(collision) when they start to touch, OnCollisionExit when
+//    they stop (no contact points then).
 // Each event goes to every component (disabled ones included) of each collider's object, as
 // long as that object is active in the hierarchy and not destroyed; a collider pair begins and
 // ends once however many fixtures touch. Disabling a collider, deactivating its object or
-// rebuilding its fixtures ends its contacts, so a trigger it was in gets its exit on the next
-// dispatch. A destroyed collider sends nothing more: events still queued for it are dropped, so
-// no exit reaches the other side. A collider that appears already overlapping another gets its
-// enter on the next step.
+// rebuilding its fixtures ends its contacts, so the other side gets its exit on the next
+// dispatch. Destroying a collider ends them too, and the other side gets its exit at once,
+// while the destroyed collider can still be looked at (its object reads as destroyed). A
+// collider that appears already overlapping another gets its enter on the next step.
 //
 // Bodies never sleep: a resting body must still see a trigger that appears or moves onto it.
-class PhysicsWorld {
+class PhysicsWorld final : public FrameSystem, public SceneModule {
   public:
     static constexpr float GRAVITY = -9.81f;
     static constexpr int VELOCITY_ITERATIONS = 8;
     static constexpr int POSITION_ITERATIONS = 3;
+    // Box2D lengths per game unit (see above).
+    static constexpr float LENGTH_SCALE = 10.0f;
+    // The furthest a body moves in one step, in game units (Box2D's 2 metres).
+    static constexpr float MAX_STEP_DISTANCE = 2.0f / LENGTH_SCALE;
+
+    // The scene's world, made and registered with the scene on first use.
+    static PhysicsWorld& Of(Scene& scene);
 
     explicit PhysicsWorld(Scene& scene);
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
-    ~PhysicsWorld();
+    ~PhysicsWorld() override;
 
-    // One fixed step of dt seconds.
+    // One fixed step of dt seconds, then the events (the scene calls it).
+    void FixedStep(Scene& scene, float dt) override;
+    // One step of dt seconds without delivering events.
     void Step(float dt);
     // Delivers the trigger and contact events queued since the last dispatch.
     void DispatchEvents();
 
     Vector2 gravity() const;
     void SetGravity(Vector2 g);
+    bool continuousCollision() const;
+    void SetContinuousCollision(bool on);
     int bodyCount() const;
+    // Box2D's contact count (broad-phase pairs, touching or not): what the step costs.
+    int contactCount() const;
 
-    b2World& world() { return *world_; }
+    // Colliders whose shape contains the point / overlaps the box (centre, full size, angle in
+    // degrees), among those whose category bits meet the mask; each collider once, triggers
+    // included. Shapes are as of the last step.
+    std::vector<Collider2D*> OverlapPoint(Vector2 point, std::uint16_t mask = 0xFFFF) const;
+    std::vector<Collider2D*> OverlapBox(Vector2 center, Vector2 size, float angle = 0.0f,
+                                        std::uint16_t mask = 0xFFFF) const;
 
   private:
     friend class Rigidbody2D;
     friend class Collider2D;
     class Listener;
+
+    b2World& world() { return *world_; }
 
     struct Event {
         Collider2D* a = nullptr;  // nulled when the collider is destroyed
@@ -97,8 +135,13 @@ class PhysicsWorld {
     void RemoveBody(PhysicsBody& body);
     void QueueAttach(Collider2D& collider);
     void CancelAttach(Collider2D& collider);
-    void ForgetCollider(const Collider2D& collider);
+    // The collider is being destroyed: the exits it caused go to the other sides now, and
+    // nothing more is delivered to or about it.
+    void ForgetCollider(Collider2D& collider);
 
+    void Queue(const Event& e);
+    // Takes the event's colliders off it (it will not be delivered).
+    void Drop(Event& e);
     void BeginContact(b2Contact* contact);
     void EndContact(b2Contact* contact);
     void FlushAttachments();

@@ -6,9 +6,13 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
+
+using physics_units::FromBox;
+using physics_units::ToBox;
 
 namespace {
 b2BodyType ToBox2D(RigidbodyType2D t) {
@@ -35,16 +39,16 @@ void Rigidbody2D::OnDisable() {
 void Rigidbody2D::CreateBody() {
     if (record_.body)
         return;
-    PhysicsWorld& physics = scene().physics();
+    PhysicsWorld& physics = PhysicsWorld::Of(scene());
     const Transform& t = transform();
     Vector3 p = t.position();
     float r = t.rotation();
 
     b2BodyDef def;
     def.type = ToBox2D(bodyType);
-    def.position = {p.x, p.y};
+    def.position = ToBox(Vector2{p.x, p.y});
     def.angle = r * mathf::DEG2RAD;
-    def.linearVelocity = {pendingVelocity_.x, pendingVelocity_.y};
+    def.linearVelocity = ToBox(pendingVelocity_);
     def.angularVelocity = pendingAngularVelocity_ * mathf::DEG2RAD;
     def.linearDamping = linearDrag;
     def.angularDamping = angularDrag;
@@ -72,7 +76,7 @@ void Rigidbody2D::CreateBody() {
 void Rigidbody2D::DestroyBody() {
     if (!record_.body)
         return;
-    PhysicsWorld& physics = scene().physics();
+    PhysicsWorld& physics = PhysicsWorld::Of(scene());
     physics.RemoveBody(record_);
     // Ends every touching contact, so triggers get their exits.
     physics.world().DestroyBody(record_.body);
@@ -140,13 +144,12 @@ void Rigidbody2D::SetFixedRotation(bool value) {
 Vector2 Rigidbody2D::velocity() const {
     if (!record_.body)
         return pendingVelocity_;
-    const b2Vec2& v = record_.body->GetLinearVelocity();
-    return {v.x, v.y};
+    return FromBox(record_.body->GetLinearVelocity());
 }
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
     if (record_.body)
-        record_.body->SetLinearVelocity({v.x, v.y});
+        record_.body->SetLinearVelocity(ToBox(v));
     else
         pendingVelocity_ = v;
 }
@@ -168,16 +171,15 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     if (!record_.body)
         return;
     if (mode == ForceMode2D::Force)
-        record_.body->ApplyForceToCenter({force.x, force.y}, true);
+        record_.body->ApplyForceToCenter(ToBox(force), true);
     else
-        record_.body->ApplyLinearImpulseToCenter({force.x, force.y}, true);
+        record_.body->ApplyLinearImpulseToCenter(ToBox(force), true);
 }
 
 Vector2 Rigidbody2D::position() const {
     if (!record_.body)
         return transform().position().XY();
-    const b2Vec2& p = record_.body->GetPosition();
-    return {p.x, p.y};
+    return FromBox(record_.body->GetPosition());
 }
 
 float Rigidbody2D::rotation() const {

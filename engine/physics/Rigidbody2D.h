@@ -52,7 +52,6 @@ class Rigidbody2D : public Component {
     float rotation() const;  // degrees
 
     bool hasBody() const { return record_.body != nullptr; }
-    b2Body* body() const { return record_.body; }
 
     void OnEnable() final;
     void OnDisable() final;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,9 +39,13 @@ class Preferences {
     }
     bool Has(std::string_view key) { return Lookup(key).status == Status::Found; }
 
-    // The store the game uses. Opens a PreferenceStore in Paths::DataDir() on first use, so the
-    // data folder must be set before.
+    // The store the game uses. On first use it is made by the default factory, which the
+    // program installs at start-up (the desktop build: a PreferenceStore in Paths::DataDir(), so
+    // the data folder must be set before). Without a factory every operation fails and says
+    // that no store is installed.
     static Preferences& Current();
+    using Factory = std::function<std::unique_ptr<Preferences>()>;
+    static void SetDefaultFactory(Factory factory);
     // Replaces the store the game uses (tests, tools); none closes it and the next Current()
     // opens the default one again.
     static void SetCurrent(std::unique_ptr<Preferences> store);

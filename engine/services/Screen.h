@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/assets/Result.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 

@@ -28,6 +28,10 @@ std::filesystem::path PreferenceStore::DefaultFile() {
     return Paths::DataDir() / FILE_NAME;
 }
 
+void PreferenceStore::InstallAsDefault() {
+    Preferences::SetDefaultFactory([] { return std::make_unique<PreferenceStore>(DefaultFile()); });
+}
+
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
     std::error_code ec;
     if (file_.has_parent_path())

@@ -32,6 +32,9 @@ class PreferenceStore : public Preferences {
 
     // Paths::DataDir() / FILE_NAME.
     static std::filesystem::path DefaultFile();
+    // Makes a store in DefaultFile() the one Preferences::Current() opens (the desktop build's
+    // choice, made by the program at start-up).
+    static void InstallAsDefault();
 
     Read Lookup(std::string_view key) override;
     bool Set(std::string_view key, std::string_view value) override;

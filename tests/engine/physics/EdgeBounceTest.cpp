@@ -70,8 +70,9 @@ TEST(EdgeBounce, LineRedrawnAtRunTime) {
         float edgeRadius;
         float restingY;
     };
-    constexpr float R = 0.1f;      // ball radius
-    constexpr float SKIN = 0.01f;  // the thin edge's own radius
+    constexpr float R = 0.1f;  // ball radius
+    // The thin edge's own radius: Box2D's polygon skin of 0.01 of its lengths.
+    constexpr float SKIN = 0.01f / PhysicsWorld::LENGTH_SCALE;
     const std::vector<Case> cases = {
         {"moved down", {{-1, -1}, {1, -1}}, 0.0f, -1.0f + R + SKIN},
         {"thickened", {{-1, 0}, {1, 0}}, 0.2f, R + 0.2f},
@@ -85,12 +86,12 @@ TEST(EdgeBounce, LineRedrawnAtRunTime) {
         EdgeCollider2D* line = MakeLine(scene, "Line", {{-1, 0}, {1, 0}});
         Ball ball = MakeBall(scene, "Ball", {0, 0.5f});
         RunFrames(scene, 90);
-        ASSERT_NEAR(ball.object->transform().position().y, R + SKIN, 0.01f);
+        ASSERT_NEAR(ball.object->transform().position().y, R + SKIN, 0.002f);
 
         line->SetPoints(c.points);
         line->SetEdgeRadius(c.edgeRadius);
         RunFrames(scene, 120);
-        EXPECT_NEAR(ball.object->transform().position().y, c.restingY, 0.01f);
+        EXPECT_NEAR(ball.object->transform().position().y, c.restingY, 0.002f);
     }
 }
 

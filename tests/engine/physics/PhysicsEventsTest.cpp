@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,10 +168,12 @@ TEST(PhysicsEvents, LeavingATriggerWithoutMoving) {
         {"runner's rigidbody disabled: its collider turns static, and static meets static never",
          [](auto&, Ball& r) { r.body->SetEnabled(false); }, 1, 1},
         {"zone's collider disabled", [](BoxCollider2D& z, auto&) { z.SetEnabled(false); }, 1, 1},
-        {"runner's object destroyed: it is gone, no exit is sent",
-         [](auto&, Ball& r) { Destroy(r.object); }, 0, 0},
+        {"runner's object destroyed: the zone hears it leave, the runner hears nothing",
+         [](auto&, Ball& r) { Destroy(r.object); }, 1, 0},
         {"runner's collider destroyed at once",
-         [](auto&, Ball& r) { DestroyImmediate(r.collider); }, 0, 0},
+         [](auto&, Ball& r) { DestroyImmediate(r.collider); }, 1, 0},
+        {"runner's rigidbody destroyed: its collider turns static and leaves",
+         [](auto&, Ball& r) { Destroy(r.body); }, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +210,9 @@ TEST(PhysicsEvents, TriggerFlagSwitchedAtRunTime) {
     RunFrames(scene, 30);
     EXPECT_LT(first.object->transform().position().y, -0.5f) << "fell through the trigger";
     EXPECT_EQ(lineHeard.sequence,
-              (std::vector<std::string>{"collision:First", "enter:First", "exit:First"}));
+              (std::vector<std::string>{"collision:First", "collision-exit:First", "enter:First",
+                                        "exit:First"}))
+        << "turning into a trigger ends the touch; the falling ball then passes through";
 
     line->SetTrigger(false);
     Ball second = MakeBall(scene, "Second", {0, 0.5f});
@@ -238,7 +243,7 @@ TEST(PhysicsEvents, HookDestroyingRunnersDuringDispatchDropsTheirPendingEvents) 
         r.object->AddComponent<Listener>(runnersHeard[static_cast<std::size_t>(i)]);
     }
     RunFrames(scene, 2);  // every collider has its body
-    int bodiesBefore = scene.physics().bodyCount();
+    int bodiesBefore = engine::PhysicsWorld::Of(scene).bodyCount();
     RunFrames(scene, 60);
 
     EXPECT_EQ(killer->kills, 3);
@@ -247,5 +252,142 @@ TEST(PhysicsEvents, HookDestroyingRunnersDuringDispatchDropsTheirPendingEvents) 
         EXPECT_LE(h.enters, 1);
         EXPECT_EQ(h.exits, 0);
     }
-    EXPECT_EQ(scene.physics().bodyCount(), bodiesBefore - 3);
+    EXPECT_EQ(engine::PhysicsWorld::Of(scene).bodyCount(), bodiesBefore - 3);
+}
+
+// Goals count the runners that leave them: a destroyed runner still leaves, and a destroyed goal
+// lets its runners go. The exit arrives during the destroy, while the destroyed collider can
+// still be looked at.
+TEST(PhysicsEvents, DestroyedCollidersLeaveTheirTriggersAtOnce) {
+    Heard zoneHeard, runnerHeard;
+    Scene scene;
+    BoxCollider2D* zone = MakeZone(scene, "Zone", {0, 0}, {1, 1});
+    zone->object().AddComponent<Listener>(zoneHeard);
+    Ball runner = MakeBall(scene, "Runner", {0.1f, 0}, 0.0f);
+    runner.object->AddComponent<Listener>(runnerHeard);
+    Ball other = MakeBall(scene, "Other", {-0.2f, 0}, 0.0f);
+    RunFrames(scene, 4);
+    ASSERT_EQ(zoneHeard.enters, 2);
+
+    DestroyImmediate(runner.object);
+    EXPECT_EQ(zoneHeard.sequence.back(), "exit:Runner") << "heard during the destroy";
+    EXPECT_TRUE(zoneHeard.lastOtherWasDestroyed);
+    EXPECT_EQ(runnerHeard.exits, 0) << "the destroyed side hears nothing more";
+
+    Heard otherHeard;
+    other.object->AddComponent<Listener>(otherHeard);
+    Destroy(&zone->object());
+    RunFrames(scene, 1);
+    EXPECT_EQ(otherHeard.sequence, (std::vector<std::string>{"exit:Zone"}));
+    EXPECT_TRUE(otherHeard.lastOtherWasDestroyed);
+    RunFrames(scene, 10);
+    EXPECT_EQ(zoneHeard.exits, 1);
+    EXPECT_EQ(otherHeard.exits, 1) << "one exit, not one per frame";
+}
+
+// A ball that rolls off a line, one that is lifted off, and a line destroyed under a ball: each
+// side hears the contact end once.
+TEST(PhysicsEvents, CollisionExitWhenTheTouchEnds) {
+    struct Case {
+        std::string name;
+        std::function<void(Ball& ball, EdgeCollider2D& line)> part;
+        bool lineSurvives;
+    };
+    const std::vector<Case> cases = {
+        {"ball lifted away",
+         [](Ball& b, auto&) {
+             b.body->SetVelocity({0, 3});
+         },
+         true},
+        {"ball's collider disabled", [](Ball& b, auto&) { b.collider->SetEnabled(false); }, true},
+        {"line destroyed", [](auto&, EdgeCollider2D& l) { Destroy(&l.object()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Heard ballHeard, lineHeard;
+        Scene scene;
+        EdgeCollider2D* line = MakeLine(scene, "Line", {{-1, 0}, {1, 0}});
+        line->object().AddComponent<Listener>(lineHeard);
+        Ball ball = MakeBall(scene, "Ball", {0, 0.3f});
+        ball.object->AddComponent<Listener>(ballHeard);
+        RunFrames(scene, 60);
+        ASSERT_EQ(ballHeard.collisions, 1);
+        ASSERT_EQ(ballHeard.collisionExits, 0) << "resting on the line";
+
+        c.part(ball, *line);
+        PhysicsWorld::Of(scene).SetGravity({0, 0});
+        RunFrames(scene, 30);
+        EXPECT_EQ(ballHeard.collisionExits, 1);
+        EXPECT_EQ(ballHeard.sequence.back(), "collision-exit:Line");
+        EXPECT_EQ(ballHeard.lastOtherWasDestroyed, !c.lineSurvives);
+        if (c.lineSurvives) {
+            EXPECT_EQ(lineHeard.collisionExits, 1);
+        }
+    }
+}
+
+// Category and mask bits: a ball whose mask leaves out the lines' category falls through them,
+// a trigger that does not look for runners never hears one, and a filter set at run time takes
+// effect at once.
+TEST(PhysicsEvents, CollisionFilteringByCategoryAndMask) {
+    constexpr int RUNNERS = 0x0002;
+    constexpr int LINES = 0x0004;
+    Heard zoneHeard;
+    Scene scene;
+    EdgeCollider2D* line = MakeLine(scene, "Line", {{-3, 0}, {3, 0}});
+    line->categoryBits = LINES;
+    Ball blocked = MakeBall(scene, "Blocked", {-1, 0.5f});
+    blocked.collider->categoryBits = RUNNERS;
+    Ball ghost = MakeBall(scene, "Ghost", {1, 0.5f});
+    ghost.collider->categoryBits = RUNNERS;
+    ghost.collider->maskBits = 0xFFFF & ~LINES;
+    BoxCollider2D* zone = MakeZone(scene, "Zone", {0, -1}, {8, 1});
+    zone->maskBits = LINES;  // looks for lines only
+    zone->object().AddComponent<Listener>(zoneHeard);
+    RunFrames(scene, 60);
+    EXPECT_GT(blocked.object->transform().position().y, 0.05f) << "rests on the line";
+    EXPECT_LT(ghost.object->transform().position().y, -2.0f) << "fell through";
+    EXPECT_EQ(zoneHeard.enters, 0) << "the ghost fell through the zone unseen";
+
+    blocked.collider->SetFilter(RUNNERS, 0xFFFF & ~LINES);
+    RunFrames(scene, 60);
+    EXPECT_LT(blocked.object->transform().position().y, -2.0f) << "the new mask lets it drop";
+}
+
+TEST(PhysicsEvents, OverlapQueriesFindCollidersByShapeAndCategory) {
+    Scene scene;
+    BoxCollider2D* zone = MakeZone(scene, "Zone", {0, 0}, {2, 2});
+    zone->categoryBits = 0x0002;
+    Ball ball = MakeBall(scene, "Ball", {3, 0}, 0.0f, {}, 0.5f);
+    EdgeCollider2D* line = MakeLine(scene, "Line", {{-5, 3}, {5, 3}}, 0.1f);
+    RunFrames(scene, 2);
+    PhysicsWorld& world = PhysicsWorld::Of(scene);
+    struct Case {
+        std::string name;
+        std::vector<Collider2D*> found;
+        std::vector<Collider2D*> expected;
+    };
+    const std::vector<Case> cases = {
+        {"point inside the zone", world.OverlapPoint({0.9f, 0.9f}), {zone}},
+        {"point just outside the zone", world.OverlapPoint({1.1f, 0.0f}), {}},
+        {"point inside the ball", world.OverlapPoint({3.4f, 0.0f}), {ball.collider}},
+        {"point on the thick line", world.OverlapPoint({0.0f, 3.05f}), {line}},
+        {"point, zone's category masked out", world.OverlapPoint({0, 0}, 0x0001), {}},
+        {"box over zone and ball",
+         world.OverlapBox({1.75f, 0}, {1.6f, 0.5f}),
+         {zone, ball.collider}},
+        {"box between them", world.OverlapBox({1.75f, 0}, {0.4f, 0.4f}), {}},
+        {"box by the zone's corner", world.OverlapBox({1.3f, 1.3f}, {1.0f, 0.2f}), {}},
+        {"the same box turned to reach into the corner",
+         world.OverlapBox({1.3f, 1.3f}, {1.0f, 0.2f}, 45.0f),
+         {zone}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Collider2D*> found = c.found;
+        std::vector<Collider2D*> expected = c.expected;
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+    }
 }

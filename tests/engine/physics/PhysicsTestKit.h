@@ -22,7 +22,11 @@ struct Heard {
     int enters = 0;
     int exits = 0;
     int collisions = 0;
-    std::vector<std::string> sequence;  // "enter:Other", "exit:Other", "collision:Other"
+    int collisionExits = 0;
+    // "enter:Other", "exit:Other", "collision:Other", "collision-exit:Other"
+    std::vector<std::string> sequence;
+    // Whether the other side's object read as destroyed when the last exit arrived.
+    bool lastOtherWasDestroyed = false;
     const Collider2D* lastOther = nullptr;
     Collision2D lastCollision;
 };
@@ -38,6 +42,7 @@ class Listener : public Component {
     void OnTriggerExit(Collider2D& other) override {
         ++heard_.exits;
         heard_.lastOther = &other;
+        heard_.lastOtherWasDestroyed = other.object().destroyed();
         heard_.sequence.push_back("exit:" + other.object().name);
     }
     void OnCollisionEnter(const Collision2D& c) override {
@@ -45,6 +50,12 @@ class Listener : public Component {
         heard_.lastOther = c.collider;
         heard_.lastCollision = c;
         heard_.sequence.push_back("collision:" + c.collider->object().name);
+    }
+    void OnCollisionExit(const Collision2D& c) override {
+        ++heard_.collisionExits;
+        heard_.lastOther = c.collider;
+        heard_.lastOtherWasDestroyed = c.collider->object().destroyed();
+        heard_.sequence.push_back("collision-exit:" + c.collider->object().name);
     }
 
   private:

@@ -34,7 +34,7 @@ TEST(Rigidbody, ForcesDragAndGravityScale) {
     const std::vector<Case> cases = {
         {"gravity scale 0 keeps a body still", 0, 0, 1, {}, {}, {0, 0}},
         {"gravity pulls at 9.81", 1, 0, 1, {}, {}, {0, -9.81f}},
-        {"gravity scale 2 pulls twice as hard", 2, 0, 1, {}, {}, {0, -19.62f}},
+        {"gravity scale 0.5 pulls half as hard", 0.5f, 0, 1, {}, {}, {0, -4.905f}},
         {"without drag a body keeps its speed", 0, 0, 1, {1, 0}, {}, {1, 0}},
         {"drag 1 slows it by 1/(1 + 0.02) a step",
          0,
@@ -60,6 +60,23 @@ TEST(Rigidbody, ForcesDragAndGravityScale) {
             EXPECT_EQ(ball.object->transform().position(), Vector3{});
         }
     }
+}
+
+// Box2D moves a body at most MAX_STEP_DISTANCE a step, whatever pulls it.
+TEST(Rigidbody, SpeedIsCappedAtTheLongestStep) {
+    Scene scene;
+    Ball ball = MakeBall(scene, "Ball", {0, 0}, 2.0f);
+    RunFrames(scene, 30);  // 0.5 s under twice the gravity: 9.81 units/s, below the cap
+    EXPECT_NEAR(ball.body->velocity().y, -9.81f, 0.05f);
+    RunFrames(scene, 30);
+    const float cap = PhysicsWorld::MAX_STEP_DISTANCE / Time::DEFAULT_FIXED_DELTA_TIME;
+    EXPECT_NEAR(cap, 10.0f, 1e-4f);
+    EXPECT_NEAR(ball.body->velocity().y, -cap, 0.01f);
+    Vector3 before = ball.object->transform().position();
+    RunFrames(scene, 3);  // 0.05 s: 2 or 3 steps
+    float fell = before.y - ball.object->transform().position().y;
+    EXPECT_LE(fell, 3 * PhysicsWorld::MAX_STEP_DISTANCE + 1e-4f);
+    EXPECT_GE(fell, 2 * PhysicsWorld::MAX_STEP_DISTANCE - 1e-4f);
 }
 
 TEST(Rigidbody, ForceAccumulatesUntilTheNextStepImpulseActsAtOnce) {
@@ -134,11 +151,11 @@ TEST(Rigidbody, BodyFollowsActivationAndDestruction) {
         Ball first = MakeBall(scene, "First", {0, 0.5f});
         RunFrames(scene, 60);
         ASSERT_NEAR(first.object->transform().position().y, 0.11f, 0.01f);
-        ASSERT_EQ(scene.physics().bodyCount(), 2);
+        ASSERT_EQ(engine::PhysicsWorld::Of(scene).bodyCount(), 2);
 
         c.remove(scene, *line);
         RunFrames(scene, 30);
-        EXPECT_EQ(scene.physics().bodyCount(), 1);
+        EXPECT_EQ(engine::PhysicsWorld::Of(scene).bodyCount(), 1);
         EXPECT_LT(first.object->transform().position().y, -0.5f) << "nothing holds the ball";
         if (!c.restore)
             continue;
@@ -146,7 +163,7 @@ TEST(Rigidbody, BodyFollowsActivationAndDestruction) {
         c.restore(scene, *line);
         Ball second = MakeBall(scene, "Second", {0, 0.5f});
         RunFrames(scene, 60);
-        EXPECT_EQ(scene.physics().bodyCount(), 3);
+        EXPECT_EQ(engine::PhysicsWorld::Of(scene).bodyCount(), 3);
         EXPECT_NEAR(second.object->transform().position().y, 0.11f, 0.01f) << "the line is back";
     }
 }
@@ -156,10 +173,10 @@ TEST(Rigidbody, ReactivatedBodyStartsAtRestWhereItsObjectIs) {
     Ball ball = MakeBall(scene, "Ball", {0, 0}, 0.0f, {1, 0});
     RunFrames(scene, 30);
     ball.object->SetActive(false);
-    EXPECT_EQ(scene.physics().bodyCount(), 0);
+    EXPECT_EQ(engine::PhysicsWorld::Of(scene).bodyCount(), 0);
     ball.object->transform().SetPosition({-2, 3});
     ball.object->SetActive(true);
-    EXPECT_EQ(scene.physics().bodyCount(), 1);
+    EXPECT_EQ(engine::PhysicsWorld::Of(scene).bodyCount(), 1);
     EXPECT_EQ(ball.body->velocity(), Vector2{});
     RunFrames(scene, 30);
     EXPECT_EQ(ball.object->transform().position(), (Vector3{-2, 3, 0}));
@@ -213,7 +230,8 @@ TEST(Rigidbody, CollidersRideOnTheNearestRigidbodyAbove) {
         Collider2D* collider = c.build(scene, *root);
         RunFrames(scene, 90);
         EXPECT_EQ(collider->attachedRigidbody(), root->GetComponent<Rigidbody2D>());
-        EXPECT_EQ(scene.physics().bodyCount(), 2) << "the root's body and the line's";
+        EXPECT_EQ(engine::PhysicsWorld::Of(scene).bodyCount(), 2)
+            << "the root's body and the line's";
         EXPECT_NEAR(root->transform().position().y, 0.11f, 0.01f);
         EXPECT_NEAR(root->transform().position().x, 0.0f, 0.01f);
     }

@@ -84,15 +84,31 @@ TEST_F(PreferenceStoreTest, ValuesOutliveTheStore) {
     EXPECT_EQ(store.Get("Gone"), std::nullopt);
 }
 
-TEST_F(PreferenceStoreTest, CurrentOpensTheStoreInTheDataFolder) {
+TEST_F(PreferenceStoreTest, CurrentOpensTheInstalledStoreInTheDataFolder) {
     fs::path before = engine::Paths::DataDir();
     engine::Paths::SetDataDir(dir / "data");
     Preferences::SetCurrent(nullptr);
+    PreferenceStore::InstallAsDefault();
     EXPECT_TRUE(Preferences::Current().Set("k", "v"));
     EXPECT_EQ(&Preferences::Current(), &Preferences::Current());
     Preferences::SetCurrent(nullptr);
+    Preferences::SetDefaultFactory(nullptr);
     engine::Paths::SetDataDir(before);
     EXPECT_EQ(PreferenceStore(dir / "data" / PreferenceStore::FILE_NAME).Get("k"), "v");
+}
+
+// A program that installed no store keeps nothing and says so, rather than pretending to save.
+TEST_F(PreferenceStoreTest, WithoutAnInstalledStoreEveryOperationFails) {
+    Preferences::SetCurrent(nullptr);
+    Preferences::SetDefaultFactory(nullptr);
+    engine::log::Capture capture;
+    Preferences& store = Preferences::Current();
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_FALSE(store.Set("k", "v"));
+    EXPECT_EQ(store.Lookup("k").status, Preferences::Status::Failed);
+    EXPECT_FALSE(store.Delete("k"));
+    EXPECT_TRUE(capture.Contains("no preference store is installed"));
+    Preferences::SetCurrent(nullptr);
 }
 
 // A writer killed at any moment leaves the last write that returned, or the one it was making,

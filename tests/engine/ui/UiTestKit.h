@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/assets/EngineComponents.h"
+#include "engine/EngineComponents.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"

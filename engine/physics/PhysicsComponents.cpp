@@ -1,14 +1,11 @@
-#include "engine/assets/EngineComponents.h"
+#include "engine/physics/PhysicsComponents.h"
 
-#include "engine/anim/AnimComponents.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -19,11 +16,13 @@ void ColliderFields(FieldList<C>& f) {
     f.Add("isTrigger", &C::isTrigger)
         .Add("offset", &C::offset)
         .Add("friction", &C::friction)
-        .Add("bounciness", &C::bounciness);
+        .Add("bounciness", &C::bounciness)
+        .Add("categoryBits", &C::categoryBits)
+        .Add("maskBits", &C::maskBits);
 }
 }  // namespace
 
-void RegisterEngineComponents(ComponentRegistry& registry) {
+void RegisterPhysicsComponents(ComponentRegistry& registry) {
     registry.Register<Rigidbody2D>("Rigidbody2D", [](FieldList<Rigidbody2D>& f) {
         f.AddEnum("bodyType", &Rigidbody2D::bodyType,
                   {{"Dynamic", RigidbodyType2D::Dynamic},
@@ -51,9 +50,6 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
         ColliderFields(f);
         f.Add("points", &EdgeCollider2D::points).Add("edgeRadius", &EdgeCollider2D::edgeRadius);
     });
-    RegisterRenderComponents(registry);
-    RegisterAnimComponents(registry);
-    ui::RegisterUiComponents(registry);
 }
 
 }  // namespace engine
