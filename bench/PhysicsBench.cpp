@@ -61,21 +61,30 @@ void EngineFrames(benchmark::State& state, int runners) {
     }
     g_engineChecksum[runners] = sum;
     state.counters["hits"] = static_cast<double>(hits);
+    state.counters["contacts"] = engine::PhysicsWorld::Of(scene).contactCount();
 }
 
-// The same world through Box2D alone.
+// Box2D lengths per game unit, as the engine converts them at its boundary.
+constexpr float S = engine::PhysicsWorld::LENGTH_SCALE;
+b2Vec2 ToBox(Vector2 v) {
+    return {v.x * S, v.y * S};
+}
+
+// The same world through Box2D alone, at the same length scale and without continuous
+// collision, as the engine sets it up.
 class BareField {
   public:
     explicit BareField(const RunnerFieldLayout& layout)
-        : layout_(layout), world_(b2Vec2(0.0f, engine::PhysicsWorld::GRAVITY)) {
+        : layout_(layout), world_(ToBox({0.0f, engine::PhysicsWorld::GRAVITY})) {
         world_.SetContactListener(&listener_);
         world_.SetAllowSleeping(false);
+        world_.SetContinuousPhysics(false);
         const app::RunnerFieldSettings& s = layout.settings;
         // Bodies first, as the runners' Rigidbody2D components make them on enable.
         for (const app::RunnerSpawn& spawn : layout.runners) {
             b2BodyDef def;
             def.type = b2_dynamicBody;
-            def.position = {spawn.position.x, spawn.position.y};
+            def.position = ToBox(spawn.position);
             def.linearDamping = s.runnerDrag;
             def.angularDamping = engine::Rigidbody2D{}.angularDrag;
             def.gravityScale = 0.0f;
@@ -100,15 +109,15 @@ class BareField {
         const app::RunnerFieldSettings& s = layout_.settings;
         for (std::size_t i = 0; i < runners_.size(); ++i) {
             const b2Vec2& v = runners_[i]->GetLinearVelocity();
-            Vector2 f = app::RunnerPush({v.x, v.y}, headings_[i], s);
-            runners_[i]->ApplyForceToCenter({f.x, f.y}, true);
+            Vector2 f = app::RunnerPush({v.x / S, v.y / S}, headings_[i], s);
+            runners_[i]->ApplyForceToCenter(ToBox(f), true);
         }
     }
 
     double Checksum() const {
         double sum = 0.0;
         for (const b2Body* b : runners_)
-            sum += b->GetPosition().x + b->GetPosition().y;
+            sum += b->GetPosition().x / S + b->GetPosition().y / S;
         return sum;
     }
     long Hits() const {
@@ -144,14 +153,14 @@ class BareField {
         b2FixtureDef def;
         def.friction = s.friction;
         def.restitution = 0.0f;
-        def.restitutionThreshold = engine::Collider2D::RESTITUTION_THRESHOLD;
+        def.restitutionThreshold = engine::Collider2D::RESTITUTION_THRESHOLD * S;
         def.density = 1.0f;
         auto staticEdges = [&](const std::vector<Vector2>& points) {
             b2BodyDef bd;
             b2Body* body = world_.CreateBody(&bd);
             for (std::size_t i = 1; i < points.size(); ++i) {
                 b2EdgeShape edge;
-                edge.SetTwoSided({points[i - 1].x, points[i - 1].y}, {points[i].x, points[i].y});
+                edge.SetTwoSided(ToBox(points[i - 1]), ToBox(points[i]));
                 def.shape = &edge;
                 body->CreateFixture(&def);
             }
@@ -162,7 +171,7 @@ class BareField {
         def.restitution = s.runnerBounciness;
         for (b2Body* b : runners_) {
             b2CircleShape circle;
-            circle.m_radius = s.runnerRadius;
+            circle.m_radius = s.runnerRadius * S;
             def.shape = &circle;
             b->CreateFixture(&def);
             ApplyMass(b);

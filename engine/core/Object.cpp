@@ -20,7 +20,7 @@ Object* Object::GetChild(int index) const {
 
 Object* Object::FindChild(std::string_view childName) const {
     for (auto& c : children_)
-        if (c->name == childName)
+        if (c->name == childName && !c->destroyed_)
             return c.get();
     return nullptr;
 }
@@ -42,6 +42,20 @@ int Object::GetSiblingIndex() const {
         if (list[i].get() == this)
             return static_cast<int>(i);
     return -1;
+}
+
+namespace {
+std::vector<int> HierarchyPath(const Object& o) {
+    std::vector<int> path;
+    for (const Object* p = &o; p; p = p->parent())
+        path.push_back(p->GetSiblingIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+}  // namespace
+
+bool Object::IsBeforeInHierarchy(const Object& other) const {
+    return HierarchyPath(*this) < HierarchyPath(other);
 }
 
 bool Object::IsChildOf(const Object* ancestor) const {

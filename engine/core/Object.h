@@ -52,6 +52,10 @@ class Object {
     // "A/B/C": a path of child names below this object.
     Object* FindPath(std::string_view path) const;
     int GetSiblingIndex() const;
+    // True when this object comes before `other` in hierarchy order (parents before their
+    // children, siblings in order, roots in scene order). Costs the two paths' sibling scans:
+    // meant for tie-breaks among a few objects.
+    bool IsBeforeInHierarchy(const Object& other) const;
     // Moves this object under newParent (null: to the scene root), keeping its world pose when
     // worldPositionStays. The object's activation follows its new parent.
     void SetParent(Object* newParent, bool worldPositionStays = true);

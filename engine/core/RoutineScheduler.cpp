@@ -10,6 +10,8 @@ namespace engine {
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : entries_)
         e->stopped = true;
+    byId_.clear();
+    byOwner_.clear();
     entries_.clear();
 }
 
@@ -25,9 +27,12 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     entry->leaf = entry->top.handle_;
     RoutineEntry& e = *entry;
     entries_.push_back(std::move(entry));
+    byId_.emplace(e.id, &e);
+    byOwner_[owner].push_back(&e);
     RoutineHandle handle{e.id};
     Resume(e, e.leaf);
-    Compact();
+    if ((e.finished || e.stopped) && ticking_ == 0)
+        Release(e);
     return handle;
 }
 
@@ -55,10 +60,25 @@ void RoutineScheduler::Resume(RoutineEntry& e, std::coroutine_handle<> h) {
 }
 
 RoutineEntry* RoutineScheduler::Find(std::uint64_t id) const {
-    for (auto& e : entries_)
-        if (e->id == id)
-            return e.get();
-    return nullptr;
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+void RoutineScheduler::Release(RoutineEntry& e) {
+    if (e.released || e.running)
+        return;
+    e.released = true;
+    e.stopped = true;
+    byId_.erase(e.id);
+    if (auto it = byOwner_.find(e.owner); it != byOwner_.end()) {
+        auto& mine = it->second;
+        mine.erase(std::remove(mine.begin(), mine.end(), &e), mine.end());
+        if (mine.empty())
+            byOwner_.erase(it);
+    }
+    ++released_;
+    // Last: freeing the frames runs the routine's destructors, which may start or stop others.
+    Routine frames = std::move(e.top);
 }
 
 void RoutineScheduler::Stop(std::uint64_t id) {
@@ -66,18 +86,24 @@ void RoutineScheduler::Stop(std::uint64_t id) {
     if (!e || e->stopped || e->finished)
         return;
     e->stopped = true;
-    Compact();
+    if (ticking_ == 0)
+        Release(*e);
+    SweepIfWorthIt();
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    bool any = false;
-    for (auto& e : entries_)
-        if (e->owner == owner && !e->finished && !e->stopped) {
-            e->stopped = true;
-            any = true;
-        }
-    if (any)
-        Compact();
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end())
+        return;
+    std::vector<RoutineEntry*> mine = it->second;
+    for (RoutineEntry* e : mine) {
+        if (e->released)
+            continue;
+        e->stopped = true;
+        if (ticking_ == 0)
+            Release(*e);
+    }
+    SweepIfWorthIt();
 }
 
 bool RoutineScheduler::IsRunning(std::uint64_t id) const {
@@ -86,8 +112,11 @@ bool RoutineScheduler::IsRunning(std::uint64_t id) const {
 }
 
 std::size_t RoutineScheduler::count() const {
-    return static_cast<std::size_t>(std::count_if(
-        entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped && !e->finished; }));
+    std::size_t n = 0;
+    for (const auto& [id, e] : byId_)
+        if (!e->stopped && !e->finished)
+            ++n;
+    return n;
 }
 
 void RoutineScheduler::Tick() {
@@ -97,7 +126,7 @@ void RoutineScheduler::Tick() {
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *entries_[i];
-        if (e.stopped || e.finished || e.running)
+        if (e.released || e.stopped || e.finished || e.running)
             continue;
         bool due = false;
         switch (e.wait) {
@@ -122,22 +151,25 @@ void RoutineScheduler::Tick() {
 }
 
 void RoutineScheduler::Compact() {
-    // Frames of routines that are running (a routine stopping itself) are freed once they suspend;
-    // while ticking, the vector must keep its indices.
+    // While ticking the list must keep its indices, and frames that are running (a routine
+    // stopping itself) are freed once they suspend.
     if (ticking_ > 0)
         return;
-    auto keep = [](const std::unique_ptr<RoutineEntry>& e) {
-        return e->running || (!e->stopped && !e->finished);
-    };
-    auto it = std::stable_partition(entries_.begin(), entries_.end(), keep);
-    if (it == entries_.end())
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        RoutineEntry& e = *entries_[i];
+        if (!e.released && (e.stopped || e.finished))
+            Release(e);
+    }
+    if (released_ == 0 || ticking_ > 0)
         return;
-    std::vector<std::unique_ptr<RoutineEntry>> dead;
-    dead.reserve(static_cast<std::size_t>(entries_.end() - it));
-    for (auto d = it; d != entries_.end(); ++d)
-        dead.push_back(std::move(*d));
-    entries_.erase(it, entries_.end());
-    dead.clear();  // destroys the coroutine frames
+    std::erase_if(entries_, [](const std::unique_ptr<RoutineEntry>& e) { return e->released; });
+    released_ = 0;
+}
+
+void RoutineScheduler::SweepIfWorthIt() {
+    // Sweeping is linear in the list, so it waits until released entries are a good share of it.
+    if (ticking_ == 0 && released_ > 64 && released_ * 2 > entries_.size())
+        Compact();
 }
 
 }  // namespace engine

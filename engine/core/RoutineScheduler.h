@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -23,11 +24,17 @@ struct RoutineEntry {
     bool running = false;
     bool stopped = false;
     bool finished = false;
+    bool released = false;  // its frames are freed; the entry waits to leave the list
     class RoutineScheduler* scheduler = nullptr;
 };
 
 // Runs the routines of one scene. Routines resume once per frame, after the Update hooks, in the
 // order they were started.
+//
+// Routines are indexed by handle and by owning component, so stopping one, or all of a
+// destroyed component's, costs what that component owns, not what the scene runs. A stopped
+// routine's frames are freed at once (at the end of the tick when it is stopped from inside
+// one); its place in the list is reclaimed later in one sweep.
 class RoutineScheduler {
   public:
     explicit RoutineScheduler(const Time& time) : time_(time) {}
@@ -48,10 +55,17 @@ class RoutineScheduler {
   private:
     RoutineEntry* Find(std::uint64_t id) const;
     void Resume(RoutineEntry& entry, std::coroutine_handle<> h);
+    // Frees a stopped or finished routine's frames and takes it out of the indices.
+    void Release(RoutineEntry& entry);
+    // Releases every routine that ended and sweeps released entries out of the list.
     void Compact();
+    void SweepIfWorthIt();
 
     const Time& time_;
     std::vector<std::unique_ptr<RoutineEntry>> entries_;
+    std::unordered_map<std::uint64_t, RoutineEntry*> byId_;
+    std::unordered_map<const Component*, std::vector<RoutineEntry*>> byOwner_;
+    std::size_t released_ = 0;  // released entries still in the list
     std::uint64_t nextId_ = 1;
     int ticking_ = 0;
 };

@@ -68,7 +68,7 @@ Object* Scene::Find(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
     for (auto& r : roots_) {
-        if (r->name != rootName)
+        if (r->name != rootName || r->destroyed_)
             continue;
         if (slash == std::string_view::npos)
             return r.get();
@@ -137,10 +137,28 @@ void Scene::DestroyImmediate(Object* object) {
         }
     }
     auto& from = ContainerOf(*object);
+    if (batching_) {
+        // Many objects go at once: each container is swept once when the batch ends.
+        if (std::find(sweep_.begin(), sweep_.end(), &from) == sweep_.end())
+            sweep_.push_back(&from);
+        return;
+    }
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == object; });
     if (it != from.end()) {
         graveyard_.push_back(std::move(*it));
         from.erase(it);
+    }
+}
+
+void Scene::SweepDestroyed() {
+    auto sweep = std::move(sweep_);
+    sweep_.clear();
+    for (auto* container : sweep) {
+        auto gone = std::stable_partition(container->begin(), container->end(),
+                                          [](const auto& o) { return !o->destroyed_; });
+        for (auto it = gone; it != container->end(); ++it)
+            graveyard_.push_back(std::move(*it));
+        container->erase(gone, container->end());
     }
 }
 
@@ -262,8 +280,13 @@ void Scene::ProcessDestroyQueue() {
             DestroyImmediate(c);
         auto objs = std::move(destroyObjects_);
         destroyObjects_.clear();
+        // Destroyed objects leave their parents' lists in one sweep per list, so destroying N
+        // siblings costs O(N), not O(N^2). Until the sweep they stay listed, marked destroyed.
+        batching_ = objs.size() > 1;
         for (Object* o : objs)
             DestroyImmediate(o);
+        batching_ = false;
+        SweepDestroyed();
     }
 }
 

@@ -128,6 +128,7 @@ class Scene {
     void UnregisterComponent(Component* c);
     void CompactComponents();
     void ProcessDestroyQueue();
+    void SweepDestroyed();
     void FlushGraveyard();
     std::vector<std::unique_ptr<Object>>& ContainerOf(Object& o);
 
@@ -143,6 +144,8 @@ class Scene {
     std::vector<Component*> destroyComponents_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    bool batching_ = false;
+    std::vector<std::vector<std::unique_ptr<Object>>*> sweep_;
     std::vector<FrameSystem*> systems_;
     int lastInstanceId_ = 0;
     bool quitting_ = false;

@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include "engine/core/SceneList.h"
+
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -77,6 +79,14 @@ Image Camera::RenderToImage(int width, int height) {
     target->Present();
     targetSize_ = saved;
     return target->ReadPixels();
+}
+
+void Camera::OnEnable() {
+    SceneList<Camera>::Of(scene()).Add(this);
+}
+
+void Camera::OnDisable() {
+    SceneList<Camera>::Of(scene()).Remove(this);
 }
 
 }  // namespace engine

@@ -51,6 +51,10 @@ class Camera : public Component {
     // Empty (and one logged error) when the target cannot be made.
     Image RenderToImage(int width, int height);
 
+    // Live cameras are on their scene's SceneList<Camera>.
+    void OnEnable() final;
+    void OnDisable() final;
+
   private:
     std::optional<std::pair<int, int>> targetSize_;
 };

@@ -28,6 +28,14 @@ class Drawable : public Component {
     // Creation order, for the last tie-break.
     std::uint64_t serial() const { return serial_; }
 
+    // A live drawable is on its scene's list of drawables (SceneList<Drawable>), which the
+    // render system draws; kinds that need more say so in OnLive.
+    void OnEnable() final;
+    void OnDisable() final;
+
+  protected:
+    virtual void OnLive(bool /*live*/) {}
+
   private:
     static inline std::uint64_t lastSerial_ = 0;
     std::uint64_t serial_;

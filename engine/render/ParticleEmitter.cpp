@@ -1,5 +1,7 @@
 #include "engine/render/ParticleEmitter.h"
 
+#include "engine/core/SceneList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -110,6 +112,14 @@ void ParticleEmitter::Draw(DrawContext& context) {
         q.tint = c;
         context.renderer.DrawQuad(q);
     }
+}
+
+void ParticleEmitter::OnLive(bool live) {
+    auto& list = SceneList<ParticleEmitter>::Of(scene());
+    if (live)
+        list.Add(this);
+    else
+        list.Remove(this);
 }
 
 }  // namespace engine

@@ -55,6 +55,9 @@ class ParticleEmitter : public Drawable {
 
     void Draw(DrawContext& context) override;
 
+  protected:
+    void OnLive(bool live) override;
+
   private:
     std::vector<Particle> particles_;
     float rateCarry_ = 0.0f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneList.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/ParticleEmitter.h"
@@ -37,7 +38,7 @@ void RenderSystem::DrawCamera(Scene& scene, Camera& camera, Renderer& target) {
         else
             target.DrawQuad(Quad{.destination = r, .tint = camera.backgroundColor});
     }
-    std::vector<Drawable*> drawables = scene.FindObjectsOfType<Drawable>();
+    std::vector<Drawable*> drawables = SceneList<Drawable>::Of(scene).items();
     SortForDrawing(drawables);
     DrawContext context{target, camera};
     for (Drawable* d : drawables)
@@ -47,7 +48,9 @@ void RenderSystem::DrawCamera(Scene& scene, Camera& camera, Renderer& target) {
 
 void RenderSystem::Animate(Scene& scene) {
     float dt = scene.time.deltaTime;
-    for (ParticleEmitter* e : scene.FindObjectsOfType<ParticleEmitter>())
+    // A copy: nothing stops an emitter's owner from switching another off meanwhile.
+    std::vector<ParticleEmitter*> emitters = SceneList<ParticleEmitter>::Of(scene).items();
+    for (ParticleEmitter* e : emitters)
         e->Simulate(dt);
 }
 
@@ -55,9 +58,12 @@ void RenderSystem::DrawFrame(Scene& scene) {
     if (!target_)
         return;
     target_->Clear(Color::Black());
-    std::vector<Camera*> cameras = scene.FindObjectsOfType<Camera>();
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::vector<Camera*> cameras = SceneList<Camera>::Of(scene).items();
+    std::sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
+        if (a->depth != b->depth)
+            return a->depth < b->depth;
+        return a->object().IsBeforeInHierarchy(b->object());
+    });
     for (Camera* c : cameras)
         DrawCamera(scene, *c, *target_);
     if (uiPass_)

@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/SceneList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,6 +105,14 @@ std::pair<Vector2, Vector2> Canvas::SafeAreaAnchors() const {
     if (s.x <= 0.0f || s.y <= 0.0f)
         return {{0.0f, 0.0f}, {1.0f, 1.0f}};
     return {{r.x / s.x, r.y / s.y}, {r.xMax() / s.x, r.yMax() / s.y}};
+}
+
+void Canvas::OnEnable() {
+    SceneList<Canvas>::Of(scene()).Add(this);
+}
+
+void Canvas::OnDisable() {
+    SceneList<Canvas>::Of(scene()).Remove(this);
 }
 
 }  // namespace engine::ui

@@ -41,6 +41,9 @@ class Canvas : public Component {
     Ref<Camera> worldCamera;
 
     void Awake() override;
+    // Live canvases are on their scene's SceneList<Canvas>.
+    void OnEnable() final;
+    void OnDisable() final;
 
     // The size of what the canvas is drawn on; the UI system sets it every frame. Until then,
     // the current simulated screen.

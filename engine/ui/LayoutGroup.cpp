@@ -1,5 +1,7 @@
 #include "engine/ui/LayoutGroup.h"
 
+#include "engine/core/SceneList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,6 +91,14 @@ void GridLayoutGroup::Arrange() {
                            : 0.0f;
         self->SetHeight(paddingTop + h + paddingBottom);
     }
+}
+
+void LayoutGroup::OnEnable() {
+    SceneList<LayoutGroup>::Of(scene()).Add(this);
+}
+
+void LayoutGroup::OnDisable() {
+    SceneList<LayoutGroup>::Of(scene()).Remove(this);
 }
 
 }  // namespace engine::ui

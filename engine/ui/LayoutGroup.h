@@ -26,6 +26,10 @@ class LayoutGroup : public Component {
 
     virtual void Arrange() = 0;
 
+    // Live groups are on their scene's SceneList<LayoutGroup>.
+    void OnEnable() final;
+    void OnDisable() final;
+
   protected:
     std::vector<RectTransform*> Children() const;
     // Pins a child to the group's top left with its own top-left corner at (x, y) below it.

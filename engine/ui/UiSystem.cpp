@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneList.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Screen.h"
@@ -120,25 +121,41 @@ void UiSystem::SetTargetSize(int width, int height) {
 
 std::vector<Canvas*> UiSystem::RootCanvases(Scene& scene) {
     std::vector<Canvas*> out;
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
+    for (Canvas* c : SceneList<Canvas>::Of(scene).items()) {
         auto* r = c->GetComponent<RectTransform>();
         if (r && r->isCanvasRoot())
             out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder)
+            return a->sortingOrder < b->sortingOrder;
+        return a->object().IsBeforeInHierarchy(b->object());
+    });
     return out;
 }
 
 void UiSystem::SizeCanvases(Scene& scene) {
     int w = targetWidth_ > 0 ? targetWidth_ : Screen::Current().width();
     int h = targetHeight_ > 0 ? targetHeight_ : Screen::Current().height();
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>())
+    for (Canvas* c : SceneList<Canvas>::Of(scene).items())
         c->SetTargetSize(w, h);
 }
 
 void UiSystem::ArrangeLayouts(Scene& scene) {
-    std::vector<LayoutGroup*> groups = scene.FindObjectsOfType<LayoutGroup>();
+    // Outer groups before the groups inside them: by depth in the hierarchy.
+    std::vector<std::pair<int, LayoutGroup*>> byDepth;
+    for (LayoutGroup* g : SceneList<LayoutGroup>::Of(scene).items()) {
+        int depth = 0;
+        for (const Object* p = g->object().parent(); p; p = p->parent())
+            ++depth;
+        byDepth.emplace_back(depth, g);
+    }
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<LayoutGroup*> groups;
+    groups.reserve(byDepth.size());
+    for (const auto& [depth, g] : byDepth)
+        groups.push_back(g);
     // Inner groups first (their fitted sizes feed the outer ones), then outer first (their
     // widths feed the inner ones), then inner again for sizes that followed the new widths.
     for (auto it = groups.rbegin(); it != groups.rend(); ++it)
