@@ -304,7 +304,10 @@ void RunUiDemo(const UiDemoOptions& options) {
 
         ScreenRect area = Screen::Current().safeArea();
         Vector2 position = list->normalizedPosition();
-        out["screen"] = Json{{"width", width}, {"height", height}};
+        out["screen"] = Json{{"width", width},
+                             {"height", height},
+                             {"dpi", Screen::Current().dpi()},
+                             {"tablet", Screen::Current().isTablet()}};
         out["safeArea"] = Json::array({area.x, area.y, area.width, area.height});
         out["frames"] = framesRun;
         out["clicks"] = clicks;
