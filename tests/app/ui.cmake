@@ -26,6 +26,24 @@ ll_cli_test(NAME ui.uidemo.taps_click_only_live_buttons_and_a_drag_scrolls
             STDERR "uidemo taps: 2 clicks on the counter"
             COMMAND ${LL_UI_CHECK} -DMODE=taps -P ${CMAKE_CURRENT_LIST_DIR}/uidemo_check.cmake)
 
+# Headless, --frames is the least number of frames: the run is longer when the layout must settle
+# or the taps need it (two taps end on frame 10, and the run goes two frames past the end).
+# name | uidemo arguments | frames run
+set(LL_UI_FRAMES
+    "given|--frames 40|40"
+    "settling|--frames 1|4"
+    "taps|--frames 5 --tap 10,10 --tap 10,10|12")
+foreach(entry ${LL_UI_FRAMES})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 arguments)
+  list(GET parts 2 frames)
+  separate_arguments(arguments UNIX_COMMAND "${arguments}")
+  ll_cli_test(NAME ui.uidemo.frames_at_least_${name} STDOUT "\"frames\":${frames},"
+              COMMAND lifelines --data-dir ${LL_UI_DATA} uidemo ${arguments}
+              PROPERTIES ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=")
+endforeach()
+
 # Bad input: one line on stderr naming the problem, exit 1.
 # name | arguments after --data-dir | what the line says
 set(LL_UI_BAD
