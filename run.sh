@@ -3,9 +3,10 @@
 # Extra arguments go to the program, e.g. ./run.sh demo --frames 600 or ./run.sh gallery
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps
+# Setting up and building report on stderr, so that stdout is the program's own.
+./scripts/install-deps >&2
 cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --build --preset release >&2
 if [[ $# -eq 0 ]]; then
   # Until the game's screens exist: the renderer's gallery in a window when there is a display,
   # otherwise the headless engine demo.

@@ -3,7 +3,8 @@
 # and runs the whole CTest suite.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps
+# Setting up and building report on stderr, so that stdout is the tests' own.
+./scripts/install-deps >&2
 cmake --preset debug >/dev/null
-cmake --build --preset debug
+cmake --build --preset debug >&2
 ctest --preset debug -j "$(nproc)"

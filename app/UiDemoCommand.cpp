@@ -304,7 +304,10 @@ void RunUiDemo(const UiDemoOptions& options) {
 
         ScreenRect area = Screen::Current().safeArea();
         Vector2 position = list->normalizedPosition();
-        out["screen"] = Json{{"width", width}, {"height", height}};
+        out["screen"] = Json{{"width", width},
+                             {"height", height},
+                             {"dpi", Screen::Current().dpi()},
+                             {"tablet", Screen::Current().isTablet()}};
         out["safeArea"] = Json::array({area.x, area.y, area.width, area.height});
         out["frames"] = framesRun;
         out["clicks"] = clicks;
@@ -328,7 +331,8 @@ void RegisterUiDemoCommand(CLI::App& app) {
     cmd->add_option("--window-screenshot", options->windowScreenshot,
                     "With --frames and a display: write the window's last frame as a PNG");
     cmd->add_option("--frames", options->frames,
-                    "Frames to run (headless default 30; the window's: until it is closed)")
+                    "Frames to run: headless at least this many (default 30, longer when the "
+                    "input needs it); a window closes after them (default: when it is closed)")
         ->check(CLI::Range(1, 1000000));
     cmd->add_option("--tap", options->taps,
                     "X,Y: a press and a release at that screen pixel, origin top left "

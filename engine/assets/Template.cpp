@@ -183,7 +183,8 @@ class TemplateBuilder final : public FieldReader {
             Template::Node node;
             node.name = hasName ? name : defaultName;
             node.parent = parent;
-            node.path = parentPath + node.name;
+            // An unnamed child goes by its position in messages ("Stage_01/children[2]").
+            node.path = pathForErrors;
             nodes_.push_back(std::move(node));
         }
 

@@ -15,14 +15,34 @@ foreach(entry ${LL_UI_SHAPES})
   list(GET parts 1 size)
   list(GET parts 2 safe)
   list(GET parts 3 screen)
-  add_test(NAME ui.uidemo.${name}_layout_fits_the_safe_area
-           COMMAND ${LL_UI_CHECK} -DMODE=shape -DSIZE=${size} -DSAFE=${safe}
-                   "-DSCREEN_ARGS=${screen}" -DSHOT=${LL_UI_DATA}/uidemo-${name}.png
-                   -P ${CMAKE_CURRENT_LIST_DIR}/uidemo_check.cmake)
+  ll_cli_test(NAME ui.uidemo.${name}_layout_fits_the_safe_area
+              STDERR "layout and [0-9]+x[0-9]+ picture as expected"
+              COMMAND ${LL_UI_CHECK} -DMODE=shape -DSIZE=${size} -DSAFE=${safe}
+                      "-DSCREEN_ARGS=${screen}" -DSHOT=${LL_UI_DATA}/uidemo-${name}.png
+                      -P ${CMAKE_CURRENT_LIST_DIR}/uidemo_check.cmake)
 endforeach()
 
-add_test(NAME ui.uidemo.taps_click_only_live_buttons_and_a_drag_scrolls
-         COMMAND ${LL_UI_CHECK} -DMODE=taps -P ${CMAKE_CURRENT_LIST_DIR}/uidemo_check.cmake)
+ll_cli_test(NAME ui.uidemo.taps_click_only_live_buttons_and_a_drag_scrolls
+            STDERR "uidemo taps: 2 clicks on the counter"
+            COMMAND ${LL_UI_CHECK} -DMODE=taps -P ${CMAKE_CURRENT_LIST_DIR}/uidemo_check.cmake)
+
+# Headless, --frames is the least number of frames: the run is longer when the layout must settle
+# or the taps need it (two taps end on frame 10, and the run goes two frames past the end).
+# name | uidemo arguments | frames run
+set(LL_UI_FRAMES
+    "given|--frames 40|40"
+    "settling|--frames 1|4"
+    "taps|--frames 5 --tap 10,10 --tap 10,10|12")
+foreach(entry ${LL_UI_FRAMES})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 arguments)
+  list(GET parts 2 frames)
+  separate_arguments(arguments UNIX_COMMAND "${arguments}")
+  ll_cli_test(NAME ui.uidemo.frames_at_least_${name} STDOUT "\"frames\":${frames},"
+              COMMAND lifelines --data-dir ${LL_UI_DATA} uidemo ${arguments}
+              PROPERTIES ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=")
+endforeach()
 
 # Bad input: one line on stderr naming the problem, exit 1.
 # name | arguments after --data-dir | what the line says
@@ -37,12 +57,11 @@ foreach(entry ${LL_UI_BAD})
   list(GET parts 1 arguments)
   list(GET parts 2 message)
   string(REPLACE "." "[.]" message "${message}")
-  add_test(NAME ui.uidemo.${name}_is_refused
-           COMMAND sh -c [=["$0" --data-dir "$1" $2 2>&1 >/dev/null; echo "rc=$?"]=]
-                   $<TARGET_FILE:lifelines> ${LL_UI_DATA} "${arguments}")
-  set_tests_properties(ui.uidemo.${name}_is_refused PROPERTIES
-                       ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY="
-                       PASS_REGULAR_EXPRESSION "^lifelines: uidemo: [^\n]*${message}[^\n]*\nrc=1\n$")
+  separate_arguments(arguments UNIX_COMMAND "${arguments}")
+  ll_cli_test(NAME ui.uidemo.${name}_is_refused EXIT 1 STDOUT "^$"
+              STDERR "^lifelines: uidemo: [^\n]*${message}[^\n]*\n$"
+              COMMAND lifelines --data-dir ${LL_UI_DATA} ${arguments}
+              PROPERTIES ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=")
 endforeach()
 
 # In a real window on a virtual display: the scripted tap reaches the counter through the window's
@@ -50,13 +69,12 @@ endforeach()
 # 1080 x 2340 screen is 300,667; the taps test above finds it from the JSON instead.)
 find_program(LL_XVFB_RUN xvfb-run)
 if(LL_XVFB_RUN)
-  add_test(NAME ui.uidemo.window_counts_a_tap
-           COMMAND ${LL_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                   $<TARGET_FILE:lifelines> --data-dir ${LL_UI_DATA} uidemo --frames 20
-                   --tap 300,667 --window-screenshot ${LL_UI_DATA}/uidemo-window.png)
   # The display libraries keep allocations past exit (see render.cmake).
-  set_tests_properties(ui.uidemo.window_counts_a_tap PROPERTIES
-                       PASS_REGULAR_EXPRESSION "\"windowScreenshot\".*\"clicks\":1,"
-                       ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-                       TIMEOUT 120)
+  ll_cli_test(NAME ui.uidemo.window_counts_a_tap
+              STDOUT "\"windowScreenshot\".*\"clicks\":1,"
+              COMMAND ${LL_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                      $<TARGET_FILE:lifelines> --data-dir ${LL_UI_DATA} uidemo --frames 20
+                      --tap 300,667 --window-screenshot ${LL_UI_DATA}/uidemo-window.png
+              PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+                         TIMEOUT 120)
 endif()

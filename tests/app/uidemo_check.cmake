@@ -28,6 +28,9 @@ macro(run_uidemo)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "uidemo ${ARGN}: exit ${rc}\n${err}")
   endif()
+  if(err MATCHES "ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:")
+    message(FATAL_ERROR "uidemo ${ARGN}: a sanitizer reported a fault\n${err}")
+  endif()
 endmacro()
 
 # Sets <name>_x, _y, _w, _h from controls.<key> of the last run.

@@ -15,9 +15,11 @@ namespace {
 class Runner : public Component {
   public:
     std::vector<std::string> log;
+    // Where the steps go; a test that destroys the runner points it at a log of its own.
+    std::vector<std::string>* out = &log;
 
     void Mark(const std::string& what) {
-        log.push_back(what + "@" + std::to_string(scene().time.frameCount));
+        out->push_back(what + "@" + std::to_string(scene().time.frameCount));
     }
 
     Routine Scaled(float seconds) {
@@ -103,6 +105,29 @@ TEST_F(RoutineFixture, WaitsShorterThanAFrameLastOneFrame) {
     EXPECT_TRUE(Has("real.end@4"));
 }
 
+// Started from Update, in the middle of a frame: the first wait still lasts until the next frame.
+TEST(Routine, AWaitBegunInsideAFrameEndsInALaterFrame) {
+    struct StartsInUpdate : Runner {
+        std::uint64_t startAt = 0;
+        void Update() override {
+            if (scene().time.frameCount != startAt)
+                return;
+            StartRoutine(Frames(1));
+            StartRoutine(Scaled(0.0f));
+            StartRoutine(Real(0.001f));
+        }
+    };
+    Scene scene;
+    HeadlessRunner run(scene);
+    auto* r = scene.CreateObject("Host")->AddComponent<StartsInUpdate>();
+    r->startAt = 3;
+    run.RunFrames(3);
+    EXPECT_EQ(r->log, (std::vector<std::string>{"scaled.start@3", "real.start@3"}));
+    run.RunFrames(1);
+    EXPECT_EQ(r->log, (std::vector<std::string>{"scaled.start@3", "real.start@3", "tick@4",
+                                                "scaled.end@4", "real.end@4"}));
+}
+
 TEST_F(RoutineFixture, ScaledWaitsStandStillAtTimeScaleZeroWhileRealWaitsRun) {
     host->StartRoutine(host->Scaled(0.5f));
     host->StartRoutine(host->Real(0.5f));
@@ -139,18 +164,16 @@ TEST(Routine, StopsWhenItsObjectIsDeactivatedOrItsComponentDisabledOrDestroyed) 
         HeadlessRunner run(scene);
         Object* o = scene.CreateObject("Host");
         Runner* r = o->AddComponent<Runner>();
+        std::vector<std::string> log;  // outlives the runner
+        r->out = &log;
         RoutineHandle h = r->StartRoutine(r->Frames(100));
         run.RunFrames(2);
-        ASSERT_EQ(r->log.size(), 2u);
+        ASSERT_EQ(log.size(), 2u);
         c.stop(scene, o, r);
         EXPECT_EQ(scene.routines().count(), 0u);
         EXPECT_FALSE(scene.routines().IsRunning(h.id));
-        std::size_t before = r->log.size();
-        Ref<Runner> alive(r);
         run.RunFrames(5);
-        if (alive) {
-            EXPECT_EQ(r->log.size(), before) << "no tick after the stop";
-        }
+        EXPECT_EQ(log.size(), 2u) << "no tick after the stop";
     }
 }
 

@@ -260,6 +260,12 @@ TEST_F(TemplateTest, BadTemplatesAreRefusedWithOneMessageNamingFileObjectAndFiel
          {"Prefabs/Cycle/A.json: A/children[0]: template 'Prefabs/Cycle/B': Prefabs/Cycle/B.json: "
           "B/Deep/children[0]: template 'Prefabs/Cycle/A': ",
           "template cycle: Prefabs/Cycle/A -> Prefabs/Cycle/B -> Prefabs/Cycle/A"}},
+        {"Bad/UnnamedChild",
+         {"Bad/UnnamedChild.json: Stage_01/children[1]: Spinner.speed: expected a number"}},
+        {"Bad/UnnamedParent",
+         {"Bad/UnnamedParent.json: Stage_01/Goals/children[0]/Wheel: Spinner.target: reference "
+          "'Goals/Object/Gaol' does not resolve: no object 'Gaol' under "
+          "'Stage_01/Goals/children[0]'"}},
         {"Prefabs/Cycle/Self", {"template cycle: Prefabs/Cycle/Self -> Prefabs/Cycle/Self"}},
     };
     Scene scene;

@@ -248,8 +248,10 @@ TEST(PhysicsEvents, HookDestroyingRunnersDuringDispatchDropsTheirPendingEvents) 
 
     EXPECT_EQ(killer->kills, 3);
     EXPECT_EQ(zoneHeard.exits, 0) << "destroyed runners send no exit";
+    // A box meets a circle with the box first in the pair, so the zone's hook destroys each
+    // runner before the runner's own turn: an object destroyed during dispatch hears nothing.
     for (const Heard& h : runnersHeard) {
-        EXPECT_LE(h.enters, 1);
+        EXPECT_EQ(h.enters, 0);
         EXPECT_EQ(h.exits, 0);
     }
     EXPECT_EQ(engine::PhysicsWorld::Of(scene).bodyCount(), bodiesBefore - 3);

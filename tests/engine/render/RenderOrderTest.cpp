@@ -146,18 +146,22 @@ TEST(RenderSystemFrame, DrawsCamerasThenTheUiPassAndSkipsDisabled) {
     EXPECT_EQ(Hex(image.GetPixel(5, 5)), Hex(0x00FF00FF));
 }
 
-// A two-coloured sprite (red left half, blue right half) turned and mirrored: world rotation is
-// counter-clockwise with y up, so a quarter turn puts the right half on top.
+// Two two-coloured sprites turned and mirrored: "block" has a red left half and a blue right
+// half, "tall" a red top half and a blue bottom half. World rotation is counter-clockwise with y
+// up, so a quarter turn puts the block's right half on top.
 TEST(RenderOffscreen, TurnedAndMirroredSprites) {
-    Image halves(4, 2, Color::Red());
-    halves.FillRect(2, 0, 2, 2, Color::Blue());
-    auto texture = Texture::FromPixels(halves);
+    Image pictures(4, 6, Color::Red());
+    pictures.FillRect(2, 0, 2, 2, Color::Blue());
+    pictures.FillRect(0, 4, 2, 2, Color::Blue());
+    auto texture = Texture::FromPixels(pictures);
     texture->linearFilter = false;
     auto atlas = std::make_shared<SpriteAtlas>(texture, 1.0f);
     atlas->Add(Sprite{"block", RectF{0, 0, 4, 2}});
+    atlas->Add(Sprite{"tall", RectF{0, 2, 2, 4}});
 
     struct Case {
         const char* name;
+        const char* sprite;
         float rotation;
         bool flipX;
         bool flipY;
@@ -165,16 +169,21 @@ TEST(RenderOffscreen, TurnedAndMirroredSprites) {
         std::vector<std::tuple<int, int, std::uint32_t>> expect;
     };
     const std::vector<Case> cases = {
-        {"plain", 0.0f, false, false, {{2, 3, RED}, {5, 4, BLUE}, {4, 1, BLACK}}},
-        {"flipX", 0.0f, true, false, {{2, 3, BLUE}, {5, 4, RED}}},
-        {"quarter turn", 90.0f, false, false, {{3, 2, BLUE}, {4, 5, RED}, {1, 4, BLACK}}},
-        {"turn and flip", 90.0f, true, false, {{3, 2, RED}, {4, 5, BLUE}}},
-        {"flipY keeps halves", 0.0f, false, true, {{2, 3, RED}, {5, 4, BLUE}}},
+        {"plain", "block", 0.0f, false, false, {{2, 3, RED}, {5, 4, BLUE}, {4, 1, BLACK}}},
+        {"flipX", "block", 0.0f, true, false, {{2, 3, BLUE}, {5, 4, RED}}},
+        {"quarter turn", "block", 90.0f, false, false, {{3, 2, BLUE}, {4, 5, RED}, {1, 4, BLACK}}},
+        {"turn and flip", "block", 90.0f, true, false, {{3, 2, RED}, {4, 5, BLUE}}},
+        {"flipY keeps left and right", "block", 0.0f, false, true, {{2, 3, RED}, {5, 4, BLUE}}},
+        {"tall plain", "tall", 0.0f, false, false, {{3, 2, RED}, {4, 5, BLUE}, {2, 3, BLACK}}},
+        {"tall flipY", "tall", 0.0f, false, true, {{3, 2, BLUE}, {4, 5, RED}}},
+        {"tall flipX keeps top and bottom", "tall", 0.0f, true, false, {{3, 2, RED}, {4, 5, BLUE}}},
+        {"tall flipY and a quarter turn", "tall", 90.0f, false, true, {{2, 4, BLUE}, {5, 3, RED}}},
     };
     for (const Case& c : cases) {
         Scene scene;
         Camera* cam = AddCamera(scene, 4.0f);
         SpriteRenderer* s = AddBlock(scene, atlas, {0, 0, 0}, Color::White());
+        s->sprite = c.sprite;
         s->transform().SetRotation(c.rotation);
         s->flipX = c.flipX;
         s->flipY = c.flipY;

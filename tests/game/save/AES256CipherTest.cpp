@@ -123,6 +123,37 @@ TEST(AES256Cipher, DamagedOrForeignTextGivesNothing) {
         EXPECT_EQ(AES256Cipher::AES_decrypt(c.text, c.key), std::nullopt) << c.what;
 }
 
+// A 16-byte text ending in the given bytes, encrypted with no padding block: the text's own end
+// is what decryption takes for the padding. (The padding block of CBC is the last one, so it is
+// dropped from a normal encryption.)
+namespace {
+std::string EndingInPadding(const std::string& ending) {
+    std::string block = std::string(16 - ending.size(), 'a') + ending;
+    auto bytes = AES256Cipher::Base64Decode(AES256Cipher::AES_encrypt(block, TEST_KEY));
+    EXPECT_TRUE(bytes && bytes->size() == 32u);
+    return AES256Cipher::Base64Encode(bytes ? bytes->substr(0, 16) : std::string());
+}
+}  // namespace
+
+TEST(AES256Cipher, PaddingIsCheckedWhole) {
+    using namespace std::string_literals;
+    EXPECT_EQ(AES256Cipher::AES_decrypt(EndingInPadding("\x02\x02"), TEST_KEY),
+              std::string(14, 'a'));
+    EXPECT_EQ(AES256Cipher::AES_decrypt(EndingInPadding("\x01"), TEST_KEY), std::string(15, 'a'));
+    EXPECT_EQ(AES256Cipher::AES_decrypt(EndingInPadding(std::string(16, '\x10')), TEST_KEY), "");
+    const std::string bad[] = {
+        "\x02\x01\x02",                    // only the last byte is right
+        "\x03\x03\x01\x03",                // one byte inside is wrong
+        "\x01\x04\x04\x04",                // one byte short
+        "\x00"s,                           // no padding length
+        "\x11",                            // longer than a block
+        "\x0f" + std::string(15, '\x10'),  // a whole block asked, one byte wrong
+    };
+    for (const std::string& ending : bad)
+        EXPECT_EQ(AES256Cipher::AES_decrypt(EndingInPadding(ending), TEST_KEY), std::nullopt)
+            << testing::PrintToString(ending);
+}
+
 TEST(AES256Cipher, Base64DecodingIsStrict) {
     struct Case {
         const char* text;
