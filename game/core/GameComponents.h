@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+// Registers the game's component types with their serialised fields, so that stage templates
+// and the scene can name them. Called at start-up after the engine's own; calling it again is
+// harmless.
+void RegisterGameComponents(engine::ComponentRegistry& registry);
