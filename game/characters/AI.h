@@ -1,0 +1,104 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/anim/SpriteAnimator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/core/Enums.h"
+
+class ChangeColor;
+class Zombie;
+
+// One element of an obstacle's parameters: points and directions (3D or 2D), colours, sorting
+// orders. Each obstacle passes what the reaction table of AI::OnObstacle lists.
+using ObstacleParam = std::variant<engine::Vector3, engine::Vector2, engine::Color, int, float>;
+using ObstacleParams = std::vector<ObstacleParam>;
+
+// The runner agent on every runner of a stage, human or zombie. It runs on its own: launched in a
+// direction, it accelerates up to its speed limit, is deflected by lines and walls through the
+// physics engine, turns its eight-way animation to face the way it moves and wanders when it
+// stops. Obstacles never change a runner directly: they call OnObstacle, and the agent alone
+// decides how its state, body, animation and colour change and what it reports to the game
+// controller's books. Humans bear the tag "Human", zombies "Zombie": the tag alone makes a zombie.
+class AI : public engine::Component {
+  public:
+    enum class State : int {
+        idle = 0,
+        run = 1,
+        finish = 2,
+        stumble = 3,
+        die = 4,
+        fall = 5,
+        stand = 6
+    };
+    // Heading sector k covers animation angles [45k, 45k + 45): 0 right, 2 up, 4 left, 6 down.
+    enum class Angle : int {
+        angle_0 = 0,
+        angle_45 = 1,
+        angle_90 = 2,
+        angle_135 = 3,
+        angle_180 = 4,
+        angle_225 = 5,
+        angle_270 = 6,
+        angle_315 = 7,
+        none = 99,
+    };
+
+    // Serialised (set in the runner template).
+    engine::Ref<engine::Rigidbody2D> rb;
+    engine::Ref<engine::SpriteRenderer> sprite;
+    engine::Ref<engine::SpriteAnimator> animator;
+    engine::Ref<ChangeColor> changeColor;
+
+    float currentLimitSpeed = 0.0f;
+    float limitSpeed = 0.0f;
+    float accelSpeed = 0.0f;
+    engine::Color color;
+    Angle prevAngle = Angle::none;
+    State currentState = State::idle;
+    engine::Vector2 lastDirection;
+    CharacterType characterType = CharacterType::human;
+    engine::Ref<Zombie> zombie;
+    engine::Color currentColor;
+    engine::Ref<engine::Object> emoji;
+
+    float LimitSpeed() const { return limitSpeed; }
+    float AccelSpeed() const { return accelSpeed; }
+    CharacterType GetCharacterType() const { return characterType; }
+    engine::Color Color() const { return currentColor; }
+    bool IsFinish() const { return currentState == State::finish; }
+    bool IsDie() const { return currentState == State::die || currentState == State::fall; }
+    bool IsZombie() const;
+    engine::Vector2 Direction() const { return lastDirection; }
+    engine::Vector2 Velocity() const;
+
+    void Initialize(CharacterType type, float limit, float accel, engine::Color baseColor);
+    void Initialize(CharacterType type, float limit, float accel);
+    void Initialize(CharacterType type);
+    void Reset();
+    void Setting(engine::Vector2 velocity);
+    void SetAnimation(Angle curAngle, std::string_view name);
+    void SetAnimation(std::string_view name);
+    void OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
+                    std::function<void()> action);
+    void StageClear();
+    void WaitHumanSetting(CharacterType type);
+
+    // Heading in degrees in [0, 360); with animation, plus 22.5 so that sectors are centred on
+    // multiples of 45.
+    static float GetAngle(engine::Vector2 direction, bool animation);
+    static engine::Vector2 GetDirection(float angle);
+
+    void Awake() override;
+    void Update() override;
+};

@@ -1,0 +1,602 @@
+#include "game/core/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TemplateRef.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/services/Screen.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/AdNetwork.h"
+#include "game/characters/AI.h"
+#include "game/core/StageEvents.h"
+#include "game/drawing/LineFactory.h"
+#include "game/save/UserDataManager.h"
+#include "game/stage/StageManager.h"
+#include "game/stage/Step.h"
+#include "game/tables/DataManager.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+bool Contains(const std::vector<AI*>& list, const AI* runner) {
+    return std::find(list.begin(), list.end(), runner) != list.end();
+}
+
+int CurrentStageType() {
+    UserDataManager* save = UserDataManager::instance();
+    return save ? save->GetCurrentStageType() : 0;
+}
+
+}  // namespace
+
+// ---- Start-up
+
+void GameManager::Init() {
+    SceneSingleton<GameManager>::Init();
+    if (destroyed())
+        return;
+    StageEvents::StartServices();
+    engine::Screen::Current().SetTargetFrameRate(60);
+    engine::Screen::Current().SetSleepTimeout(engine::Screen::NEVER_SLEEP);
+}
+
+void GameManager::Update() {
+    if (started_)
+        return;
+    started_ = true;
+    Start();
+}
+
+void GameManager::Start() {
+    AdNetwork::Initialize();
+    StartRoutine(Delay(1.0f, [] {
+        AdManager::instance();
+        AdNetwork::ShowBanner(true);
+    }));
+    if (DataManager* tables = DataManager::instance())
+        tables->LoadAllTable(
+            [] {
+                if (UserDataManager* save = UserDataManager::instance())
+                    save->Load([] {
+                        if (GameManager* game = GameManager::instance())
+                            game->LoadComplete();
+                    });
+            },
+            [](const std::string& error) {
+                engine::log::Error("the game cannot start: {}", error);
+                if (engine::Scene* scene = engine::Scene::Current())
+                    scene->Quit();
+            });
+    const engine::Screen& screen = engine::Screen::Current();
+    FitCamera(screen.width(), screen.height(), screen.dpi(), AdNetwork::IsTablet());
+}
+
+void GameManager::FitCamera(int screenWidth, int screenHeight, float dpi, bool tablet) {
+    const float W = static_cast<float>(DEFAULT_CAMERA_WIDTH);
+    const float H = static_cast<float>(DEFAULT_CAMERA_HEIGHT);
+    const float banner = tablet ? 90.0f : 50.0f;
+    const float b = std::nearbyint(dpi * banner / 160.0f);  // ties to even (default rounding)
+    const float d = W / (b + H);
+    const float e = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+    const float h = b / (b + H);
+    auto twoDecimals = [](float v) {
+        return static_cast<float>(static_cast<int>(v * 100.0f)) / 100.0f;
+    };
+    engine::Camera* camera = mainCamera.get();
+    auto setViewport = [&](float x, float y, float w, float hh) {
+        if (camera) {
+            camera->viewportPosition = {x, y};
+            camera->viewportSize = {w, hh};
+        }
+    };
+    if (twoDecimals(e) == twoDecimals(d)) {
+        setViewport(0.0f, h, 1.0f, 1.0f - h);
+    } else if (e > d) {
+        float m = 1.0f - d / e;
+        setViewport(m * 0.5f, h, 1.0f - m, 1.0f - h);
+    } else {
+        float m = 1.0f - e / d;
+        setViewport(0.0f, m * 0.5f + h, 1.0f, (1.0f - m) - h);
+        if (engine::Object* b2 = binder.get())
+            b2->transform().SetPosition({0.0f, 3.0f * (1.0f - m) + 0.08f, 50.0f});
+    }
+}
+
+void GameManager::LoadComplete() {
+    if (UIManager* ui = UIManager::instance()) {
+        ui->RefreshStar();
+        ui->RefreshGold(false);
+        ui->CheckCharacterAlarm();
+        ui->CheckPenAlarm();
+        ui->RefreshUIPencil();
+    }
+    if (LineFactory* lines = LineFactory::instance())
+        lines->RefreshPencil();
+    if (UserDataManager* save = UserDataManager::instance())
+        m_currentStage = save->GetCurrentStageNo();
+    // The reminder check of the pause handling comes with the reminders.
+    InLobby(false, false, false);
+}
+
+bool GameManager::TutorialStage() const {
+    UserDataManager* save = UserDataManager::instance();
+    return save && save->Tutorial();
+}
+
+// ---- Lobby and stage loading
+
+void GameManager::InLobby(bool nextStage, bool skipAD, bool directStart) {
+    DataManager* tables = DataManager::instance();
+    if (nextStage) {
+        int previous = m_currentStage;
+        m_currentStage += 1;
+        if (tables && tables->GetStageBundle(CurrentStageType(), previous) ==
+                          tables->GetStageBundle(CurrentStageType(), m_currentStage)) {
+            directStart = true;
+            skipAD = true;
+        }
+    }
+    auto lobby = [this, directStart](int) {
+        if (UserDataManager* save = UserDataManager::instance())
+            if (m_currentStage >= 10 && save->GetNotificationState() == 0)
+                save->SetNotificationState(1);
+        Reset();
+        if (UIManager* ui = UIManager::instance()) {
+            ui->RefreshStar();
+            ui->RefreshGold(true);
+        }
+        if (engine::Object* stage = m_stage.get()) {
+            if (StageManager* manager = m_stageManager.get())
+                manager->Clear();
+            scene().Destroy(stage);
+            m_stage = nullptr;
+            m_stageManager = nullptr;
+        }
+        StartRoutine(Delay(0.0f, [this, directStart] { LoadStage(directStart); }));
+        if (UIManager* ui = UIManager::instance())
+            ui->SetUIRoot(TutorialStage() || directStart ? UIRoot::inGame : UIRoot::lobby);
+    };
+    if (AdManager* ads = AdManager::instance())
+        ads->ShowInterstitial(skipAD, lobby);
+    else
+        lobby(0);
+}
+
+void GameManager::LoadStage(bool directStart) {
+    DataManager* tables = DataManager::instance();
+    if (!tables || tables->MaxStageCount() < 1) {
+        engine::log::Error("GameManager: the stage tables hold no level; nothing to load");
+        return;
+    }
+    const StageData* row = nullptr;
+    // Levels without a row are skipped; the numbering wraps after the last level. One full turn
+    // at most: tables without any row for this stage type load nothing.
+    for (int tries = 0; tries <= tables->MaxStageCount() && !row; ++tries) {
+        if (m_currentStage > tables->MaxStageCount() || m_currentStage < 1)
+            m_currentStage = 1;
+        row = tables->GetStageInfo(CurrentStageType(), m_currentStage);
+        if (!row)
+            m_currentStage += 1;
+    }
+    if (!row) {
+        engine::log::Error("GameManager: no level of stage type {} has a stage row",
+                           CurrentStageType());
+        return;
+    }
+    engine::Object* stage =
+        engine::Instantiate(engine::TemplateRef("Prefabs/Stage/" + row->prefab));
+    if (!stage) {
+        engine::log::Error(
+            "GameManager: the stage template 'Prefabs/Stage/{}' of level {} could not "
+            "be made",
+            row->prefab, m_currentStage);
+        return;
+    }
+    m_stage = stage;
+    if (UIManager* ui = UIManager::instance())
+        ui->SetPrefabName(row->prefab);
+    m_stageManager = stage->GetComponent<StageManager>();
+    StageManager* manager = m_stageManager.get();
+    if (!manager) {
+        engine::log::Error("GameManager: the stage template '{}' has no StageManager on its root",
+                           row->prefab);
+        return;
+    }
+    manager->SetStageText(m_currentStage);
+    manager->Reset();
+    if (TutorialStage() || directStart)
+        StageStart();
+}
+
+// ---- A stage's life
+
+void GameManager::StageStart() {
+    UIManager* ui = UIManager::instance();
+    StageManager* manager = m_stageManager.get();
+    if (ui)
+        ui->ClosePopup();
+    if (manager)
+        manager->StageStart();
+    if (LineFactory* lines = LineFactory::instance())
+        lines->GameStart();
+    if (ui) {
+        ui->Reset(manager ? manager->IsPencilStart() : true);
+        ui->SetUIRoot(UIRoot::inGame);
+        ui->SetStageProgress(0.0f);
+        ui->SetDoubleButton(!(manager && manager->IsZombieMap()));
+    }
+    DataManager* tables = DataManager::instance();
+    const StageData* row =
+        tables ? tables->GetStageInfo(CurrentStageType(), m_currentStage) : nullptr;
+    ResetRetryAlarm();
+    float retry = row ? static_cast<float>(row->retryAlarm) : 0.0f;
+    m_retryAlarmHandle = StartRoutine(Delay(retry, [] {
+        if (UIManager* u = UIManager::instance())
+            u->RetryAlarm(true);
+    }));
+    StageEvents::StageRecord(CurrentStageType(), m_currentStage, "Start", row ? row->prefab : "");
+}
+
+void GameManager::Reset() {
+    m_createCount = 0;
+    m_createZombieCount = 0;
+    m_waitHumanCount = 0;
+    m_passNeedCount = 0;
+    m_dieZombieList.clear();
+    m_outZombieList.clear();
+    m_goalHumanList.clear();
+    m_outHumanList.clear();
+    m_nextStepHumanList.clear();
+    m_stageClear = false;
+    m_stageFail = false;
+    ResetRetryAlarm();
+    StopCountdownTimer();
+    StopClearTimer();
+    StopFailTimer();
+    if (engine::Camera* camera = mainCamera.get())
+        camera->transform().SetPosition({0.0f, 0.0f, -100.0f});
+    if (StageManager* manager = m_stageManager.get())
+        manager->CameraMoveEnd();
+    if (LineFactory* lines = LineFactory::instance()) {
+        lines->Reset();
+        lines->GameStop();
+    }
+}
+
+void GameManager::ResetRetryAlarm() {
+    StopRoutine(m_retryAlarmHandle);
+    if (UIManager* ui = UIManager::instance())
+        ui->RetryAlarm(false);
+}
+
+void GameManager::StopCountdownTimer() {
+    StopRoutine(m_countdownHandle);
+    if (UIManager* ui = UIManager::instance())
+        ui->SetCountdown(false);
+}
+
+void GameManager::StopClearTimer() {
+    StopRoutine(m_clearHandle);
+}
+
+void GameManager::StopFailTimer() {
+    StopRoutine(m_failHandle);
+}
+
+engine::Routine GameManager::Delay(float time, std::function<void()> action) {
+    co_await engine::WaitSeconds(time);
+    if (action)
+        action();
+}
+
+engine::Routine GameManager::Countdown(float time) {
+    UIManager* ui = UIManager::instance();
+    if (ui)
+        ui->SetCountdown(true);
+    int n = static_cast<int>(std::nearbyint(time));
+    while (n > 0) {
+        if (UIManager* u = UIManager::instance())
+            u->SetCountdown(n - 1);
+        n -= 1;
+        co_await engine::WaitSeconds(1.0f);
+    }
+}
+
+void GameManager::StageClear() {
+    if (m_stageClear || m_stageFail)
+        return;
+    m_stageClear = true;
+    StopClearTimer();
+    StopFailTimer();
+    StopCountdownTimer();
+    ResetRetryAlarm();
+    if (StageManager* manager = m_stageManager.get())
+        manager->StageClear();
+    m_clearHandle = StartRoutine(Delay(3.0f, [this] { ClearResult(); }));
+    m_countdownHandle = StartRoutine(Countdown(3.0f));
+}
+
+void GameManager::ClearResult() {
+    if (!m_stageClear)
+        return;
+    if (LineFactory* lines = LineFactory::instance())
+        lines->GameStop();
+    UIManager* ui = UIManager::instance();
+    if (m_currentStage < 1) {
+        if (ui)
+            ui->StageResult(UIPopup::StageComplete, 0, 0);
+        return;
+    }
+    DataManager* tables = DataManager::instance();
+    const StageData* row =
+        tables ? tables->GetStageInfo(CurrentStageType(), m_currentStage) : nullptr;
+    int reward = row ? 3 * row->reward : 300;
+    UIPopup popup = UIPopup::StageStepClear;
+    if (!tables || tables->GetStageBundle(CurrentStageType(), m_currentStage) !=
+                       tables->GetStageBundle(CurrentStageType(), m_currentStage + 1)) {
+        if (UserDataManager* save = UserDataManager::instance())
+            save->SetCurrentStageNo(m_currentStage + 1);
+        popup = UIPopup::StageComplete;
+    }
+    if (ui)
+        ui->StageResult(popup, reward, tables ? tables->GetVideoRewardTimes() : 0);
+    StageEvents::StageRecord(CurrentStageType(), m_currentStage, "Clear", row ? row->prefab : "");
+}
+
+void GameManager::StageFail() {
+    if (m_stageClear || m_stageFail)
+        return;
+    m_stageFail = true;
+    StopClearTimer();
+    StopFailTimer();
+    m_failHandle = StartRoutine(Delay(4.0f, [this] { FailResult(); }));
+    StopCountdownTimer();
+    m_countdownHandle = StartRoutine(Countdown(4.0f));
+}
+
+void GameManager::FailResult() {
+    if (!m_stageFail)
+        return;
+    DataManager* tables = DataManager::instance();
+    const StageData* row =
+        tables ? tables->GetStageInfo(CurrentStageType(), m_currentStage) : nullptr;
+    int first = tables ? tables->GetStageBundleFirstStage(CurrentStageType(), m_currentStage, 0)
+                       : m_currentStage;
+    if (UIManager* ui = UIManager::instance())
+        ui->StageResult(first == m_currentStage ? UIPopup::StageFail : UIPopup::StageFailAdRetry,
+                        row ? row->reward : 0, tables ? tables->GetVideoRewardTimes() : 0);
+    if (LineFactory* lines = LineFactory::instance())
+        lines->GameStop();
+}
+
+void GameManager::StageRestart(bool ad) {
+    if (ad) {
+        Reset();
+        if (StageManager* manager = m_stageManager.get())
+            manager->Reset();
+        StageStart();
+        return;
+    }
+    DataManager* tables = DataManager::instance();
+    const StageData* row =
+        tables ? tables->GetStageInfo(CurrentStageType(), m_currentStage) : nullptr;
+    StageEvents::StageRecord(CurrentStageType(), m_currentStage, "Fail", row ? row->prefab : "");
+    if (tables)
+        m_currentStage = tables->GetStageBundleFirstStage(CurrentStageType(), m_currentStage, 0);
+    InLobby(false, false, false);
+}
+
+// ---- Navigation
+
+void GameManager::SetStage(int stage) {
+    m_currentStage = stage;
+    InLobby(false, false, false);
+}
+
+void GameManager::NextStage() {
+    DataManager* tables = DataManager::instance();
+    int max = tables ? tables->MaxStageCount() : 0;
+    m_currentStage += 3;
+    if (m_currentStage > max)
+        m_currentStage = 1;
+    InLobby(false, true, false);
+}
+
+void GameManager::PrevStage() {
+    DataManager* tables = DataManager::instance();
+    int max = tables ? tables->MaxStageCount() : 0;
+    m_currentStage -= 3;
+    if (m_currentStage <= 0)
+        m_currentStage = max - 2;
+    InLobby(false, true, false);
+}
+
+void GameManager::PenChange() {
+    if (StageManager* manager = m_stageManager.get())
+        manager->LineChange();
+}
+
+void GameManager::CameraMoveEnd() {
+    if (StageManager* manager = m_stageManager.get())
+        manager->CameraMoveEnd();
+}
+
+engine::Object* GameManager::GetFirstHuman(bool axisX, bool increase) {
+    StageManager* manager = m_stageManager.get();
+    return manager ? manager->GetFirstHuman(axisX, increase) : nullptr;
+}
+
+void GameManager::Vibrate() {
+    auto t = static_cast<float>(scene().time.realtimeSinceStartup);
+    if (t - m_prevVibrateTIme > VIBRATE_INTERVAL) {
+        m_prevVibrateTIme = t;
+        StageEvents::Vibrate();
+    }
+}
+
+// ---- The books
+
+int GameManager::RemainHuman() const {
+    return m_createCount - static_cast<int>(m_goalHumanList.size()) -
+           static_cast<int>(m_outHumanList.size());
+}
+
+int GameManager::MoveHuman() const {
+    return RemainHuman() - m_waitHumanCount;
+}
+
+int GameManager::RemainZombie() const {
+    return m_createZombieCount - static_cast<int>(m_dieZombieList.size()) -
+           static_cast<int>(m_outZombieList.size());
+}
+
+float GameManager::ClearThreshold() const {
+    DataManager* tables = DataManager::instance();
+    float ratio = tables ? tables->GetStartRatio(3) : 1.0f;
+    return ratio * static_cast<float>(m_passNeedCount);
+}
+
+float GameManager::EscapeThreshold() const {
+    DataManager* tables = DataManager::instance();
+    float ratio = tables ? tables->GetStartRatio(1) : 1.0f;
+    return ratio * static_cast<float>(m_passNeedCount);
+}
+
+void GameManager::SetAddCreateCount(int n) {
+    m_createCount += n;
+}
+
+void GameManager::SetAddCreateZombieCount(int n) {
+    m_createZombieCount += n;
+}
+
+void GameManager::SetAddWaitHumanCount(int n) {
+    m_waitHumanCount += n;
+}
+
+void GameManager::SetAddPassCount(int n) {
+    m_passNeedCount += n;
+}
+
+void GameManager::HumanPass(AI* runner, bool increase) {
+    if (Contains(m_goalHumanList, runner))
+        return;
+    (increase ? m_goalHumanList : m_outHumanList).push_back(runner);
+    const float T = ClearThreshold();
+    const auto goal = static_cast<float>(m_goalHumanList.size());
+    const auto lost = static_cast<int>(m_outHumanList.size());
+    if (T <= goal)
+        StageClear();
+    else if (T > static_cast<float>(m_createCount - lost))
+        StageFail();
+    else if (RemainHuman() == m_waitHumanCount)
+        StageFail();
+    else if (RemainHuman() - m_waitHumanCount == static_cast<int>(m_nextStepHumanList.size()))
+        NextStep();
+    if (UIManager* ui = UIManager::instance())
+        ui->SetStageProgress(goal / T);
+}
+
+void GameManager::HumanOut(AI* runner) {
+    if (Contains(m_goalHumanList, runner) || Contains(m_outHumanList, runner))
+        return;
+    m_outHumanList.push_back(runner);
+    const float T = ClearThreshold();
+    const auto lost = static_cast<int>(m_outHumanList.size());
+    if (T > static_cast<float>(m_createCount - lost) || RemainHuman() == m_waitHumanCount)
+        StageFail();
+    else if (static_cast<int>(m_nextStepHumanList.size()) == RemainHuman() - m_waitHumanCount)
+        NextStep();
+}
+
+void GameManager::HumanNextStep(AI* runner) {
+    if (Contains(m_nextStepHumanList, runner))
+        return;
+    m_nextStepHumanList.push_back(runner);
+    if (RemainHuman() - m_waitHumanCount == static_cast<int>(m_nextStepHumanList.size()))
+        NextStep();
+}
+
+void GameManager::ZombieDie(AI* runner) {
+    if (Contains(m_dieZombieList, runner) || Contains(m_outZombieList, runner))
+        return;
+    m_dieZombieList.push_back(runner);
+    StageManager* manager = m_stageManager.get();
+    if (!manager || !manager->IsZombieMap())
+        return;
+    const float T = ClearThreshold();
+    const auto killed = static_cast<float>(m_dieZombieList.size());
+    if (T <= killed)
+        StageClear();
+    else if (T > static_cast<float>(RemainZombie()) + killed || RemainZombie() == 0)
+        StageFail();
+    if (UIManager* ui = UIManager::instance())
+        ui->SetStageProgress(killed / T);
+}
+
+void GameManager::ZombieOut(AI* runner) {
+    if (Contains(m_dieZombieList, runner) || Contains(m_outZombieList, runner))
+        return;
+    m_outZombieList.push_back(runner);
+    StageManager* manager = m_stageManager.get();
+    if (!manager || !manager->IsZombieMap())
+        return;
+    const float T1 = EscapeThreshold();
+    const auto killed = static_cast<float>(m_dieZombieList.size());
+    if (T1 > static_cast<float>(RemainZombie()) + killed || RemainZombie() == 0)
+        StageFail();
+}
+
+bool GameManager::IsPassHuman(AI* runner) const {
+    return Contains(m_outHumanList, runner) || Contains(m_goalHumanList, runner);
+}
+
+bool GameManager::IsPassZombie(AI* runner) const {
+    return Contains(m_dieZombieList, runner);
+}
+
+void GameManager::NextStep() {
+    StageManager* manager = m_stageManager.get();
+    if (!manager)
+        return;
+    Step* step = manager->GetCurrentStep();
+    if (!step) {
+        engine::log::Error("GameManager: every moving human gathered, but step {} has no marker",
+                           manager->CurrentStep());
+        return;
+    }
+    engine::Ref<Step> marker = step;
+    manager->MoveNextStep(step->NextCameraPosition(), [this, marker] {
+        Step* s = marker.get();
+        StageManager* m = m_stageManager.get();
+        if (!s || !m)
+            return;
+        engine::Vector2 direction = s->NextDirection().Normalized();
+        std::vector<AI*> gathered = m_nextStepHumanList;
+        for (AI* runner : gathered) {
+            runner->object().SetActive(true);
+            runner->Setting(direction);
+            s->StepStart(*runner);
+        }
+        m_nextStepHumanList.clear();
+        m->SpawnStart();
+    });
+}
+
+void GameManager::DoubleHuman() {
+    if (StageManager* manager = m_stageManager.get())
+        manager->DoubleSpawn();
+    if (!m_stageFail)
+        return;
+    const float T = ClearThreshold();
+    m_stageFail = T > static_cast<float>(m_createCount - static_cast<int>(m_outHumanList.size()));
+    if (m_stageFail)
+        return;
+    StopCountdownTimer();
+    StopFailTimer();
+}

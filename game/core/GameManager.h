@@ -1,0 +1,115 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/render/Camera.h"
+#include "game/core/SceneSingleton.h"
+
+class AI;
+class StageManager;
+
+// The game controller: starts the game, loads the tables and the save record, fits the main
+// camera to the screen and runs every stage through its life (lobby, load, start, clear or fail
+// with their delays and countdowns, the result), moves the player between stages, and keeps the
+// books of runners that decide clear, fail and step changes.
+class GameManager : public SceneSingleton<GameManager> {
+  public:
+    static constexpr int DEFAULT_CAMERA_WIDTH = 900;
+    static constexpr int DEFAULT_CAMERA_HEIGHT = 1600;
+    static constexpr float VIBRATE_INTERVAL = 0.1f;
+
+    // Serialised (the scene template).
+    engine::Ref<engine::Camera> mainCamera;
+    engine::Ref<engine::Object> binder;
+    int m_stumbleRatio = 0;
+
+    // Run-time state.
+    int m_currentStage = 0;
+    bool m_stageClear = false;
+    bool m_stageFail = false;
+    engine::Ref<engine::Object> m_stage;
+    engine::Ref<StageManager> m_stageManager;
+    engine::RoutineHandle m_clearHandle;
+    engine::RoutineHandle m_failHandle;
+    engine::RoutineHandle m_retryAlarmHandle;
+    engine::RoutineHandle m_countdownHandle;
+    float m_prevVibrateTIme = 0.0f;
+
+    // The books (emptied by Reset before any runner they name is destroyed).
+    int m_createCount = 0;
+    int m_createZombieCount = 0;
+    int m_waitHumanCount = 0;
+    int m_passNeedCount = 0;
+    std::vector<AI*> m_dieZombieList;
+    std::vector<AI*> m_outZombieList;
+    std::vector<AI*> m_goalHumanList;
+    std::vector<AI*> m_outHumanList;
+    std::vector<AI*> m_nextStepHumanList;
+
+    int StumbleRatio() const { return m_stumbleRatio; }
+    engine::Camera* MainCamera() const { return mainCamera.get(); }
+    bool IsStageEnd() const { return m_stageClear; }
+    int CurrentStageNo() const { return m_currentStage; }
+    bool TutorialStage() const;
+    int RemainHuman() const;
+    int MoveHuman() const;
+    int RemainZombie() const;
+
+    void Init() override;
+    void Start();  // start-up, on the first frame
+    void LoadComplete();
+    void InLobby(bool nextStage, bool skipAD, bool directStart);
+    void StageStart();
+    void StageRestart(bool ad);
+    void SetStage(int stage);
+    void NextStage();
+    void PrevStage();
+    void StageClear();
+    void StageFail();
+    void Reset();
+    void ResetRetryAlarm();
+    void StopCountdownTimer();
+    void StopClearTimer();
+    void StopFailTimer();
+    engine::Routine Delay(float time, std::function<void()> action);
+    engine::Routine Countdown(float time);
+    void PenChange();
+    void CameraMoveEnd();
+    engine::Object* GetFirstHuman(bool axisX, bool increase);
+    void Vibrate();
+
+    // The camera fit of start-up: the main camera's viewport around the 900 × 1600 design frame
+    // plus the banner band, and binder's place on taller screens.
+    void FitCamera(int screenWidth, int screenHeight, float dpi, bool tablet);
+
+    // The books.
+    void SetAddCreateCount(int n);
+    void SetAddCreateZombieCount(int n);
+    void SetAddWaitHumanCount(int n);
+    void SetAddPassCount(int n);
+    void HumanPass(AI* runner, bool increase);
+    void HumanOut(AI* runner);
+    void HumanNextStep(AI* runner);
+    void ZombieDie(AI* runner);
+    void ZombieOut(AI* runner);
+    bool IsPassHuman(AI* runner) const;
+    bool IsPassZombie(AI* runner) const;
+    void NextStep();
+    void DoubleHuman();
+
+    void Update() override;
+
+  private:
+    void LoadStage(bool directStart);
+    void ClearResult();
+    void FailResult();
+    // T: the three-star share of the demand; T1: the one-star share.
+    float ClearThreshold() const;
+    float EscapeThreshold() const;
+
+    bool started_ = false;
+};

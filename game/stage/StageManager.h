@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector.h"
+#include "engine/render/TextLabel.h"
+
+class ObjectManager;
+class SpawnManager;
+class Step;
+
+// The stage controller on the root of every stage template: the stage's settings, its spawners
+// and its obstacle registry, and the orders of the game controller fanned out to them.
+class StageManager : public engine::Component {
+  public:
+    // Serialised.
+    engine::Ref<engine::TextLabel> StageText;
+    engine::Vector2 BorderLine01{-2.0f, -3.8f};
+    engine::Vector2 BorderLine02{2.0f, 3.8f};
+    bool ZombieMap = false;
+    bool EraserMap = false;
+    bool PencilStart = true;
+    engine::Ref<engine::Object> tutorial;
+    engine::Ref<engine::Object> erasableLine;
+
+    // Run-time.
+    engine::Ref<engine::Object> copyErasableLine;
+    std::vector<::SpawnManager*> spawnManagers;  // the spec's `SpawnManager` list
+    ::ObjectManager* objectManager = nullptr;    // the spec's `ObjectManager`
+    int currentStep = 1;
+
+    int CurrentStep() const { return currentStep; }
+    bool IsZombieMap() const { return ZombieMap; }
+    bool IsEraserMap() const { return EraserMap; }
+    bool IsPencilStart() const { return PencilStart; }
+
+    void Reset();
+    void Clear();
+    void StageStart();
+    void SpawnStart();
+    void StageClear();
+    void DoubleSpawn();
+    void SetStageText(int number);
+    void LineChange();
+    void MoveNextStep(engine::Vector2 targetPosition, std::function<void()> action);
+    void CameraMoveEnd();
+    Step* GetCurrentStep();
+    engine::Object* GetFirstHuman(bool axisX, bool increase);
+
+    void Awake() override;
+};
