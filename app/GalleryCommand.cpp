@@ -386,7 +386,8 @@ int RunGallery(const GalleryOptions& options) {
         if (!png::Write(options.screenshot, target->ReadPixels()))
             Refuse("cannot write " + options.screenshot);
         render.SetTarget(nullptr);
-        return Finish(Json{{"screenshot", options.screenshot}, {"width", width}, {"height", height}});
+        return Finish(
+            Json{{"screenshot", options.screenshot}, {"width", width}, {"height", height}});
     }
 
     auto window = Window::Open("Lifelines gallery", width, height);

@@ -67,8 +67,8 @@ std::string NeedSetting(const std::string& command, const char* key, const char*
                         ToolLog& log) {
     auto value = engine::Settings::Get(key);
     if (!value)
-        Refuse(command, Explained(std::string("no ") + what + " pass phrase in the build settings",
-                                  log));
+        Refuse(command,
+               Explained(std::string("no ") + what + " pass phrase in the build settings", log));
     return *value;
 }
 
@@ -143,15 +143,14 @@ void NeedReadable(const std::string& command, const UserDataManager::Inspection&
                   ToolLog& log) {
     auto check = [&](const char* key, State state, const std::string& problem) {
         if (state == State::Unreadable)
-            Refuse(command, Explained(std::string("the stored \"") + key +
-                                          "\" cannot be read: " + problem,
-                                      log));
-        if (state == State::Damaged)
             Refuse(command,
-                   Explained(std::string("the stored \"") + key + "\" is damaged (" + problem +
-                                 "); `save repair` keeps it under \"" + key +
-                                 ".damaged.N\" and starts anew, as the game would",
+                   Explained(std::string("the stored \"") + key + "\" cannot be read: " + problem,
                              log));
+        if (state == State::Damaged)
+            Refuse(command, Explained(std::string("the stored \"") + key + "\" is damaged (" +
+                                          problem + "); `save repair` keeps it under \"" + key +
+                                          ".damaged.N\" and starts anew, as the game would",
+                                      log));
     };
     check(UserDataManager::GAME_DATA_KEY, seen.gameData, seen.gameDataProblem);
     check(UserDataManager::ETC_USER_INFO_KEY, seen.etcInfo, seen.etcInfoProblem);
@@ -191,8 +190,9 @@ int Look(const std::string& action) {
         return 0;
     }
     if (seen.gameData == State::None)
-        Note(command, "there is no stored progress: this is the new player the game would start "
-                      "(nothing is written)");
+        Note(command,
+             "there is no stored progress: this is the new player the game would start "
+             "(nothing is written)");
     NoteRepairs(command, seen.repairs, "the game's repair would change (`save repair` applies it)");
     return PrintJson(RecordsJson(seen.userData, seen.userEtcInfo));
 }
@@ -209,8 +209,8 @@ int Change(const std::string& action) {
         std::string why;
         record = UserDataManager::DecodeUserInfoSaveData(imported, &why);
         if (!record)
-            Refuse(command, Explained("the progress text is refused (" + why + "); nothing changed",
-                                      log));
+            Refuse(command,
+                   Explained("the progress text is refused (" + why + "); nothing changed", log));
     }
     engine::Scene scene;
     LoadTables(scene, command, log);
@@ -251,15 +251,15 @@ int Reset(bool yes) {
     ToolLog log(command);
     fs::path file = engine::PreferenceStore::DefaultFile();
     if (!yes)
-        Refuse(command, "this empties both records in " + file.string() +
-                            "; run it again with --yes");
+        Refuse(command,
+               "this empties both records in " + file.string() + "; run it again with --yes");
     std::unique_ptr<Preferences> store = OpenStore(command, true, log);
     Preferences::SetCurrent(std::move(store));
     if (!UserDataManager::ResetData())
         Refuse(command, Explained("the records cannot be emptied", log));
-    return PrintJson(Json{{"store", file.string()},
-                          {"emptied", {UserDataManager::GAME_DATA_KEY,
-                                       UserDataManager::ETC_USER_INFO_KEY}}});
+    return PrintJson(
+        Json{{"store", file.string()},
+             {"emptied", {UserDataManager::GAME_DATA_KEY, UserDataManager::ETC_USER_INFO_KEY}}});
 }
 
 int ListDamaged() {
@@ -302,8 +302,8 @@ int RestoreDamaged(const std::string& which) {
     std::string why;
     std::string keptAs;
     if (!UserDataManager::RestoreDamaged(*store, key, &why, &keptAs))
-        Refuse(command, Explained("\"" + key + "\" is not restored: " + why + "; nothing changed",
-                                  log));
+        Refuse(command,
+               Explained("\"" + key + "\" is not restored: " + why + "; nothing changed", log));
     Json out{{"restored", key}, {"to", key.substr(0, key.find('.'))}};
     if (!keptAs.empty())
         out["previousKeptAs"] = keptAs;
@@ -363,8 +363,9 @@ void RegisterSaveCommands(CLI::App& app, Command& chosen) {
     damaged->fallthrough();
     auto which = std::make_shared<std::string>();
     CLI::App* restore = damaged->add_subcommand(
-        "restore", "Put a damaged record back under its key once it reads (the current one is "
-                   "kept aside first)");
+        "restore",
+        "Put a damaged record back under its key once it reads (the current one is "
+        "kept aside first)");
     restore->add_option("N", *which, "GameData.damaged.N, or the full key of a damaged record")
         ->required();
     restore->fallthrough()->callback(

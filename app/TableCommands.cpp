@@ -31,7 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-
 // A float as the shortest decimal that reads back as it (0.3, not 0.30000001192092896); the
 // writer always gives it a decimal point or an exponent.
 Json FloatJson(float f) {
@@ -180,18 +179,17 @@ Json TablesJson(const DataManager& dm) {
 
     Json characters = Json::object();
     for (const auto& [type, d] : dm.characterDictionary)
-        characters[NameOf(type)] = {
-            {"shopNo", d.shopNo},   {"shopCategory", d.shopCategory},
-            {"premium", d.premium}, {"speedRatio", FloatJson(d.speedRatio)},
-            {"name", d.name},       {"price", d.price}};
+        characters[NameOf(type)] = {{"shopNo", d.shopNo},   {"shopCategory", d.shopCategory},
+                                    {"premium", d.premium}, {"speedRatio", FloatJson(d.speedRatio)},
+                                    {"name", d.name},       {"price", d.price}};
     j["characterDictionary"] = std::move(characters);
 
     Json pens = Json::object();
     for (const auto& [type, d] : dm.penDictionary)
-        pens[NameOf(type)] = {
-            {"shopNo", d.shopNo},         {"name", d.name},       {"prefabName", d.prefabName},
-            {"spriteName", d.spriteName}, {"penName", d.penName}, {"uiSpriteName", d.uiSpriteName},
-            {"uiPenName", d.uiPenName}};
+        pens[NameOf(type)] = {{"shopNo", d.shopNo},         {"name", d.name},
+                              {"prefabName", d.prefabName}, {"spriteName", d.spriteName},
+                              {"penName", d.penName},       {"uiSpriteName", d.uiSpriteName},
+                              {"uiPenName", d.uiPenName}};
     j["penDictionary"] = std::move(pens);
     return j;
 }

@@ -39,10 +39,9 @@ PreferenceStore::PreferenceStore(std::filesystem::path file, Access access)
                    ec.message());
         return;
     }
-    int rc = sqlite3_open_v2(file_.c_str(), &db_,
-                             readOnly ? SQLITE_OPEN_READONLY
-                                      : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc = sqlite3_open_v2(
+        file_.c_str(), &db_,
+        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Fail("cannot open", rc);
         return;
@@ -105,9 +104,10 @@ bool PreferenceStore::CheckSchema(bool& hasTable) {
         return false;
     }
     if (tables > 0 && !hasTable) {
-        log::Error("preference store {}: cannot open: the database holds {} other table(s) and "
-                   "no preferences table; it is not a preference store",
-                   file_.string(), tables);
+        log::Error(
+            "preference store {}: cannot open: the database holds {} other table(s) and "
+            "no preferences table; it is not a preference store",
+            file_.string(), tables);
         sqlite3_close_v2(db_);
         db_ = nullptr;
         return false;

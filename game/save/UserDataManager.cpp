@@ -85,8 +85,7 @@ std::vector<std::string> UserDataManager::RepairRecord(UserData& d, const DataMa
                      std::vector<int>& list, int& selected, int initial) {
         if (!Contains(list, initial)) {
             list.push_back(initial);
-            changes.push_back(
-                fmt::format("{} gains {} (the initial {})", listName, initial, kind));
+            changes.push_back(fmt::format("{} gains {} (the initial {})", listName, initial, kind));
         }
         if (!Contains(list, selected)) {
             changes.push_back(fmt::format("{} {} -> {} ({} {} is not owned)", selectName, selected,
@@ -107,8 +106,8 @@ void UserDataManager::Repair() {
 std::string UserDataManager::ImportProblem(const UserData& data, const DataManager* tables) {
     const int stages = tables ? tables->MaxStageCount() : 0;
     if (data.stageStarList.size() > static_cast<std::size_t>(stages))
-        return fmt::format("its star list has {} levels, the tables {}",
-                           data.stageStarList.size(), stages);
+        return fmt::format("its star list has {} levels, the tables {}", data.stageStarList.size(),
+                           stages);
     for (std::size_t i = 0; i < data.stageStarList.size(); ++i)
         if (data.stageStarList[i] < 0 || data.stageStarList[i] > 3)
             return fmt::format("level {} has {} stars (0 to 3)", i + 1, data.stageStarList[i]);
@@ -367,8 +366,7 @@ bool UserDataManager::SetUserInfoSaveData(const std::string& data) {
             why);
         return false;
     }
-    if (std::string problem = ImportProblem(*imported, DataManager::instance());
-        !problem.empty()) {
+    if (std::string problem = ImportProblem(*imported, DataManager::instance()); !problem.empty()) {
         engine::log::Error(
             "UserDataManager: the progress text is refused ({}); the current progress is "
             "unchanged",

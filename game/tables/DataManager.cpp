@@ -230,13 +230,13 @@ void DataManager::FailLoading(const std::string& message) {
 namespace {
 
 const std::pair<std::string_view, int ConfigData::*> INT_KEYS[] = {
-        {"EarningGoldMax", &ConfigData::EarningGoldMax},
-        {"EarningAlarmMinAmount", &ConfigData::EarningAlarmMinAmount},
-        {"InitGold", &ConfigData::InitGold},
-        {"InitCharacter", &ConfigData::DefaultCharacter},
-        {"InitPen", &ConfigData::DefaultPen},
-        {"CharacterCost", &ConfigData::CharacterCost},
-        {"PenCost", &ConfigData::PenCost},
+    {"EarningGoldMax", &ConfigData::EarningGoldMax},
+    {"EarningAlarmMinAmount", &ConfigData::EarningAlarmMinAmount},
+    {"InitGold", &ConfigData::InitGold},
+    {"InitCharacter", &ConfigData::DefaultCharacter},
+    {"InitPen", &ConfigData::DefaultPen},
+    {"CharacterCost", &ConfigData::CharacterCost},
+    {"PenCost", &ConfigData::PenCost},
 };
 const std::pair<std::string_view, int> STAR_KEYS[] = {
     {"StarRatio_1", 0}, {"StarRatio_2", 1}, {"StarRatio_3", 2}};
@@ -291,7 +291,6 @@ std::string UnknownConfigKey(const std::string& type, std::size_t index) {
 }  // namespace
 
 bool DataManager::BuildConfigTable(const CSVTable& rows, std::string& error) {
-
     ConfigData config;
     std::map<int, std::size_t> rewardRow;  // multiplier -> row number that set it
     std::vector<std::string> notes;
@@ -701,17 +700,20 @@ std::vector<std::string> DataManager::CheckTables() const {
 
     for (const auto& [type, levels] : upgradeDictionary)
         if (EnumName(static_cast<UpgradeType>(type)).empty())
-            out.push_back(fmt::format("{}: {} row(s) of type {} are kept, but nothing looks them up",
-                                      UPGRADE_TABLE, levels.size(), type));
+            out.push_back(
+                fmt::format("{}: {} row(s) of type {} are kept, but nothing looks them up",
+                            UPGRADE_TABLE, levels.size(), type));
     for (const auto& [type, d] : characterDictionary)
         if (EnumName(type).empty())
-            out.push_back(fmt::format("{}: the row of type {} (\"{}\") is kept, but nothing looks "
-                                      "it up",
-                                      CHARACTER_TABLE, ToInt(type), d.name));
+            out.push_back(
+                fmt::format("{}: the row of type {} (\"{}\") is kept, but nothing looks "
+                            "it up",
+                            CHARACTER_TABLE, ToInt(type), d.name));
     for (const auto& [type, d] : penDictionary)
         if (EnumName(type).empty())
-            out.push_back(fmt::format("{}: the row of type {} (\"{}\") is kept, but nothing looks "
-                                      "it up",
-                                      PEN_TABLE, ToInt(type), d.name));
+            out.push_back(
+                fmt::format("{}: the row of type {} (\"{}\") is kept, but nothing looks "
+                            "it up",
+                            PEN_TABLE, ToInt(type), d.name));
     return out;
 }

@@ -142,14 +142,41 @@ TEST_F(UserDataManagerTest, LoadRepairsAStoredRecordAndSavesItBack) {
         // Selections missing (0) and not owned fall back to the initial character and pen.
         {R"({"currentStageNo":0,"drawLengthLv":0,"eraserLengthLv":-2,"offlineEarningLv":0,)"
          R"("gold":42,"characterList":[5,7],"penList":[1]})",
-         1, 1, 1, 1, 42, {5, 7, 2}, {1, 3}, INIT_CHARACTER, INIT_PEN, 8},
+         1,
+         1,
+         1,
+         1,
+         42,
+         {5, 7, 2},
+         {1, 3},
+         INIT_CHARACTER,
+         INIT_PEN,
+         8},
         // Owned selections stay, even when they are not the initial ones.
         {R"({"currentStageNo":9,"drawLengthLv":3,"eraserLengthLv":2,"offlineEarningLv":4,)"
          R"("characterList":[2,5],"penList":[0,3],"selectCharacter":5,"selectPen":0})",
-         9, 3, 2, 4, 0, {2, 5}, {0, 3}, 5, 0, 0},
+         9,
+         3,
+         2,
+         4,
+         0,
+         {2, 5},
+         {0, 3},
+         5,
+         0,
+         0},
         {R"({"characterList":[2,5],"penList":[3],"selectCharacter":6,"selectPen":3,)"
          R"("currentStageNo":2,"drawLengthLv":1,"eraserLengthLv":1,"offlineEarningLv":1})",
-         2, 1, 1, 1, 0, {2, 5}, {3}, INIT_CHARACTER, INIT_PEN, 1},
+         2,
+         1,
+         1,
+         1,
+         0,
+         {2, 5},
+         {3},
+         INIT_CHARACTER,
+         INIT_PEN,
+         1},
         // Missing keys keep the values of an empty record, then get repaired.
         {"{}", 1, 1, 1, 1, 0, {2}, {3}, INIT_CHARACTER, INIT_PEN, 8},
     };
@@ -171,7 +198,8 @@ TEST_F(UserDataManagerTest, LoadRepairsAStoredRecordAndSavesItBack) {
         EXPECT_EQ(StoredGameJson(), ToJsonText(m.GetUserData())) << "saved back repaired";
         // The same repair, described, for the tools that only look.
         UserData again = *ParseUserData(c.stored);
-        std::vector<std::string> changes = UserDataManager::RepairRecord(again, DataManager::instance());
+        std::vector<std::string> changes =
+            UserDataManager::RepairRecord(again, DataManager::instance());
         EXPECT_EQ(again, m.GetUserData());
         EXPECT_EQ(changes.size(), c.changes);
     }
@@ -228,14 +256,21 @@ TEST_F(UserDataManagerTest, AddStageStarReportsHowMuchTheBestRose) {
         std::vector<int> list;
     };
     const Step steps[] = {
-        {5, 2, 2, {0, 0, 0, 0, 2}},       {5, 1, 0, {0, 0, 0, 0, 2}},
-        {5, 3, 1, {0, 0, 0, 0, 3}},       {2, 1, 1, {0, 1, 0, 0, 3}},
-        {2, 1, 0, {0, 1, 0, 0, 3}},       {7, 0, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {5, 2, 2, {0, 0, 0, 0, 2}},
+        {5, 1, 0, {0, 0, 0, 0, 2}},
+        {5, 3, 1, {0, 0, 0, 0, 3}},
+        {2, 1, 1, {0, 1, 0, 0, 3}},
+        {2, 1, 0, {0, 1, 0, 0, 3}},
+        {7, 0, 0, {0, 1, 0, 0, 3, 0, 0}},
         // Refused, changing nothing: levels outside the tables' 1..50, stars outside 0..3.
-        {0, 3, 0, {0, 1, 0, 0, 3, 0, 0}}, {-4, 3, 0, {0, 1, 0, 0, 3, 0, 0}},
-        {51, 1, 0, {0, 1, 0, 0, 3, 0, 0}}, {2147483647, 1, 0, {0, 1, 0, 0, 3, 0, 0}},
-        {2, -1, 0, {0, 1, 0, 0, 3, 0, 0}}, {9, -1, 0, {0, 1, 0, 0, 3, 0, 0}},
-        {9, 4, 0, {0, 1, 0, 0, 3, 0, 0}},  {50, 3, 3, std::vector<int>(50, 0)},
+        {0, 3, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {-4, 3, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {51, 1, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {2147483647, 1, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {2, -1, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {9, -1, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {9, 4, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {50, 3, 3, std::vector<int>(50, 0)},
     };
     std::string stored;
     for (const Step& s : steps) {
@@ -519,8 +554,8 @@ TEST_F(UserDataManagerTest, InspectTellsWhatLoadWouldDoAndWritesNothing) {
     const Case cases[] = {
         {"nothing stored", [] {}, State::None, State::None, "", INIT_GOLD, 0},
         {"a record to repair",
-         [&] { StoreGameJson(R"({"gold":4321,"currentStageNo":12,"penList":[1]})"); },
-         State::Read, State::None, "", 4321, 7},
+         [&] { StoreGameJson(R"({"gold":4321,"currentStageNo":12,"penList":[1]})"); }, State::Read,
+         State::None, "", 4321, 7},
         {"damaged progress", [&] { ASSERT_TRUE(store().Set("GameData", "@@")); }, State::Damaged,
          State::None, "cannot be decrypted", INIT_GOLD, 0},
         {"damaged settings", [&] { ASSERT_TRUE(store().Set("EtcUserInfo", "[]")); }, State::None,

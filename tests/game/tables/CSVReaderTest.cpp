@@ -267,11 +267,11 @@ TEST(CSVParse, TheLineThatEndsTheTableAndTheRowsItCutsOffAreTold) {
         std::size_t rows, line, after;
     };
     const Case cases[] = {
-        {"A,B\n1,2\n3,4\n", 2, 4, 0},            // the empty line after the last line break
-        {"A,B\n1,2\n3,4", 2, 0, 0},               // the text runs out
-        {"A,B\n1,2\n\n3,4\n5,6\n", 1, 3, 2},     // a blank line cuts two rows off
+        {"A,B\n1,2\n3,4\n", 2, 4, 0},                   // the empty line after the last line break
+        {"A,B\n1,2\n3,4", 2, 0, 0},                     // the text runs out
+        {"A,B\n1,2\n\n3,4\n5,6\n", 1, 3, 2},            // a blank line cuts two rows off
         {"A,B\r\n1,2\r\n,x\r\n,\r\n3,4\r\n", 1, 3, 1},  // lines of empty first fields are no rows
-        {"A,B\n1,2\n\n\n,,\n", 1, 3, 0},          // only blank lines follow: nothing lost
+        {"A,B\n1,2\n\n\n,,\n", 1, 3, 0},                // only blank lines follow: nothing lost
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

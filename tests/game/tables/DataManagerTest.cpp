@@ -422,14 +422,17 @@ TEST_F(TablesFixture, AMalformedTableStopsLoadingWithOneErrorNamingTableRowAndCo
 TEST_F(TablesFixture, TypesAreAnyWholeNumberAndRowsNothingLooksUpAreKept) {
     TableFolder folder(TableChanges{
         {"Table_Upgrade", "No,Type,Ability,Price\n1,Pencil,10.0,0\n1,0,1.0,0\n2,7,2.0,5\n"},
-        {"Table_Character", "Type,ShopNo,ShopCategory,Premium,SpeedRatio,Name,Price\n"
-                            "human,0,0,0,1.0,Runner,0\n1,1,1,0,0.9,Penguin,0\n"
-                            "42,-1,0,0,1.0,Robot,0\n"},
-        {"Table_Pen", "Type,ShopNo,Name,LinePrefab,SpriteName,PenName,UISpriteName,UIPenName\n"
-                      "0,0,Pencil,L,S,P,U,V\n-3,1,Ghost,L,S,P,U,V\n"}});
+        {"Table_Character",
+         "Type,ShopNo,ShopCategory,Premium,SpeedRatio,Name,Price\n"
+         "human,0,0,0,1.0,Runner,0\n1,1,1,0,0.9,Penguin,0\n"
+         "42,-1,0,0,1.0,Robot,0\n"},
+        {"Table_Pen",
+         "Type,ShopNo,Name,LinePrefab,SpriteName,PenName,UISpriteName,UIPenName\n"
+         "0,0,Pencil,L,S,P,U,V\n-3,1,Ghost,L,S,P,U,V\n"}});
     GameRun run;
     run.LoadFrom(folder.root(), false);
-    ASSERT_EQ(run.outcome.finished, 1) << (run.outcome.failures.empty() ? "" : run.outcome.failures[0]);
+    ASSERT_EQ(run.outcome.finished, 1)
+        << (run.outcome.failures.empty() ? "" : run.outcome.failures[0]);
     EXPECT_EQ(Errors(), 0);
     const DataManager& dm = run.Manager();
     EXPECT_EQ(dm.GetUpgradeInfo(7, 2)->price, 5);
@@ -442,8 +445,10 @@ TEST_F(TablesFixture, TypesAreAnyWholeNumberAndRowsNothingLooksUpAreKept) {
     auto has = [&](const std::string& text) {
         return std::count(notes.begin(), notes.end(), text);
     };
-    EXPECT_EQ(has("Table/Table_Upgrade: 1 row(s) of type 0 are kept, but nothing looks them up"), 1);
-    EXPECT_EQ(has("Table/Table_Upgrade: 1 row(s) of type 7 are kept, but nothing looks them up"), 1);
+    EXPECT_EQ(has("Table/Table_Upgrade: 1 row(s) of type 0 are kept, but nothing looks them up"),
+              1);
+    EXPECT_EQ(has("Table/Table_Upgrade: 1 row(s) of type 7 are kept, but nothing looks them up"),
+              1);
     EXPECT_EQ(has("Table/Table_Character: the row of type 42 (\"Robot\") is kept, but nothing "
                   "looks it up"),
               1);
@@ -476,7 +481,8 @@ TEST_F(TablesFixture, CheckTablesPointsOutWhatADesignerShouldLookAt) {
          {"Table/Table_Config: row 1 (line 2): unknown key \"InitGld\", ignored (did you mean "
           "\"InitGold\"?)",
           "Table/Table_Config: no \"InitGold\" row (0 is used)"}},
-        {"an unknown key", {{"Table_Config", goodConfig + "Comment,x\n"}},
+        {"an unknown key",
+         {{"Table_Config", goodConfig + "Comment,x\n"}},
          {"Table/Table_Config: row 15 (line 16): unknown key \"Comment\", ignored"}},
         {"initial character and pen not in their tables",
          {{"Table_Config", replaced("InitCharacter,1\nInitPen,0", "InitCharacter,7\nInitPen,5")}},
@@ -489,17 +495,20 @@ TEST_F(TablesFixture, CheckTablesPointsOutWhatADesignerShouldLookAt) {
          {{"Table_Config", replaced("VideoRewardX5,5", "VideoRewardX5,0")}},
          {"Table/Table_Config: the video reward weights add up to 95, not 100 (the rest goes to "
           "x2)"}},
-        {"weights over 100", {{"Table_Config", replaced("VideoRewardX5,5", "VideoRewardX5,50")}},
+        {"weights over 100",
+         {{"Table_Config", replaced("VideoRewardX5,5", "VideoRewardX5,50")}},
          {"Table/Table_Config: the video reward weights add up to 145, not 100"}},
         {"bundles that break the rules",
          {{"Table_Config", goodConfig},
-          {"Table_Stage", [] {
+          {"Table_Stage",
+           [] {
                std::string t = "No,Prefab,Reward,RetryAlarm\n";
                for (int i = 1; i <= 12; ++i)
                    t += fmt::format("{},Stage_{:03},100,10\n", i, i);
                return t;
            }()},
-          {"Table_StageOrder", [&] {
+          {"Table_StageOrder",
+           [&] {
                // A: 1 | 3 (a number skipped) | 3,3,3,3 (five levels) ... 4 crossing into book 1.
                const int a[] = {1, 3, 3, 3, 3, 3, 4, 5, 6, 7, 7, 8};
                std::string t = order;
@@ -523,10 +532,10 @@ TEST_F(TablesFixture, CheckTablesPointsOutWhatADesignerShouldLookAt) {
 }
 
 TEST_F(TablesFixture, ABlankLineThatCutsRowsOffIsWarnedAbout) {
-    TableFolder folder(TableChanges{
-        {"Table_Character", "Type,ShopNo,ShopCategory,Premium,SpeedRatio,Name,Price\n"
-                            "human,0,0,0,1.0,Runner,0\n\npenguin,1,1,0,0.9,Penguin,0\n"
-                            ",,,,,,\n3,-1,0,0,0.8,Zombie,0\n"}});
+    TableFolder folder(TableChanges{{"Table_Character",
+                                     "Type,ShopNo,ShopCategory,Premium,SpeedRatio,Name,Price\n"
+                                     "human,0,0,0,1.0,Runner,0\n\npenguin,1,1,0,0.9,Penguin,0\n"
+                                     ",,,,,,\n3,-1,0,0,0.8,Zombie,0\n"}});
     GameRun run;
     run.LoadFrom(folder.root(), false);
     EXPECT_EQ(run.outcome.finished, 1);
