@@ -138,9 +138,10 @@ void LoadTables(engine::Scene& scene, const std::string& command, ToolLog& log) 
         Refuse(command, "the tables did not finish loading");
 }
 
-// Refuses unless both stored records read as they are (or are missing).
-void NeedReadable(const std::string& command, const UserDataManager::Inspection& seen,
-                  ToolLog& log) {
+// Refuses unless the stored progress (and, with `settings`, the stored settings) read as they
+// are, or are missing.
+void NeedReadable(const std::string& command, const UserDataManager::Inspection& seen, ToolLog& log,
+                  bool settings = true) {
     auto check = [&](const char* key, State state, const std::string& problem) {
         if (state == State::Unreadable)
             Refuse(command,
@@ -153,7 +154,8 @@ void NeedReadable(const std::string& command, const UserDataManager::Inspection&
                                       log));
     };
     check(UserDataManager::GAME_DATA_KEY, seen.gameData, seen.gameDataProblem);
-    check(UserDataManager::ETC_USER_INFO_KEY, seen.etcInfo, seen.etcInfoProblem);
+    if (settings)
+        check(UserDataManager::ETC_USER_INFO_KEY, seen.etcInfo, seen.etcInfoProblem);
 }
 
 Json RecordsJson(const UserData& data, const UserEtcInfo& info) {
@@ -177,7 +179,8 @@ int Look(const std::string& action) {
     LoadTables(scene, command, log);
     std::unique_ptr<Preferences> store = OpenStore(command, false, log);
     UserDataManager::Inspection seen = UserDataManager::Inspect(*store);
-    NeedReadable(command, seen, log);
+    // An export holds the progress only.
+    NeedReadable(command, seen, log, action == "show");
     if (action == "export") {
         if (seen.gameData == State::None)
             Refuse(command, "there is no stored progress to export");
