@@ -39,10 +39,6 @@ std::optional<UserData> Decode(const std::string& text, const std::string& passP
     return data;
 }
 
-}  // namespace
-
-namespace {
-
 UserData NewPlayerRecord(const DataManager* tables) {
     UserData d;
     if (tables) {

@@ -86,7 +86,8 @@ class UserDataManager : public SceneSingleton<UserDataManager> {
     };
     static Inspection Inspect(engine::Preferences& store);
 
-    // The keys of the damaged records kept aside ("GameData.damaged.2", ...), in key order.
+    // The keys of the damaged records kept aside ("GameData.damaged.2", ...): the settings'
+    // first, then the progress's, each by number.
     static std::vector<std::string> DamagedKeys(engine::Preferences& store);
     // Puts a damaged record kept aside back under its key after checking that it now reads
     // (GameData: decrypts with the save pass phrase and parses; EtcUserInfo: parses). A record
