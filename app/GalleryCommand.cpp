@@ -52,11 +52,11 @@ struct GalleryOptions {
     int frames = 0;
 };
 
-[[noreturn]] void Finish(const Json& j) {
-    FinishWithJson(j);
+int Finish(const Json& j) {
+    return PrintJson(j);
 }
 [[noreturn]] void Refuse(const std::string& line) {
-    RefuseCommand("gallery", line);
+    app::Refuse("gallery", line);
 }
 
 constexpr int CELL = 64;
@@ -343,7 +343,7 @@ int CountColors(const Image& image, int cap) {
     return static_cast<int>(seen.size());
 }
 
-void RunCheck(const std::string& file) {
+int RunCheck(const std::string& file) {
     log::Capture capture;
     auto image = png::Read(file);
     if (!image)
@@ -351,13 +351,13 @@ void RunCheck(const std::string& file) {
     int colors = CountColors(*image, 64);
     if (colors < 2)
         Refuse(file + " is blank: one colour");
-    Finish(Json{
+    return Finish(Json{
         {"file", file}, {"width", image->width}, {"height", image->height}, {"colors", colors}});
 }
 
-void RunGallery(const GalleryOptions& options) {
+int RunGallery(const GalleryOptions& options) {
     if (!options.check.empty())
-        RunCheck(options.check);
+        return RunCheck(options.check);
     if (!options.windowScreenshot.empty() && options.frames <= 0)
         Refuse("--window-screenshot needs --frames");
     const int width = Screen::Current().width();
@@ -386,7 +386,8 @@ void RunGallery(const GalleryOptions& options) {
         if (!png::Write(options.screenshot, target->ReadPixels()))
             Refuse("cannot write " + options.screenshot);
         render.SetTarget(nullptr);
-        Finish(Json{{"screenshot", options.screenshot}, {"width", width}, {"height", height}});
+        return Finish(
+            Json{{"screenshot", options.screenshot}, {"width", width}, {"height", height}});
     }
 
     auto window = Window::Open("Lifelines gallery", width, height);
@@ -410,12 +411,12 @@ void RunGallery(const GalleryOptions& options) {
         out["windowScreenshot"] = Json{
             {"file", options.windowScreenshot}, {"width", windowWidth}, {"height", windowHeight}};
     window.reset();
-    Finish(out);
+    return Finish(out);
 }
 
 }  // namespace
 
-void RegisterGalleryCommand(CLI::App& app) {
+void RegisterGalleryCommand(CLI::App& app, Command& chosen) {
     auto options = std::make_shared<GalleryOptions>();
     CLI::App* cmd = app.add_subcommand("gallery", "What the renderer can draw, in a window");
     cmd->add_option("--screenshot", options->screenshot,
@@ -430,7 +431,7 @@ void RegisterGalleryCommand(CLI::App& app) {
                     "render (what the renderer can do), art (the baked pictures) or characters "
                     "(every skin's clips)");
     cmd->add_option("--skin", options->skin, "With --page characters: only this skin, larger");
-    cmd->callback([options] { RunGallery(*options); });
+    cmd->callback([options, &chosen] { chosen = [options] { return RunGallery(*options); }; });
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CommandExit.h"
+
 namespace CLI {
 class App;
 }
@@ -14,8 +16,8 @@ namespace app {
 //   gallery --window-screenshot F   with --frames: the window's last frame read back as a PNG
 //   gallery --screenshot F          no window: one off-screen frame at the screen's full size
 //   gallery --check F               whether a PNG holds a picture (more than one colour)
-// Each prints one JSON object on stdout and ends the process: exit 0, or one line on stderr and
-// exit 1.
-void RegisterGalleryCommand(CLI::App& app);
+// Each prints one JSON object on stdout and exits 0, or refuses with one line on stderr and exit 1
+// (app/CommandExit.h).
+void RegisterGalleryCommand(CLI::App& app, Command& chosen);
 
 }  // namespace app

@@ -11,9 +11,11 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/CommandExit.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -28,19 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-[[noreturn]] void Finish(int code) {
-    std::cout.flush();
-    std::fflush(stdout);
-    std::exit(code);
-}
-
-// The one line that explains why, then exit 1.
-[[noreturn]] void Refuse(const std::string& line) {
-    std::cout.flush();
-    std::fprintf(stderr, "lifelines: %s\n", line.c_str());
-    Finish(1);
-}
 
 // A float as the shortest decimal that reads back as it (0.3, not 0.30000001192092896); the
 // writer always gives it a decimal point or an exponent.
@@ -61,34 +50,42 @@ Json ValueJson(const CSVValue& value) {
     return Json(std::get<std::string>(value));
 }
 
-void Print(const Json& j) {
-    std::cout << j.dump(2) << '\n';
-    std::cout.flush();
-}
-
-void RunCsv(const std::string& file) {
+int RunCsv(const std::string& file) {
+    ToolLog log("csv");
     std::error_code ec;
     if (!fs::exists(file, ec))
-        Refuse("csv: no file " + file);
+        Refuse("csv", "no file " + file);
     if (!fs::is_regular_file(file, ec))
-        Refuse("csv: " + file + " is not a file");
+        Refuse("csv", file + " is not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        Refuse("csv: cannot open " + file);
+        Refuse("csv", "cannot open " + file);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                     std::istreambuf_iterator<char>()};
     if (in.bad())
-        Refuse("csv: cannot read " + file);
+        Refuse("csv", "cannot read " + file);
 
     DecodedText decoded = CSVReader::DecodeBytes(bytes);
-    if (!CSVReader::ReportDecoding(decoded, file))
-        Refuse("csv: " + file + ": " + decoded.error);
-    CSVTable rows = CSVReader::ParseData(decoded.text);
+    if (!CSVReader::ReportDecoding(decoded, file)) {
+        log.Take();
+        Refuse("csv", file + ": " + decoded.error);
+    }
+    TableEnd end;
+    CSVTable rows = CSVReader::ParseData(decoded.text, &end);
+    CSVReader::ReportEnd(end, file);
 
     std::vector<std::string> columns;
     if (auto lines = CSVReader::SplitLines(decoded.text); lines.size() >= 2)
         for (std::string_view c : CSVReader::SplitFields(lines[0]))
             columns.emplace_back(c);
+    // Each column once, where it first appears (a row holds the last cell of a repeated name).
+    std::vector<const std::string*> unique;
+    {
+        std::set<std::string_view> seen;
+        for (const std::string& c : columns)
+            if (seen.insert(c).second)
+                unique.push_back(&c);
+    }
 
     Json j;
     j["file"] = file;
@@ -98,18 +95,29 @@ void RunCsv(const std::string& file) {
     j["columns"] = columns;
     Json out = Json::array();
     for (const CSVRow& row : rows) {
+        // Filled as a plain list of pairs: the keys are distinct already, and the ordered
+        // object's own insertion searches its keys, which is quadratic in the columns.
         Json o = Json::object();
-        for (const std::string& c : columns)
-            if (auto it = row.find(c); it != row.end())
-                o[c] = ValueJson(it->second);
+        auto& pairs = o.get_ref<Json::object_t&>();
+        pairs.reserve(row.size());
+        for (const std::string* c : unique)
+            if (auto it = row.find(*c); it != row.end())
+                pairs.Container::emplace_back(*c, ValueJson(it->second));
         out.push_back(std::move(o));
     }
     j["rows"] = std::move(out);
     try {
-        Print(j);
+        return PrintJson(j, 2);
     } catch (const nlohmann::json::exception& e) {
-        Refuse(std::string("csv: ") + e.what());
+        Refuse("csv", e.what());
     }
+}
+
+// The member's name, or the number of a type no member has.
+template <typename E>
+std::string NameOf(E value) {
+    std::string_view name = EnumName(value);
+    return name.empty() ? std::to_string(ToInt(value)) : std::string(name);
 }
 
 Json TablesJson(const DataManager& dm) {
@@ -162,7 +170,7 @@ Json TablesJson(const DataManager& dm) {
     for (const auto& [type, levels] : dm.upgradeDictionary) {
         Json u = Json::object();
         for (const auto& [lv, d] : levels)
-            u[std::to_string(lv)] = {{"upgradeType", EnumName(d.upgradeType)},
+            u[std::to_string(lv)] = {{"upgradeType", NameOf(d.upgradeType)},
                                      {"ability", FloatJson(d.ability)},
                                      {"price", d.price}};
         upgrades[std::to_string(type)] = std::move(u);
@@ -171,18 +179,17 @@ Json TablesJson(const DataManager& dm) {
 
     Json characters = Json::object();
     for (const auto& [type, d] : dm.characterDictionary)
-        characters[std::string(EnumName(type))] = {
-            {"shopNo", d.shopNo},   {"shopCategory", d.shopCategory},
-            {"premium", d.premium}, {"speedRatio", FloatJson(d.speedRatio)},
-            {"name", d.name},       {"price", d.price}};
+        characters[NameOf(type)] = {{"shopNo", d.shopNo},   {"shopCategory", d.shopCategory},
+                                    {"premium", d.premium}, {"speedRatio", FloatJson(d.speedRatio)},
+                                    {"name", d.name},       {"price", d.price}};
     j["characterDictionary"] = std::move(characters);
 
     Json pens = Json::object();
     for (const auto& [type, d] : dm.penDictionary)
-        pens[std::string(EnumName(type))] = {
-            {"shopNo", d.shopNo},         {"name", d.name},       {"prefabName", d.prefabName},
-            {"spriteName", d.spriteName}, {"penName", d.penName}, {"uiSpriteName", d.uiSpriteName},
-            {"uiPenName", d.uiPenName}};
+        pens[NameOf(type)] = {{"shopNo", d.shopNo},         {"name", d.name},
+                              {"prefabName", d.prefabName}, {"spriteName", d.spriteName},
+                              {"penName", d.penName},       {"uiSpriteName", d.uiSpriteName},
+                              {"uiPenName", d.uiPenName}};
     j["penDictionary"] = std::move(pens);
     return j;
 }
@@ -192,12 +199,14 @@ fs::path ResolveAssets(const std::optional<std::string>& own) {
     return own ? fs::path(*own) : engine::Paths::AssetsDir();
 }
 
-void RunTables(const fs::path& assets) {
+int RunTables(const fs::path& assets, bool strict) {
+    ToolLog log("tables");
     std::error_code ec;
     if (!fs::is_directory(assets / "Table", ec))
-        Refuse("tables: no Table folder in " + assets.string());
+        Refuse("tables", "no Table folder in " + assets.string());
 
     Json out;
+    std::vector<std::string> notes;
     std::optional<std::string> failure;
     {
         engine::Scene scene;
@@ -211,40 +220,52 @@ void RunTables(const fs::path& assets) {
             // Tables are built within a few frames even where the files must be fetched.
             if (!finished && !failure)
                 runner.RunUntil([&] { return finished || failure; }, 600);
-            if (finished)
+            if (finished) {
                 out = TablesJson(*dm);
+                notes = dm->CheckTables();
+            }
         }
         if (!failure && !finished)
-            failure = dm ? "tables: loading did not finish"
-                         : "tables: the table manager could not be created";
+            failure = dm ? "loading did not finish" : "the table manager could not be created";
     }
-    if (failure)
-        Refuse(*failure);
-    Print(out);
+    if (failure) {
+        // The loader logged the same line; it is said once, here.
+        std::vector<std::string> lines = log.Take();
+        for (const std::string& line : lines)
+            if (line != *failure)
+                std::fprintf(stderr, "lifelines: tables: warning: %s\n", line.c_str());
+        Refuse("tables", *failure);
+    }
+    for (const std::string& note : notes)
+        engine::log::Warn("{}", note);
+    const int warnings = log.Warnings();
+    log.Flush();
+    PrintJson(out, 2);
+    if (strict && warnings > 0)
+        Refuse("tables", std::to_string(warnings) + " warning(s), and --strict makes them errors");
+    return 0;
 }
 
 }  // namespace
 
-void RegisterTableCommands(CLI::App& app) {
+void RegisterTableCommands(CLI::App& app, Command& chosen) {
     auto file = std::make_shared<std::string>();
     CLI::App* csv = app.add_subcommand(
         "csv", "Decode and parse one CSV file as the game reads its tables (JSON)");
     csv->add_option("FILE", *file, "CSV file (UTF-8 with a byte-order mark, or EUC-KR)")
         ->required();
     csv->fallthrough();  // global options may follow the subcommand
-    csv->callback([file] {
-        RunCsv(*file);
-        Finish(0);
-    });
+    csv->callback([file, &chosen] { chosen = [file] { return RunCsv(*file); }; });
 
     auto assets = std::make_shared<std::optional<std::string>>();
+    auto strict = std::make_shared<bool>(false);
     CLI::App* tables = app.add_subcommand(
         "tables", "Load the seven game tables and print what the game would use (JSON)");
     tables->add_option("--assets", *assets, "Folder of the packaged resources (holding Table/)");
+    tables->add_flag("--strict", *strict, "Exit 1 when there is any warning");
     tables->fallthrough();
-    tables->callback([assets] {
-        RunTables(ResolveAssets(*assets));
-        Finish(0);
+    tables->callback([assets, strict, &chosen] {
+        chosen = [assets, strict] { return RunTables(ResolveAssets(*assets), *strict); };
     });
 }
 

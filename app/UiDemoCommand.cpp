@@ -65,11 +65,11 @@ struct UiDemoOptions {
     std::optional<float> scroll;
 };
 
-[[noreturn]] void Finish(const Json& j) {
-    FinishWithJson(j);
+int Finish(const Json& j) {
+    return PrintJson(j);
 }
 [[noreturn]] void Refuse(const std::string& line) {
-    RefuseCommand("uidemo", line);
+    app::Refuse("uidemo", line);
 }
 
 // "X,Y" in screen pixels: two numbers and nothing else.
@@ -159,7 +159,7 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
-void RunUiDemo(const UiDemoOptions& options) {
+int RunUiDemo(const UiDemoOptions& options) {
     const int width = Screen::Current().width();
     const int height = Screen::Current().height();
 
@@ -318,12 +318,12 @@ void RunUiDemo(const UiDemoOptions& options) {
         out["controls"] = rects;
     }
     Input::Instance().Reset();
-    Finish(out);
+    return Finish(out);
 }
 
 }  // namespace
 
-void RegisterUiDemoCommand(CLI::App& app) {
+void RegisterUiDemoCommand(CLI::App& app, Command& chosen) {
     auto options = std::make_shared<UiDemoOptions>();
     CLI::App* cmd = app.add_subcommand("uidemo", "The UI toolkit on one screen");
     cmd->add_option("--screenshot", options->screenshot,
@@ -341,7 +341,7 @@ void RegisterUiDemoCommand(CLI::App& app) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     cmd->add_option("--scroll", options->scroll,
                     "A drag of this many pixels (down positive) inside the list, after the taps");
-    cmd->callback([options] { RunUiDemo(*options); });
+    cmd->callback([options, &chosen] { chosen = [options] { return RunUiDemo(*options); }; });
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CommandExit.h"
+
 namespace CLI {
 class App;
 }
@@ -16,7 +18,7 @@ namespace app {
 //   uidemo --tap X,Y            a press and a release at that screen pixel (repeatable)
 //   uidemo --scroll DY          a drag of DY pixels (down positive) inside the list
 // Prints one JSON object on stdout (screen, clicks, the list's position, the controls' pixel
-// rectangles) and ends the process: exit 0, or one line on stderr and exit 1.
-void RegisterUiDemoCommand(CLI::App& app);
+// rectangles) and exits 0, or refuses with one line on stderr and exit 1 (app/CommandExit.h).
+void RegisterUiDemoCommand(CLI::App& app, Command& chosen);
 
 }  // namespace app

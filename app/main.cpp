@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ArtPaths.h"
+#include "app/CommandExit.h"
 #include "app/Demo.h"
 #include "app/GalleryCommand.h"
 #include "app/SaveCommands.h"
@@ -60,8 +61,8 @@ int main(int argc, char** argv) {
     demoCmd->add_option("--frames", demo.frames, "Frames to run at 1/60 s")
         ->check(CLI::Range(1, 10000000));
 
-    // Runs once the command line is parsed, before any subcommand's own callback, so that every
-    // tool finds the folders, the log and the random source set up.
+    // Runs once the command line is parsed, before any command runs, so that every tool finds
+    // the folders, the log and the random source set up.
     app.parse_complete_callback([&] {
         engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
         engine::PreferenceStore::InstallAsDefault();
@@ -73,11 +74,14 @@ int main(int argc, char** argv) {
             engine::Random::Global().Seed(*seed);
     });
 
+    // A subcommand's callback only chooses what to run; it runs below, once the whole command
+    // line is parsed and the set-up above has run.
+    app::Command chosen;
     app::AddScreenOptions(app);
-    app::RegisterGalleryCommand(app);
-    app::RegisterUiDemoCommand(app);
-    app::RegisterTableCommands(app);
-    app::RegisterSaveCommands(app);
+    app::RegisterGalleryCommand(app, chosen);
+    app::RegisterUiDemoCommand(app, chosen);
+    app::RegisterTableCommands(app, chosen);
+    app::RegisterSaveCommands(app, chosen);
 
     try {
         app.parse(argc, argv);
@@ -92,6 +96,6 @@ int main(int argc, char** argv) {
 
     // Until the game's scene exists, the program's main job is the engine demo.
     if (*demoCmd || app.get_subcommands().empty())
-        return app::RunDemo(demo);
-    return 0;
+        chosen = [&demo] { return app::RunDemo(demo); };
+    return chosen ? app::RunCommand(chosen) : 0;
 }

@@ -12,12 +12,13 @@ namespace engine::log {
 namespace {
 struct State {
     std::shared_ptr<spdlog::logger> logger;
+    std::shared_ptr<spdlog::sinks::sink> console;
     Level level = Level::Info;
     std::vector<Capture*> captures;
 
     State() {
-        logger = std::make_shared<spdlog::logger>(
-            "lifelines", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        console = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+        logger = std::make_shared<spdlog::logger>("lifelines", console);
         logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
         logger->set_level(spdlog::level::trace);
         logger->flush_on(spdlog::level::warn);
@@ -68,6 +69,10 @@ bool OpenFile(const std::filesystem::path& file) {
 
 void SetLevel(Level level) {
     S().level = level;
+}
+
+void SetStderr(bool on) {
+    S().console->set_level(on ? spdlog::level::trace : spdlog::level::off);
 }
 
 Capture::Capture() {

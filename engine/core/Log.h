@@ -19,6 +19,10 @@ void Write(Level level, std::string_view message);
 bool OpenFile(const std::filesystem::path& file);
 // Lines below this level are dropped (Info by default; tests may raise it to keep output short).
 void SetLevel(Level level);
+// Whether lines are written to stderr (on by default). The command-line tools turn it off while
+// they collect the lines (Capture) and print them in their own form; the log file gets every line
+// either way.
+void SetStderr(bool on);
 
 template <typename... Args>
 void Debug(fmt::format_string<Args...> f, Args&&... args) {

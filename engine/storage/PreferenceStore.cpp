@@ -32,17 +32,20 @@ void PreferenceStore::InstallAsDefault() {
     Preferences::SetDefaultFactory([] { return std::make_unique<PreferenceStore>(DefaultFile()); });
 }
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+PreferenceStore::PreferenceStore(std::filesystem::path file, Access access)
+    : file_(std::move(file)) {
+    const bool readOnly = access == Access::ReadOnly;
     std::error_code ec;
-    if (file_.has_parent_path())
+    if (!readOnly && file_.has_parent_path())
         std::filesystem::create_directories(file_.parent_path(), ec);
     if (ec) {
         log::Error("preference store {}: cannot create its folder: {}", file_.string(),
                    ec.message());
         return;
     }
-    int rc =
-        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(
+        file_.c_str(), &db_,
+        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Fail("cannot open", rc);
         return;
@@ -52,7 +55,15 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
     sqlite3_busy_timeout(db_, 2000);
 
     // The first statement reads the file header, so a file that is not a database fails here,
-    // before anything is written to it.
+    // before anything is written to it; so does a database of some other program.
+    bool hasTable = false;
+    if (!CheckSchema(hasTable))
+        return;
+    if (readOnly) {
+        hasTable_ = hasTable;  // a store without the table reads as empty
+        return;
+    }
+
     std::string mode;
     rc = sqlite3_exec(
         db_, "PRAGMA journal_mode=WAL",
@@ -71,11 +82,54 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
     if (mode != "wal")
         log::Warn("preference store {}: journal mode is {}, not wal", file_.string(), mode);
     if (!Exec("PRAGMA synchronous=FULL") ||
-        !Exec("CREATE TABLE IF NOT EXISTS preferences ("
-              "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID")) {
+        (!hasTable && !Exec("CREATE TABLE IF NOT EXISTS preferences ("
+                            "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID"))) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+}
+
+bool PreferenceStore::CheckSchema(bool& hasTable) {
+    hasTable = false;
+    int tables = 0;
+    Statement s;
+    int rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1,
+                                &s.stmt, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(s.stmt);
+        if (rc != SQLITE_ROW)
+            break;
+        ++tables;
+        auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+        hasTable |= name && std::string_view(name) == "preferences";
+    }
+    if (rc != SQLITE_DONE) {
+        Fail("cannot open", rc);
+        return false;
+    }
+    if (tables > 0 && !hasTable) {
+        log::Error(
+            "preference store {}: cannot open: the database holds {} other table(s) and "
+            "no preferences table; it is not a preference store",
+            file_.string(), tables);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return false;
+    }
+    if (!hasTable)
+        return true;
+    // The columns the statements below use.
+    Statement probe;
+    rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM preferences LIMIT 0", -1, &probe.stmt,
+                            nullptr);
+    if (rc != SQLITE_OK) {
+        log::Error("preference store {}: cannot open: its preferences table is not ours ({})",
+                   file_.string(), sqlite3_errmsg(db_));
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return false;
+    }
+    return true;
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -108,6 +162,10 @@ Preferences::Read PreferenceStore::Lookup(std::string_view key) {
         return result;
     }
     Statement s;
+    if (!hasTable_) {
+        result.status = Status::Missing;  // a read-only look into an empty database
+        return result;
+    }
     int rc = sqlite3_prepare_v2(db_, "SELECT value FROM preferences WHERE key = ?1", -1, &s.stmt,
                                 nullptr);
     if (rc == SQLITE_OK)

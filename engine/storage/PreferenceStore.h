@@ -22,10 +22,16 @@ class PreferenceStore : public Preferences {
   public:
     static constexpr const char* FILE_NAME = "preferences.sqlite3";
 
-    // Opens or creates the store; a file that cannot be opened or is not a store gives one clear
-    // error line, and the store stays closed (IsOpen false, every operation fails quietly). The
-    // file is never changed in that case.
-    explicit PreferenceStore(std::filesystem::path file);
+    enum class Access {
+        ReadWrite,  // creates the file and its table when they are missing
+        ReadOnly,   // for tools that only look: the file must exist, nothing is ever written
+    };
+
+    // Opens (or creates) the store; a file that cannot be opened, is not an SQLite database, or
+    // is a database holding other tables but no preference table gives one clear error line,
+    // and the store stays closed (IsOpen false, every operation fails quietly). The file is
+    // never changed in those cases.
+    explicit PreferenceStore(std::filesystem::path file, Access access = Access::ReadWrite);
     ~PreferenceStore() override;
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -45,12 +51,16 @@ class PreferenceStore : public Preferences {
 
   private:
     bool Exec(const char* sql);
+    // Whether the database has the preference table (else none): false after logging when it
+    // holds other tables or the wrong columns, or cannot be read.
+    bool CheckSchema(bool& hasTable);
     // Runs one statement with the key (and value) bound; false after logging.
     bool Write(const char* sql, std::string_view key, const std::string_view* value);
     void Fail(std::string_view what, int rc);
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
+    bool hasTable_ = true;
 };
 
 }  // namespace engine

@@ -91,6 +91,9 @@ template <typename Record>
 Json Write(const Record& record) {
     Json j = Json::object();
     VisitFields(record, [&](const char* name, const auto& field) { j[name] = field; });
+    for (const auto& [key, value] : record.unknownKeys.items())
+        if (!j.contains(key))
+            j[key] = value;
     return j;
 }
 
@@ -116,9 +119,11 @@ std::optional<Record> Parse(std::string_view text, std::string* error) {
             return;
         if (!Read(*it, field))
             bad = std::string("\"") + name + "\" is not " + Kind(field);
+        j.erase(it);
     });
     if (!bad.empty())
         return fail(bad);
+    record.unknownKeys = std::move(j);
     return record;
 }
 

@@ -27,6 +27,9 @@ struct UserData {
     std::vector<int> penList;
     std::vector<int> characterList;
     std::vector<int> stageStarList;
+    // Keys this build does not know (written by a newer one), kept as they were read and written
+    // back after the known fields, so an older build never drops them.
+    nlohmann::ordered_json unknownKeys = nlohmann::ordered_json::object();
 
     bool operator==(const UserData&) const = default;
 };
@@ -40,13 +43,15 @@ struct UserEtcInfo {
     int reviewState = 0;
     int lastLoginDay = 0;
     int loginDay = 0;
+    nlohmann::ordered_json unknownKeys = nlohmann::ordered_json::object();  // as in UserData
 
     bool operator==(const UserEtcInfo&) const = default;
 };
 
-// Records as JSON objects with the field names as keys, in field order. The texts are compact
-// (no white space). Parsing starts from an empty record, so keys missing from the text keep
-// their empty values and unknown keys are ignored; a text that is not an object, or a field of
+// Records as JSON objects with the field names as keys, in field order, then the unknown keys
+// the record was read with. The texts are compact (no white space). Parsing starts from an empty
+// record, so keys missing from the text keep their empty values; unknown keys are kept in
+// `unknownKeys`; a text that is not an object, or a field of
 // the wrong type (an integer must be a whole number in int range, a flag true/false, a list an
 // array of such integers), is a damaged record: none, with the reason in `error`.
 nlohmann::ordered_json ToJson(const UserData& data);

@@ -39,43 +39,170 @@ std::optional<UserData> Decode(const std::string& text, const std::string& passP
     return data;
 }
 
+UserData NewPlayerRecord(const DataManager* tables) {
+    UserData d;
+    if (tables) {
+        d.gold = tables->InitGold();
+        d.selectCharacter = tables->InitCharacter();
+        d.selectPen = tables->InitPen();
+    }
+    d.currentStageNo = 1;
+    d.drawLengthLv = 1;
+    d.eraserLengthLv = 1;
+    d.offlineEarningLv = 1;
+    d.currentStageType = 0;
+    d.characterList.push_back(d.selectCharacter);
+    d.penList.push_back(d.selectPen);
+    return d;
+}
+
 }  // namespace
 
 void UserDataManager::NewPlayer() {
-    DataManager* tables = DataManager::instance();
-    userData = UserData{};
-    if (tables) {
-        userData.gold = tables->InitGold();
-        userData.selectCharacter = tables->InitCharacter();
-        userData.selectPen = tables->InitPen();
-    }
-    userData.currentStageNo = 1;
-    userData.drawLengthLv = 1;
-    userData.eraserLengthLv = 1;
-    userData.offlineEarningLv = 1;
-    userData.currentStageType = 0;
-    userData.characterList.push_back(userData.selectCharacter);
-    userData.penList.push_back(userData.selectPen);
+    userData = NewPlayerRecord(DataManager::instance());
+}
+
+std::vector<std::string> UserDataManager::RepairRecord(UserData& d, const DataManager* tables) {
+    std::vector<std::string> changes;
+    auto atLeastOne = [&](const char* name, int& value) {
+        if (value > 0)
+            return;
+        changes.push_back(fmt::format("{} {} -> 1", name, value));
+        value = 1;
+    };
+    atLeastOne("currentStageNo", d.currentStageNo);
+    atLeastOne("drawLengthLv", d.drawLengthLv);
+    atLeastOne("eraserLengthLv", d.eraserLengthLv);
+    atLeastOne("offlineEarningLv", d.offlineEarningLv);
+    if (!tables)
+        return changes;
+    // The initial one is always owned, and a selection must be owned.
+    auto owned = [&](const char* kind, const char* listName, const char* selectName,
+                     std::vector<int>& list, int& selected, int initial) {
+        if (!Contains(list, initial)) {
+            list.push_back(initial);
+            changes.push_back(fmt::format("{} gains {} (the initial {})", listName, initial, kind));
+        }
+        if (!Contains(list, selected)) {
+            changes.push_back(fmt::format("{} {} -> {} ({} {} is not owned)", selectName, selected,
+                                          initial, kind, selected));
+            selected = initial;
+        }
+    };
+    owned("character", "characterList", "selectCharacter", d.characterList, d.selectCharacter,
+          tables->InitCharacter());
+    owned("pen", "penList", "selectPen", d.penList, d.selectPen, tables->InitPen());
+    return changes;
 }
 
 void UserDataManager::Repair() {
-    if (userData.currentStageNo <= 0)
-        userData.currentStageNo = 1;
-    for (int* lv : {&userData.drawLengthLv, &userData.eraserLengthLv, &userData.offlineEarningLv})
-        if (*lv <= 0)
-            *lv = 1;
-    DataManager* tables = DataManager::instance();
-    if (!tables)
-        return;
-    if (!Contains(userData.characterList, tables->InitCharacter()))
-        userData.characterList.push_back(tables->InitCharacter());
-    if (!Contains(userData.penList, tables->InitPen()))
-        userData.penList.push_back(tables->InitPen());
+    RepairRecord(userData, DataManager::instance());
+}
+
+std::string UserDataManager::ImportProblem(const UserData& data, const DataManager* tables) {
+    const int stages = tables ? tables->MaxStageCount() : 0;
+    if (data.stageStarList.size() > static_cast<std::size_t>(stages))
+        return fmt::format("its star list has {} levels, the tables {}", data.stageStarList.size(),
+                           stages);
+    for (std::size_t i = 0; i < data.stageStarList.size(); ++i)
+        if (data.stageStarList[i] < 0 || data.stageStarList[i] > 3)
+            return fmt::format("level {} has {} stars (0 to 3)", i + 1, data.stageStarList[i]);
+    return {};
+}
+
+UserDataManager::Inspection UserDataManager::Inspect(Preferences& store) {
+    Inspection out;
+    const DataManager* tables = DataManager::instance();
+    out.userData = NewPlayerRecord(tables);
+    Preferences::Read stored = store.Lookup(GAME_DATA_KEY);
+    if (stored.status == Preferences::Status::Failed) {
+        out.gameData = Inspection::State::Unreadable;
+        out.gameDataProblem = !store.IsOpen() ? "the preference store is not open"
+                                              : "it cannot be read from the store";
+    } else if (stored.status == Preferences::Status::Found && !stored.value.empty()) {
+        auto pass = engine::Settings::Get(SAVE_PASS_PHRASE);
+        if (!pass) {
+            out.gameData = Inspection::State::Unreadable;
+            out.gameDataProblem = "there is no save pass phrase in the build settings";
+        } else if (auto data = Decode(stored.value, *pass, out.gameDataProblem)) {
+            out.gameData = Inspection::State::Read;
+            out.userData = std::move(*data);
+            out.repairs = RepairRecord(out.userData, tables);
+        } else {
+            out.gameData = Inspection::State::Damaged;
+        }
+    }
+    Preferences::Read etc = store.Lookup(ETC_USER_INFO_KEY);
+    if (etc.status == Preferences::Status::Failed) {
+        out.etcInfo = Inspection::State::Unreadable;
+        out.etcInfoProblem = "it cannot be read from the store";
+    } else if (etc.status == Preferences::Status::Found && !etc.value.empty()) {
+        if (auto info = ParseUserEtcInfo(etc.value, &out.etcInfoProblem)) {
+            out.etcInfo = Inspection::State::Read;
+            out.userEtcInfo = std::move(*info);
+        } else {
+            out.etcInfo = Inspection::State::Damaged;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> UserDataManager::DamagedKeys(Preferences& store) {
+    std::vector<std::string> keys;
+    for (const char* key : {ETC_USER_INFO_KEY, GAME_DATA_KEY})
+        for (int n = 1; n <= MAX_DAMAGED; ++n) {
+            std::string backup = std::string(key) + DAMAGED_SUFFIX + std::to_string(n);
+            if (store.Lookup(backup).status == Preferences::Status::Found)
+                keys.push_back(std::move(backup));
+        }
+    return keys;
+}
+
+bool UserDataManager::RestoreDamaged(Preferences& store, const std::string& damagedKey,
+                                     std::string* why, std::string* keptAs) {
+    auto fail = [&](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return false;
+    };
+    std::string key;
+    for (const char* k : {GAME_DATA_KEY, ETC_USER_INFO_KEY})
+        if (damagedKey.starts_with(std::string(k) + DAMAGED_SUFFIX))
+            key = k;
+    if (key.empty())
+        return fail("\"" + damagedKey + "\" is not a damaged record's key");
+    Preferences::Read kept = store.Lookup(damagedKey);
+    if (kept.status != Preferences::Status::Found)
+        return fail("there is no \"" + damagedKey + "\"");
+    std::string problem;
+    if (key == GAME_DATA_KEY) {
+        auto pass = engine::Settings::Get(SAVE_PASS_PHRASE);
+        if (!pass)
+            return fail("there is no save pass phrase in the build settings");
+        if (!Decode(kept.value, *pass, problem))
+            return fail("it still does not read: " + problem);
+    } else if (!ParseUserEtcInfo(kept.value, &problem)) {
+        return fail("it still does not read: its record is damaged: " + problem);
+    }
+    Preferences::Read current = store.Lookup(key);
+    if (current.status == Preferences::Status::Failed)
+        return fail("\"" + key + "\" cannot be read");
+    if (current.status == Preferences::Status::Found && !current.value.empty()) {
+        auto backup = KeepDamaged(store, key, current.value);
+        if (!backup)
+            return fail("the current \"" + key + "\" cannot be kept aside");
+        if (keptAs)
+            *keptAs = *backup;
+    }
+    if (!store.Set(key, kept.value))
+        return fail("\"" + key + "\" cannot be written");
+    store.Delete(damagedKey);
+    return true;
 }
 
 std::optional<std::string> UserDataManager::KeepDamaged(Preferences& store, std::string_view key,
                                                         const std::string& text) {
-    for (int n = 1; n <= 1000; ++n) {
+    for (int n = 1; n <= MAX_DAMAGED; ++n) {
         std::string backup = std::string(key) + DAMAGED_SUFFIX + std::to_string(n);
         Preferences::Read r = store.Lookup(backup);
         if (r.status == Preferences::Status::Failed)
@@ -196,10 +323,11 @@ bool UserDataManager::SaveEtcInfo() {
     return Preferences::Current().Set(ETC_USER_INFO_KEY, ToJsonText(userEtcInfo));
 }
 
-void UserDataManager::ResetData() {
+bool UserDataManager::ResetData() {
     Preferences& store = Preferences::Current();
-    store.Set(GAME_DATA_KEY, "");
-    store.Set(ETC_USER_INFO_KEY, "");
+    bool progress = store.Set(GAME_DATA_KEY, "");
+    bool settings = store.Set(ETC_USER_INFO_KEY, "");
+    return progress && settings;
 }
 
 std::string UserDataManager::GetUserInfoSaveData() {
@@ -232,6 +360,13 @@ bool UserDataManager::SetUserInfoSaveData(const std::string& data) {
             "UserDataManager: the progress text is refused ({}); the current progress is "
             "unchanged",
             why);
+        return false;
+    }
+    if (std::string problem = ImportProblem(*imported, DataManager::instance()); !problem.empty()) {
+        engine::log::Error(
+            "UserDataManager: the progress text is refused ({}); the current progress is "
+            "unchanged",
+            problem);
         return false;
     }
     UserData previous = std::move(userData);
@@ -285,8 +420,12 @@ int UserDataManager::GetStageStar(int stageNo) const {
 }
 
 int UserDataManager::AddStageStar(int stageNo, int count) {
-    if (stageNo < 1) {
-        engine::log::Error("UserDataManager: AddStageStar for level {} ignored", stageNo);
+    const DataManager* tables = DataManager::instance();
+    const int stages = tables ? tables->MaxStageCount() : 0;
+    if (stageNo < 1 || stageNo > stages || count < 0 || count > 3) {
+        engine::log::Error(
+            "UserDataManager: AddStageStar({}, {}) refused: levels are 1 to {}, stars 0 to 3",
+            stageNo, count, stages);
         return 0;
     }
     auto& list = userData.stageStarList;

@@ -13,6 +13,7 @@
 namespace engine {
 class Preferences;
 }
+class DataManager;
 
 // Owns the player's progress (UserData, encrypted under "GameData") and the device settings
 // (UserEtcInfo, plain JSON under "EtcUserInfo") in the preference store. Every change is written
@@ -28,6 +29,7 @@ class UserDataManager : public SceneSingleton<UserDataManager> {
     static constexpr const char* GAME_DATA_KEY = "GameData";
     static constexpr const char* ETC_USER_INFO_KEY = "EtcUserInfo";
     static constexpr const char* DAMAGED_SUFFIX = ".damaged.";
+    static constexpr int MAX_DAMAGED = 1000;  // damaged copies kept per key
     // Build settings holding the two pass phrases.
     static constexpr const char* SAVE_PASS_PHRASE = "SavePassPhrase";
     static constexpr const char* EXPORT_PASS_PHRASE = "ExportPassPhrase";
@@ -49,18 +51,56 @@ class UserDataManager : public SceneSingleton<UserDataManager> {
     bool Save();
     bool SaveEtcInfo();
     // Both keys become the empty text; the next Load starts a new player. The records in
-    // memory stay as they are.
-    static void ResetData();
+    // memory stay as they are. False when either could not be written.
+    static bool ResetData();
     // The progress record encrypted with the export pass phrase (empty when that is missing).
     std::string GetUserInfoSaveData();
     // Replaces the progress with an exported text and saves it. A text that does not decrypt
-    // or parse is refused with one error line and false; so is one that cannot be stored. In
-    // both cases the current progress is unchanged. The imported record gets the same repair
-    // as a loaded one.
+    // or parse, or whose star list does not fit the tables (ImportProblem), is refused with one
+    // error line and false; so is one that cannot be stored. In both cases the current progress
+    // is unchanged. The imported record gets the same repair as a loaded one.
     bool SetUserInfoSaveData(const std::string& data);
     // The record an exported text holds, without touching anything; none with the reason.
     static std::optional<UserData> DecodeUserInfoSaveData(const std::string& data,
                                                           std::string* why = nullptr);
+    // Why a record may not be imported: a star list longer than the stage count of the tables,
+    // or a star count outside 0..3. Empty when it may.
+    static std::string ImportProblem(const UserData& data, const DataManager* tables);
+
+    // The repair every loaded or imported record gets: stage and upgrade levels of at least 1,
+    // the initial character and pen owned, and a selected character or pen that is not owned
+    // replaced by the initial one (without tables only the levels). Returns one line per change.
+    static std::vector<std::string> RepairRecord(UserData& data, const DataManager* tables);
+
+    // What Load would make of the stored records, found without writing anything (for tools
+    // that only look). A record is None when its key is missing or holds the empty text.
+    struct Inspection {
+        enum class State { None, Read, Damaged, Unreadable };
+        State gameData = State::None;
+        State etcInfo = State::None;
+        std::string gameDataProblem;  // why it is Damaged or Unreadable
+        std::string etcInfoProblem;
+        UserData userData;  // the record as Load leaves it: repaired, or a new player
+        UserEtcInfo userEtcInfo;
+        std::vector<std::string> repairs;  // what the repair changes in the stored record
+    };
+    static Inspection Inspect(engine::Preferences& store);
+
+    // The keys of the damaged records kept aside ("GameData.damaged.2", ...): the settings'
+    // first, then the progress's, each by number.
+    static std::vector<std::string> DamagedKeys(engine::Preferences& store);
+    // Puts a damaged record kept aside back under its key after checking that it now reads
+    // (GameData: decrypts with the save pass phrase and parses; EtcUserInfo: parses). A record
+    // already under that key is first kept aside as damaged keys are (its key in `keptAs`), so
+    // nothing is lost. False with the reason, the store unchanged, when it does not read.
+    static bool RestoreDamaged(engine::Preferences& store, const std::string& damagedKey,
+                               std::string* why, std::string* keptAs);
+    // Copies a text to the first free "<key>.damaged.<n>"; the key used, or none.
+    static std::optional<std::string> KeepDamaged(engine::Preferences& store, std::string_view key,
+                                                  const std::string& text);
+    // Whether this session's progress changes are stored (false when the stored record could
+    // not be used and is left alone; see the class comment).
+    bool ProgressKept() const { return gameDataWritable_; }
 
     const UserData& GetUserData() const { return userData; }
     const UserEtcInfo& GetUserEtcInfo() const { return userEtcInfo; }
@@ -74,7 +114,9 @@ class UserDataManager : public SceneSingleton<UserDataManager> {
     int GetStar() const { return userData.star; }
     // Best star count of the level (1-based); 0 for a level never played or below 1.
     int GetStageStar(int stageNo) const;
-    // Records a result; returns by how much the level's best rose (0 when not better).
+    // Records a result; returns by how much the level's best rose (0 when not better). A level
+    // outside 1..MaxStageCount of the tables, or a count outside 0..3, is refused with one error
+    // line, changing nothing.
     int AddStageStar(int stageNo, int count);
 
     // Progress and flags.
@@ -130,9 +172,6 @@ class UserDataManager : public SceneSingleton<UserDataManager> {
   private:
     void NewPlayer();
     void Repair();
-    // Copies a damaged text to the first free "<key>.damaged.<n>"; the key used, or none.
-    static std::optional<std::string> KeepDamaged(engine::Preferences& store, std::string_view key,
-                                                  const std::string& text);
     void LoadGameData(engine::Preferences& store);
     // True when the settings must be stored: there were none, or they were damaged.
     bool LoadEtcInfo(engine::Preferences& store);

@@ -93,6 +93,12 @@ struct IconvCloser {
     void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
 };
 
+// Bytes 0x80 to 0x9F are no part of any EUC-KR character (lead and trail bytes are 0xA1 to
+// 0xFE), but the converter passes them through as C1 control characters.
+bool IsStrayC1(std::uint8_t c) {
+    return c >= 0x80 && c <= 0x9F;
+}
+
 void DecodeEucKr(std::span<const std::uint8_t> b, DecodedText& out) {
     if (IsAscii(b)) {  // EUC-KR leaves ASCII as it is
         out.text.assign(reinterpret_cast<const char*>(b.data()), b.size());
@@ -108,31 +114,45 @@ void DecodeEucKr(std::span<const std::uint8_t> b, DecodedText& out) {
     std::string& text = out.text;
     text.reserve(b.size() + b.size() / 2);
     char chunk[4096];
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(b.data()));
-    std::size_t inLeft = b.size();
-    while (inLeft > 0) {
-        char* outPtr = chunk;
-        std::size_t outLeft = sizeof chunk;
-        std::size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        int err = errno;
-        text.append(chunk, sizeof chunk - outLeft);
-        if (r != static_cast<std::size_t>(-1))
-            break;
-        if (err == E2BIG)
-            continue;
-        if (err != EILSEQ && err != EINVAL) {
-            out.error = std::string("EUC-KR conversion failed: ") + std::strerror(err);
-            return;
+    // Converts b[from, to), which holds no stray C1 byte.
+    auto convert = [&](std::size_t from, std::size_t to) {
+        char* in = const_cast<char*>(reinterpret_cast<const char*>(b.data() + from));
+        std::size_t inLeft = to - from;
+        while (inLeft > 0) {
+            char* outPtr = chunk;
+            std::size_t outLeft = sizeof chunk;
+            std::size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+            int err = errno;
+            text.append(chunk, sizeof chunk - outLeft);
+            if (r != static_cast<std::size_t>(-1))
+                break;
+            if (err == E2BIG)
+                continue;
+            if (err != EILSEQ && err != EINVAL) {
+                out.error = std::string("EUC-KR conversion failed: ") + std::strerror(err);
+                return false;
+            }
+            // A byte pair in the double-byte range that has no character is one bad character;
+            // anything else costs one byte.
+            auto* at = reinterpret_cast<const std::uint8_t*>(in);
+            std::size_t skip = 1;
+            if (inLeft >= 2 && at[0] >= 0xA1 && at[0] <= 0xFE && at[1] >= 0xA1 && at[1] <= 0xFE)
+                skip = 2;
+            NoteInvalid(out, static_cast<std::size_t>(at - b.data()));
+            in += skip;
+            inLeft -= skip;
         }
-        // A byte pair in the double-byte range that has no character is one bad character;
-        // anything else costs one byte.
-        auto* at = reinterpret_cast<const std::uint8_t*>(in);
-        std::size_t skip = 1;
-        if (inLeft >= 2 && at[0] >= 0xA1 && at[0] <= 0xFE && at[1] >= 0xA1 && at[1] <= 0xFE)
-            skip = 2;
-        NoteInvalid(out, static_cast<std::size_t>(at - b.data()));
-        in += skip;
-        inLeft -= skip;
+        return true;
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= b.size(); ++i) {
+        if (i < b.size() && !IsStrayC1(b[i]))
+            continue;
+        if (!convert(start, i))
+            return;
+        if (i < b.size())
+            NoteInvalid(out, i);
+        start = i + 1;
     }
 }
 
@@ -194,7 +214,19 @@ std::optional<CSVTable> CSVReader::ReadBytes(std::span<const std::uint8_t> bytes
     DecodedText decoded = DecodeBytes(bytes);
     if (!ReportDecoding(decoded, file))
         return std::nullopt;
-    return ParseData(decoded.text);
+    TableEnd end;
+    CSVTable rows = ParseData(decoded.text, &end);
+    ReportEnd(end, file);
+    return rows;
+}
+
+void CSVReader::ReportEnd(const TableEnd& end, std::string_view file) {
+    if (end.rowsAfter == 0)
+        return;
+    engine::log::Warn(
+        "{}: line {} is blank and ends the table, so the {} row(s) after it are not read; "
+        "remove the blank line",
+        file, end.line, end.rowsAfter);
 }
 
 std::vector<std::string_view> CSVReader::SplitLines(std::string_view text) {
@@ -368,17 +400,29 @@ CSVValue CSVReader::ParseValue(std::string text) {
     return text;
 }
 
-CSVTable CSVReader::ParseData(std::string_view text) {
+CSVTable CSVReader::ParseData(std::string_view text, TableEnd* end) {
     CSVTable rows;
     std::vector<std::string_view> lines = SplitLines(text);
+    if (end)
+        *end = TableEnd{};
     if (lines.size() < 2)
         return rows;
     std::vector<std::string_view> headerFields = SplitFields(lines[0]);
     std::vector<std::string> header(headerFields.begin(), headerFields.end());
     for (std::size_t li = 1; li < lines.size(); ++li) {
         std::vector<std::string_view> values = SplitFields(lines[li]);
-        if (values.front().empty())
+        if (values.front().empty()) {
+            if (end) {
+                end->line = li + 1;
+                // Lines the reader would have taken for rows (a line of commas would not).
+                for (std::size_t after = li + 1; after < lines.size(); ++after) {
+                    std::string_view line = lines[after];
+                    std::size_t comma = line.find(',');
+                    end->rowsAfter += !line.substr(0, comma).empty();
+                }
+            }
             break;
+        }
         CSVRow row;
         for (std::size_t j = 0; j < header.size() && j < values.size(); ++j)
             row.insert_or_assign(header[j], ParseValue(CleanField(values[j])));

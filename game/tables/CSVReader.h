@@ -36,6 +36,13 @@ struct DecodedText {
     std::string error;  // the bytes could not be converted at all
 };
 
+// Where a table ended: the file line (from 1) of the line that ended it, and how many lines
+// after it the reader would have read as rows. A blank line between rows cuts them off.
+struct TableEnd {
+    std::size_t line = 0;  // 0: the text ran out
+    std::size_t rowsAfter = 0;
+};
+
 // Reads the game's CSV tables from the packaged raw files into rows of typed values.
 //
 // Lines are separated by CR LF, LF CR, LF or CR (tried in that order at each position). A comma
@@ -62,7 +69,10 @@ class CSVReader : public SceneSingleton<CSVReader> {
     // The routine used when raw files must be requested: polls the request every frame.
     engine::Routine Load(std::string path, ResultCallback result);
 
-    static CSVTable ParseData(std::string_view text);
+    // `end`, when given, tells where the table ended.
+    static CSVTable ParseData(std::string_view text, TableEnd* end = nullptr);
+    // Logs one warning, naming `file` and the line, when rows were cut off by a blank line.
+    static void ReportEnd(const TableEnd& end, std::string_view file);
     static std::optional<FileEncoding> GetFileEncoding(std::span<const std::uint8_t> bytes);
 
     // UTF-8 after a UTF-8 mark (dropped), else EUC-KR (also for every other mark). Invalid
@@ -70,8 +80,8 @@ class CSVReader : public SceneSingleton<CSVReader> {
     static DecodedText DecodeBytes(std::span<const std::uint8_t> bytes);
     // Logs, naming `file`, what a decoding had to replace or guess; false when it failed.
     static bool ReportDecoding(const DecodedText& decoded, std::string_view file);
-    // Decodes and parses; logs (naming `file`) replaced sequences, and fails only when the bytes
-    // cannot be converted at all.
+    // Decodes and parses; logs (naming `file`) replaced sequences and rows cut off by a blank
+    // line, and fails only when the bytes cannot be converted at all.
     static std::optional<CSVTable> ReadBytes(std::span<const std::uint8_t> bytes,
                                              std::string_view file);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -68,7 +69,8 @@ class RowReader {
         return v;
     }
 
-    // A member name ("corgi") or the number of a named member ("7").
+    // A member name ("corgi") or any whole number ("7", also one no member has: a row the
+    // game does not look up yet is kept, and the table check points it out).
     template <typename E>
     std::optional<E> Enum(std::string_view column, std::string_view typeName) {
         auto text = Text(column);
@@ -76,12 +78,10 @@ class RowReader {
             return std::nullopt;
         if (auto byName = EnumFromName<E>(*text))
             return byName;
-        if (auto number = CSVReader::ParseInt(*text)) {
-            E value = static_cast<E>(*number);
-            if (!EnumName(value).empty())
-                return value;
-        }
-        Fail(column, Quote(*text) + " is not a valid " + std::string(typeName));
+        if (auto number = CSVReader::ParseInt(*text))
+            return static_cast<E>(*number);
+        Fail(column, Quote(*text) + " is not a valid " + std::string(typeName) +
+                         " (a member name or a whole number)");
         return std::nullopt;
     }
 
@@ -227,23 +227,74 @@ void DataManager::FailLoading(const std::string& message) {
 
 // ---- Builders --------------------------------------------------------------------------------
 
-bool DataManager::BuildConfigTable(const CSVTable& rows, std::string& error) {
-    static const std::pair<std::string_view, int ConfigData::*> INT_KEYS[] = {
-        {"EarningGoldMax", &ConfigData::EarningGoldMax},
-        {"EarningAlarmMinAmount", &ConfigData::EarningAlarmMinAmount},
-        {"InitGold", &ConfigData::InitGold},
-        {"InitCharacter", &ConfigData::DefaultCharacter},
-        {"InitPen", &ConfigData::DefaultPen},
-        {"CharacterCost", &ConfigData::CharacterCost},
-        {"PenCost", &ConfigData::PenCost},
-    };
-    static const std::pair<std::string_view, int> STAR_KEYS[] = {
-        {"StarRatio_1", 0}, {"StarRatio_2", 1}, {"StarRatio_3", 2}};
-    static const std::pair<std::string_view, int> REWARD_KEYS[] = {
-        {"VideoRewardX2", 2}, {"VideoRewardX3", 3}, {"VideoRewardX4", 4}, {"VideoRewardX5", 5}};
+namespace {
 
+const std::pair<std::string_view, int ConfigData::*> INT_KEYS[] = {
+    {"EarningGoldMax", &ConfigData::EarningGoldMax},
+    {"EarningAlarmMinAmount", &ConfigData::EarningAlarmMinAmount},
+    {"InitGold", &ConfigData::InitGold},
+    {"InitCharacter", &ConfigData::DefaultCharacter},
+    {"InitPen", &ConfigData::DefaultPen},
+    {"CharacterCost", &ConfigData::CharacterCost},
+    {"PenCost", &ConfigData::PenCost},
+};
+const std::pair<std::string_view, int> STAR_KEYS[] = {
+    {"StarRatio_1", 0}, {"StarRatio_2", 1}, {"StarRatio_3", 2}};
+const std::pair<std::string_view, int> REWARD_KEYS[] = {
+    {"VideoRewardX2", 2}, {"VideoRewardX3", 3}, {"VideoRewardX4", 4}, {"VideoRewardX5", 5}};
+
+// Every key the configuration table should hold, in the order the docs list them.
+const std::vector<std::string_view>& ConfigKeys() {
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> k;
+        for (auto& [key, field] : INT_KEYS)
+            k.push_back(key);
+        for (auto& [key, slot] : STAR_KEYS)
+            k.push_back(key);
+        for (auto& [key, times] : REWARD_KEYS)
+            k.push_back(key);
+        return k;
+    }();
+    return keys;
+}
+
+// Letters to change, add or remove to turn one word into the other (case counts).
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string UnknownConfigKey(const std::string& type, std::size_t index) {
+    std::string line = fmt::format("{}: row {} (line {}): unknown key \"{}\", ignored",
+                                   CONFIG_TABLE, index + 1, index + 2, type);
+    std::string_view nearest;
+    std::size_t best = 3;  // at most two letters off
+    for (std::string_view key : ConfigKeys())
+        if (std::size_t d = EditDistance(type, key); d < best)
+            best = d, nearest = key;
+    if (!nearest.empty())
+        line += fmt::format(" (did you mean \"{}\"?)", nearest);
+    return line;
+}
+
+}  // namespace
+
+bool DataManager::BuildConfigTable(const CSVTable& rows, std::string& error) {
     ConfigData config;
     std::map<int, std::size_t> rewardRow;  // multiplier -> row number that set it
+    std::vector<std::string> notes;
+    std::set<std::string_view> seen;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         RowReader r(CONFIG_TABLE, rows, i, error);
         if (!r.Has({"Type", "Value"}))
@@ -276,12 +327,25 @@ bool DataManager::BuildConfigTable(const CSVTable& rows, std::string& error) {
                 auto v = r.Int("Value");
                 if (!v)
                     return false;
+                if (*v < 0) {
+                    r.Fail("Value", fmt::format("the weight {} is negative", *v));
+                    return false;
+                }
                 config.RewardRatio.emplace_back(times, *v);
                 rewardRow[times] = r.RowNumber();
                 handled = true;
             }
+        for (std::string_view key : ConfigKeys())
+            if (type == key)
+                seen.insert(key);
+        if (!handled)
+            notes.push_back(UnknownConfigKey(type, i));
     }
+    for (std::string_view key : ConfigKeys())
+        if (!seen.contains(key))
+            notes.push_back(fmt::format("{}: no \"{}\" row (0 is used)", CONFIG_TABLE, key));
     configData = std::move(config);
+    configNotes = std::move(notes);
     return true;
 }
 
@@ -573,11 +637,83 @@ float DataManager::GetStartRatio(int starCount) const {
 
 int DataManager::GetVideoRewardTimes() const {
     const int r = engine::Random::Global().Range(0, 100);
-    int sum = 0;
+    std::int64_t sum = 0;  // weights are at least 0 (refused otherwise), but may be large
     for (const auto& [times, weight] : configData.RewardRatio) {
         sum += weight;
         if (r < sum)
             return times;
     }
     return 2;
+}
+
+// ---- Checks ----------------------------------------------------------------------------------
+
+std::vector<std::string> DataManager::CheckTables() const {
+    std::vector<std::string> out = configNotes;
+    const ConfigData& c = configData;
+
+    if (!characterDictionary.contains(static_cast<CharacterType>(c.DefaultCharacter)))
+        out.push_back(fmt::format("{}: InitCharacter {} is not in {}", CONFIG_TABLE,
+                                  c.DefaultCharacter, CHARACTER_TABLE));
+    if (!penDictionary.contains(static_cast<PenType>(c.DefaultPen)))
+        out.push_back(
+            fmt::format("{}: InitPen {} is not in {}", CONFIG_TABLE, c.DefaultPen, PEN_TABLE));
+
+    const auto& s = c.StarRatio;
+    if (!(s[0] < s[1] && s[1] < s[2]))
+        out.push_back(fmt::format("{}: the star shares {} / {} / {} do not rise", CONFIG_TABLE,
+                                  TextOf(s[0]), TextOf(s[1]), TextOf(s[2])));
+
+    std::int64_t weights = 0;
+    for (auto [times, weight] : c.RewardRatio)
+        weights += weight;
+    if (weights != 100)
+        out.push_back(fmt::format("{}: the video reward weights add up to {}, not 100{}",
+                                  CONFIG_TABLE, weights,
+                                  weights < 100 ? " (the rest goes to x2)" : ""));
+
+    // Bundles: runs of levels with one number, numbered up by one, 1 to 4 levels, inside a book.
+    for (const auto& [type, levels] : stageBundleDictionary) {
+        const char* order = type == 0 ? "A" : "B";
+        int previous = 0;
+        int length = 0;
+        for (auto [lv, bundle] : levels) {
+            auto at = [&](const std::string& what) {
+                out.push_back(
+                    fmt::format("{}: order {}, level {}: {}", STAGE_ORDER_TABLE, order, lv, what));
+            };
+            if (lv > 1 && bundle == previous) {
+                if (++length == 5)
+                    at(fmt::format("bundle {} is longer than 4 levels", bundle));
+                if ((lv - 1) / 10 != (lv - 2) / 10)
+                    at(fmt::format("bundle {} crosses from book {} into book {}", bundle,
+                                   (lv - 2) / 10, (lv - 1) / 10));
+            } else {
+                if (lv > 1 && bundle != previous + 1)
+                    at(fmt::format("bundle {} follows bundle {} (numbers rise by one)", bundle,
+                                   previous));
+                length = 1;
+            }
+            previous = bundle;
+        }
+    }
+
+    for (const auto& [type, levels] : upgradeDictionary)
+        if (EnumName(static_cast<UpgradeType>(type)).empty())
+            out.push_back(
+                fmt::format("{}: {} row(s) of type {} are kept, but nothing looks them up",
+                            UPGRADE_TABLE, levels.size(), type));
+    for (const auto& [type, d] : characterDictionary)
+        if (EnumName(type).empty())
+            out.push_back(
+                fmt::format("{}: the row of type {} (\"{}\") is kept, but nothing looks "
+                            "it up",
+                            CHARACTER_TABLE, ToInt(type), d.name));
+    for (const auto& [type, d] : penDictionary)
+        if (EnumName(type).empty())
+            out.push_back(
+                fmt::format("{}: the row of type {} (\"{}\") is kept, but nothing looks "
+                            "it up",
+                            PEN_TABLE, ToInt(type), d.name));
+    return out;
 }

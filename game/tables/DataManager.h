@@ -109,6 +109,13 @@ class DataManager : public SceneSingleton<DataManager> {
     float GetStartRatio(int starCount) const;
     int GetVideoRewardTimes() const;
 
+    // What a level designer should look at in tables that loaded: one line each, naming the
+    // table. Unknown or misspelt and missing configuration keys, an initial character or pen
+    // missing from its table, star shares that do not rise, video weights that do not add up
+    // to 100, bundles that break the rules of docs/tables.md, and rows of a type nothing looks
+    // up. The game runs with all of them; `lifelines tables` prints them.
+    std::vector<std::string> CheckTables() const;
+
     std::vector<std::function<void()>> loadList;
     int loadCount = 0;
     std::function<void()> LoadFinish;
@@ -125,6 +132,8 @@ class DataManager : public SceneSingleton<DataManager> {
     std::map<CharacterType, CharacterData> characterDictionary;
     std::map<PenType, PenData> penDictionary;
     int maxStageCount = 0;
+    // Unknown and missing keys met while the configuration table was built (see CheckTables).
+    std::vector<std::string> configNotes;
 
   private:
     // A builder fills its part from the rows, or leaves everything as it was and describes the

@@ -169,6 +169,13 @@ TEST_F(PreferenceStoreTest, UnusableFileGivesOneClearErrorAndIsLeftAlone) {
              return d / "prefs";
          },
          "file is not a database"},
+        {"another program's database",
+         [](const fs::path& d) {
+             fs::copy_file(fs::path(LL_TEST_FIXTURES) / "app/fixtures/stores/foreign.sqlite3",
+                           d / "scores.sqlite3");
+             return d / "scores.sqlite3";
+         },
+         "the database holds 1 other table(s) and no preferences table"},
         {"a folder", [](const fs::path& d) { return d; }, "unable to open"},
         {"below a file",
          [](const fs::path& d) {
@@ -197,4 +204,31 @@ TEST_F(PreferenceStoreTest, UnusableFileGivesOneClearErrorAndIsLeftAlone) {
             EXPECT_EQ(FileBytes(target), before) << "the damaged file is untouched";
         }
     }
+}
+
+TEST_F(PreferenceStoreTest, AReadOnlyStoreReadsAndNeverWrites) {
+    {
+        PreferenceStore store(file);
+        ASSERT_TRUE(store.Set("GameData", "kept"));
+    }
+    const std::string before = FileBytes(file);
+    {
+        engine::log::Capture capture;
+        PreferenceStore store(file, PreferenceStore::Access::ReadOnly);
+        ASSERT_TRUE(store.IsOpen());
+        EXPECT_EQ(store.Get("GameData"), "kept");
+        EXPECT_EQ(store.Lookup("EtcUserInfo").status, Preferences::Status::Missing);
+        EXPECT_FALSE(store.Set("GameData", "changed"));
+        EXPECT_FALSE(store.Delete("GameData"));
+        EXPECT_EQ(capture.Count("cannot write"), 2);
+    }
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(PreferenceStore(file).Get("GameData"), "kept");
+
+    // No file: refused, and none is made.
+    engine::log::Capture capture;
+    PreferenceStore missing(dir / "none.sqlite3", PreferenceStore::Access::ReadOnly);
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_EQ(capture.Count("unable to open"), 1);
+    EXPECT_FALSE(fs::exists(dir / "none.sqlite3"));
 }

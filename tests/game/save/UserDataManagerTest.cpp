@@ -30,6 +30,7 @@ namespace {
 constexpr int INIT_GOLD = 500;
 constexpr int INIT_CHARACTER = 2;
 constexpr int INIT_PEN = 3;
+constexpr int STAGES = 50;
 
 // A scene with the table values a new player needs, a preference store of its own and the
 // shipped pass phrases.
@@ -61,6 +62,7 @@ class UserDataManagerTest : public ::testing::Test {
         config.InitGold = INIT_GOLD;
         config.DefaultCharacter = INIT_CHARACTER;
         config.DefaultPen = INIT_PEN;
+        DataManager::instance()->maxStageCount = STAGES;
     }
     void OpenStore() {
         Preferences::SetCurrent(std::make_unique<engine::PreferenceStore>(StoreFile()));
@@ -133,8 +135,11 @@ TEST_F(UserDataManagerTest, LoadRepairsAStoredRecordAndSavesItBack) {
         const char* stored;
         int stage, pencil, eraser, earning, gold;
         std::vector<int> characters, pens;
+        int character, pen;  // selected after the repair
+        std::size_t changes;
     };
     const Case cases[] = {
+        // Selections missing (0) and not owned fall back to the initial character and pen.
         {R"({"currentStageNo":0,"drawLengthLv":0,"eraserLengthLv":-2,"offlineEarningLv":0,)"
          R"("gold":42,"characterList":[5,7],"penList":[1]})",
          1,
@@ -143,18 +148,37 @@ TEST_F(UserDataManagerTest, LoadRepairsAStoredRecordAndSavesItBack) {
          1,
          42,
          {5, 7, 2},
-         {1, 3}},
+         {1, 3},
+         INIT_CHARACTER,
+         INIT_PEN,
+         8},
+        // Owned selections stay, even when they are not the initial ones.
         {R"({"currentStageNo":9,"drawLengthLv":3,"eraserLengthLv":2,"offlineEarningLv":4,)"
-         R"("characterList":[2,5],"penList":[0,3]})",
+         R"("characterList":[2,5],"penList":[0,3],"selectCharacter":5,"selectPen":0})",
          9,
          3,
          2,
          4,
          0,
          {2, 5},
-         {0, 3}},
+         {0, 3},
+         5,
+         0,
+         0},
+        {R"({"characterList":[2,5],"penList":[3],"selectCharacter":6,"selectPen":3,)"
+         R"("currentStageNo":2,"drawLengthLv":1,"eraserLengthLv":1,"offlineEarningLv":1})",
+         2,
+         1,
+         1,
+         1,
+         0,
+         {2, 5},
+         {3},
+         INIT_CHARACTER,
+         INIT_PEN,
+         1},
         // Missing keys keep the values of an empty record, then get repaired.
-        {"{}", 1, 1, 1, 1, 0, {2}, {3}},
+        {"{}", 1, 1, 1, 1, 0, {2}, {3}, INIT_CHARACTER, INIT_PEN, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -169,7 +193,15 @@ TEST_F(UserDataManagerTest, LoadRepairsAStoredRecordAndSavesItBack) {
         EXPECT_EQ(m.GetGold(), c.gold);
         EXPECT_EQ(m.GetUserCharacterNoList(), c.characters);
         EXPECT_EQ(m.GetUserPenList(), c.pens);
+        EXPECT_EQ(m.GetSelectCharacter(), c.character);
+        EXPECT_EQ(m.GetSelectPen(), c.pen);
         EXPECT_EQ(StoredGameJson(), ToJsonText(m.GetUserData())) << "saved back repaired";
+        // The same repair, described, for the tools that only look.
+        UserData again = *ParseUserData(c.stored);
+        std::vector<std::string> changes =
+            UserDataManager::RepairRecord(again, DataManager::instance());
+        EXPECT_EQ(again, m.GetUserData());
+        EXPECT_EQ(changes.size(), c.changes);
     }
 }
 
@@ -224,18 +256,43 @@ TEST_F(UserDataManagerTest, AddStageStarReportsHowMuchTheBestRose) {
         std::vector<int> list;
     };
     const Step steps[] = {
-        {5, 2, 2, {0, 0, 0, 0, 2}},       {5, 1, 0, {0, 0, 0, 0, 2}},
-        {5, 3, 1, {0, 0, 0, 0, 3}},       {2, 1, 1, {0, 1, 0, 0, 3}},
-        {2, 1, 0, {0, 1, 0, 0, 3}},       {7, 0, 0, {0, 1, 0, 0, 3, 0, 0}},
-        {0, 3, 0, {0, 1, 0, 0, 3, 0, 0}}, {-4, 3, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {5, 2, 2, {0, 0, 0, 0, 2}},
+        {5, 1, 0, {0, 0, 0, 0, 2}},
+        {5, 3, 1, {0, 0, 0, 0, 3}},
+        {2, 1, 1, {0, 1, 0, 0, 3}},
+        {2, 1, 0, {0, 1, 0, 0, 3}},
+        {7, 0, 0, {0, 1, 0, 0, 3, 0, 0}},
+        // Refused, changing nothing: levels outside the tables' 1..50, stars outside 0..3.
+        {0, 3, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {-4, 3, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {51, 1, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {2147483647, 1, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {2, -1, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {9, -1, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {9, 4, 0, {0, 1, 0, 0, 3, 0, 0}},
+        {50, 3, 3, std::vector<int>(50, 0)},
     };
+    std::string stored;
     for (const Step& s : steps) {
+        std::vector<int> list = s.list;
+        if (s.stageNo == 50) {
+            list = m.GetUserData().stageStarList;
+            list.resize(50, 0);
+            list[49] = 3;
+        }
+        engine::log::Capture capture;
         EXPECT_EQ(m.AddStageStar(s.stageNo, s.count), s.result) << s.stageNo << "," << s.count;
-        EXPECT_EQ(m.GetUserData().stageStarList, s.list) << s.stageNo << "," << s.count;
+        EXPECT_EQ(m.GetUserData().stageStarList, list) << s.stageNo << "," << s.count;
+        const bool refused = s.stageNo < 1 || s.stageNo > STAGES || s.count < 0 || s.count > 3;
+        EXPECT_EQ(capture.Count("AddStageStar"), refused ? 1 : 0) << s.stageNo << "," << s.count;
+        if (refused) {
+            EXPECT_EQ(StoredGameJson(), stored) << "the stored record is unchanged";
+        }
+        stored = StoredGameJson();
     }
     EXPECT_EQ(m.GetStageStar(5), 3);
     EXPECT_EQ(m.GetStageStar(2), 1);
-    for (int never : {0, -1, 8, 100})
+    for (int never : {0, -1, 8, 100, 51})
         EXPECT_EQ(m.GetStageStar(never), 0) << never;
 }
 
@@ -430,6 +487,21 @@ TEST_F(UserDataManagerTest, ExportedProgressImportsAndBadTextIsRefused) {
         {"not JSON", AES256Cipher::AES_encrypt("gold: lots", exportPass), "not JSON"},
         {"a wrong type", AES256Cipher::AES_encrypt(R"({"tutorial":"yes"})", exportPass),
          "\"tutorial\" is not true or false"},
+        // Star lists the tables (50 stages) cannot hold, or counts no result gives.
+        {"51 levels",
+         AES256Cipher::AES_encrypt(
+             [] {
+                 std::string list = "1";
+                 for (int i = 1; i < 51; ++i)
+                     list += ",1";
+                 return "{\"stageStarList\":[" + list + "]}";
+             }(),
+             exportPass),
+         "its star list has 51 levels, the tables 50"},
+        {"negative stars", AES256Cipher::AES_encrypt(R"({"stageStarList":[3,-1]})", exportPass),
+         "level 2 has -1 stars (0 to 3)"},
+        {"four stars", AES256Cipher::AES_encrypt(R"({"stageStarList":[4]})", exportPass),
+         "level 1 has 4 stars (0 to 3)"},
     };
     for (const Bad& b : bad) {
         engine::log::Capture capture;
@@ -450,6 +522,113 @@ TEST_F(UserDataManagerTest, ExportedProgressImportsAndBadTextIsRefused) {
         AES256Cipher::AES_encrypt(R"({"currentStageNo":0,"characterList":[8]})", exportPass)));
     EXPECT_EQ(other.GetCurrentStageNo(), 1);
     EXPECT_EQ(other.GetUserCharacterNoList(), (std::vector<int>{8, INIT_CHARACTER}));
+}
+
+TEST_F(UserDataManagerTest, KeysOfANewerBuildSurviveLoadingAndSaving) {
+    StoreGameJson(R"({"gold":10,"pets":[{"name":"Rex"}],"season":3})");
+    ASSERT_TRUE(store().Set("EtcUserInfo", R"({"soundState":1,"theme":"dark"})"));
+    UserDataManager& m = Loaded();
+    m.AddGold(5);
+    m.SetSoundState(0);
+    EXPECT_EQ(StoredGameJson(), ToJsonText(m.GetUserData()));
+    auto stored = nlohmann::json::parse(StoredGameJson());
+    EXPECT_EQ(stored["gold"], 15);
+    EXPECT_EQ(stored["pets"], nlohmann::json::parse(R"([{"name":"Rex"}])"));
+    EXPECT_EQ(stored["season"], 3);
+    EXPECT_EQ(nlohmann::json::parse(Stored("EtcUserInfo"))["theme"], "dark");
+    // Exported and imported with them.
+    auto exported = AES256Cipher::AES_decrypt(m.GetUserInfoSaveData(), exportPass).value();
+    EXPECT_NE(exported.find(R"("season":3)"), std::string::npos);
+}
+
+TEST_F(UserDataManagerTest, InspectTellsWhatLoadWouldDoAndWritesNothing) {
+    using State = UserDataManager::Inspection::State;
+    struct Case {
+        const char* what;
+        std::function<void()> store;
+        State gameData, etcInfo;
+        const char* problem;
+        int gold;
+        std::size_t repairs;
+    };
+    const Case cases[] = {
+        {"nothing stored", [] {}, State::None, State::None, "", INIT_GOLD, 0},
+        {"a record to repair",
+         [&] { StoreGameJson(R"({"gold":4321,"currentStageNo":12,"penList":[1]})"); }, State::Read,
+         State::None, "", 4321, 7},
+        {"damaged progress", [&] { ASSERT_TRUE(store().Set("GameData", "@@")); }, State::Damaged,
+         State::None, "cannot be decrypted", INIT_GOLD, 0},
+        {"damaged settings", [&] { ASSERT_TRUE(store().Set("EtcUserInfo", "[]")); }, State::None,
+         State::Damaged, "", INIT_GOLD, 0},
+        {"no pass phrase",
+         [&] {
+             StoreGameJson(R"({"gold":4321})");
+             engine::Settings::Clear();
+             engine::Settings::Set(UserDataManager::EXPORT_PASS_PHRASE, exportPass);
+         },
+         State::Unreadable, State::None, "no save pass phrase", INIT_GOLD, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshStore();
+        NewScene();
+        engine::Settings::Clear();
+        ASSERT_TRUE(engine::Settings::Load(fs::path(LL_ASSETS_DIR) / "Settings/build.json"));
+        c.store();
+        const std::string game = Stored("GameData");
+        const std::string etc = Stored("EtcUserInfo");
+        engine::log::Capture capture;
+        auto seen = UserDataManager::Inspect(store());
+        EXPECT_EQ(seen.gameData, c.gameData);
+        EXPECT_EQ(seen.etcInfo, c.etcInfo);
+        EXPECT_NE(seen.gameDataProblem.find(c.problem), std::string::npos) << seen.gameDataProblem;
+        EXPECT_EQ(seen.userData.gold, c.gold);
+        EXPECT_EQ(seen.repairs.size(), c.repairs);
+        EXPECT_EQ(Stored("GameData"), game) << "nothing written";
+        EXPECT_EQ(Stored("EtcUserInfo"), etc);
+        EXPECT_FALSE(store().Has("GameData.damaged.1"));
+        EXPECT_FALSE(store().Has("EtcUserInfo.damaged.1"));
+        if (c.gameData == State::Read) {
+            // What Load then makes of it is what Inspect said.
+            EXPECT_EQ(Loaded().GetUserData(), seen.userData);
+        }
+    }
+}
+
+TEST_F(UserDataManagerTest, ADamagedRecordIsRestoredOnlyWhenItReads) {
+    // Kept aside under another build's pass phrase, it reads once the right one is back.
+    const std::string good = AES256Cipher::AES_encrypt(R"({"gold":4321})", savePass);
+    ASSERT_TRUE(store().Set("GameData.damaged.1", "@@ garbage @@"));
+    ASSERT_TRUE(store().Set("GameData.damaged.2", good));
+    ASSERT_TRUE(store().Set("EtcUserInfo.damaged.1", R"({"soundState":1})"));
+    Loaded().AddGold(7);
+    const std::string current = Stored("GameData");
+    EXPECT_EQ(UserDataManager::DamagedKeys(store()),
+              (std::vector<std::string>{"EtcUserInfo.damaged.1", "GameData.damaged.1",
+                                        "GameData.damaged.2"}));
+
+    std::string why, keptAs;
+    EXPECT_FALSE(UserDataManager::RestoreDamaged(store(), "GameData.damaged.1", &why, &keptAs));
+    EXPECT_NE(why.find("still does not read"), std::string::npos) << why;
+    EXPECT_FALSE(UserDataManager::RestoreDamaged(store(), "GameData.damaged.9", &why, &keptAs));
+    EXPECT_FALSE(UserDataManager::RestoreDamaged(store(), "GameData", &why, &keptAs));
+    EXPECT_EQ(Stored("GameData"), current) << "refusals change nothing";
+    EXPECT_EQ(Stored("GameData.damaged.1"), "@@ garbage @@");
+
+    EXPECT_TRUE(UserDataManager::RestoreDamaged(store(), "GameData.damaged.2", &why, &keptAs));
+    EXPECT_EQ(Stored("GameData"), good);
+    EXPECT_EQ(keptAs, "GameData.damaged.3") << "the record it replaced is kept aside";
+    EXPECT_EQ(Stored("GameData.damaged.3"), current);
+    EXPECT_FALSE(store().Has("GameData.damaged.2"));
+    NewScene();
+    EXPECT_EQ(Loaded().GetGold(), 4321);
+
+    keptAs.clear();
+    ASSERT_TRUE(store().Set("EtcUserInfo", ""));
+    EXPECT_TRUE(UserDataManager::RestoreDamaged(store(), "EtcUserInfo.damaged.1", &why, &keptAs));
+    EXPECT_EQ(keptAs, "") << "an empty record is nothing to keep";
+    EXPECT_EQ(Stored("EtcUserInfo"), R"({"soundState":1})");
+    EXPECT_FALSE(store().Has("EtcUserInfo.damaged.1"));
 }
 
 TEST_F(UserDataManagerTest, ResetDataMakesTheNextLoadANewPlayer) {

@@ -49,15 +49,22 @@ TEST(UserData, JsonIsCompactInFieldOrder) {
     EXPECT_EQ(ParseUserEtcInfo(ToJsonText(e)), e);
 }
 
-TEST(UserData, MissingKeysKeepEmptyValuesAndUnknownKeysAreIgnored) {
-    auto d = ParseUserData(R"( { "gold" : 50, "penList": [2], "futureField": {"x": [1]} } )");
+TEST(UserData, MissingKeysKeepEmptyValuesAndUnknownKeysAreKept) {
+    auto d = ParseUserData(R"( { "gold" : 50, "futureField": {"x": [1]}, "penList": [2] } )");
     ASSERT_TRUE(d);
     UserData expected;
     expected.gold = 50;
     expected.penList = {2};
+    expected.unknownKeys["futureField"] = nlohmann::ordered_json::parse(R"({"x":[1]})");
     EXPECT_EQ(*d, expected);
+    // Written back after the known fields, as they were.
+    std::string text = ToJsonText(*d);
+    EXPECT_TRUE(text.ends_with(R"("stageStarList":[],"futureField":{"x":[1]}})")) << text;
+    EXPECT_EQ(ParseUserData(text), *d);
     EXPECT_EQ(ParseUserData("{}"), UserData{});
-    EXPECT_EQ(ParseUserEtcInfo(R"({"loginDay":3})")->loginDay, 3);
+    auto e = ParseUserEtcInfo(R"({"loginDay":3,"theme":"dark"})");
+    EXPECT_EQ(e->loginDay, 3);
+    EXPECT_TRUE(ToJsonText(*e).ends_with(R"("loginDay":3,"theme":"dark"})"));
 }
 
 TEST(UserData, WrongTypesAreADamagedRecord) {

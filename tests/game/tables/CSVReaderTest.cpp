@@ -261,6 +261,27 @@ TEST(CSVParse, CellsBecomeWholeNumbersDecimalsOrText) {
     }
 }
 
+TEST(CSVParse, TheLineThatEndsTheTableAndTheRowsItCutsOffAreTold) {
+    struct Case {
+        const char* text;
+        std::size_t rows, line, after;
+    };
+    const Case cases[] = {
+        {"A,B\n1,2\n3,4\n", 2, 4, 0},                   // the empty line after the last line break
+        {"A,B\n1,2\n3,4", 2, 0, 0},                     // the text runs out
+        {"A,B\n1,2\n\n3,4\n5,6\n", 1, 3, 2},            // a blank line cuts two rows off
+        {"A,B\r\n1,2\r\n,x\r\n,\r\n3,4\r\n", 1, 3, 1},  // lines of empty first fields are no rows
+        {"A,B\n1,2\n\n\n,,\n", 1, 3, 0},                // only blank lines follow: nothing lost
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TableEnd end;
+        EXPECT_EQ(CSVReader::ParseData(c.text, &end).size(), c.rows);
+        EXPECT_EQ(end.line, c.line);
+        EXPECT_EQ(end.rowsAfter, c.after);
+    }
+}
+
 TEST(CSVEncoding, ByteOrderMarksAreTestedInOrder) {
     using E = FileEncoding;
     const std::pair<std::vector<std::uint8_t>, std::optional<E>> cases[] = {
@@ -347,6 +368,13 @@ TEST(CSVEncoding, InvalidBytesBecomeReplacementCharactersAndAreCounted) {
          "\xEF\xBF\xBD"
          "A\xEA\xB0\x80",
          1, 0},
+        // 0x80..0x9F are neither lead nor trail bytes: not passed on as control characters.
+        {"EUC-KR: bytes 0x80 to 0x9F, alone, after a lead byte and between characters",
+         "a\x80"
+         "b\xB0\x9F\xB0\xA1\x85\x9F",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD\xEF\xBF\xBD\xEA\xB0\x80\xEF\xBF\xBD\xEF\xBF\xBD",
+         5, 1},
         {"UTF-8 after the mark: stray byte and a cut sequence",
          "\xEF\xBB\xBF"
          "a\xFF"

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -352,15 +354,15 @@ TEST_F(TablesFixture, AMalformedTableStopsLoadingWithOneErrorNamingTableRowAndCo
         {"Table_StageBook", "No,UnlockStar\n0,0\n1,10\n1,20\n",
          "Table/Table_StageBook: row 3 (line 4), column \"No\": book 1 is repeated (first in "
          "row 2)"},
+        {"Table_Config", "Type,Value\nVideoRewardX2,50\nVideoRewardX3,-5\n",
+         "Table/Table_Config: row 2 (line 3), column \"Value\": the weight -5 is negative"},
         {"Table_Upgrade", "No,Type,Ability,Price\n1,Hammer,1.0,0\n",
          "Table/Table_Upgrade: row 1 (line 2), column \"Type\": \"Hammer\" is not a valid "
-         "UpgradeType"},
-        {"Table_Upgrade", "No,Type,Ability,Price\n1,Pencil,1.0,0\n1,0,1.0,0\n",
-         "Table/Table_Upgrade: row 2 (line 3), column \"Type\": \"0\" is not a valid UpgradeType"},
+         "UpgradeType (a member name or a whole number)"},
         {"Table_Character",
-         "Type,ShopNo,ShopCategory,Premium,SpeedRatio,Name,Price\n42,0,0,0,1.0,Runner,0\n",
-         "Table/Table_Character: row 1 (line 2), column \"Type\": \"42\" is not a valid "
-         "CharacterType"},
+         "Type,ShopNo,ShopCategory,Premium,SpeedRatio,Name,Price\n4.5,0,0,0,1.0,Runner,0\n",
+         "Table/Table_Character: row 1 (line 2), column \"Type\": \"4.5\" is not a valid "
+         "CharacterType (a member name or a whole number)"},
         {"Table_Character",
          "Type,ShopNo,ShopCategory,Premium,SpeedRatio,Name,Price\nhuman,0,0,0,1.0,Runner\n",
          "Table/Table_Character: row 1 (line 2), column \"Price\": missing"},
@@ -417,6 +419,133 @@ TEST_F(TablesFixture, AMalformedTableStopsLoadingWithOneErrorNamingTableRowAndCo
         }
 }
 
+TEST_F(TablesFixture, TypesAreAnyWholeNumberAndRowsNothingLooksUpAreKept) {
+    TableFolder folder(TableChanges{
+        {"Table_Upgrade", "No,Type,Ability,Price\n1,Pencil,10.0,0\n1,0,1.0,0\n2,7,2.0,5\n"},
+        {"Table_Character",
+         "Type,ShopNo,ShopCategory,Premium,SpeedRatio,Name,Price\n"
+         "human,0,0,0,1.0,Runner,0\n1,1,1,0,0.9,Penguin,0\n"
+         "42,-1,0,0,1.0,Robot,0\n"},
+        {"Table_Pen",
+         "Type,ShopNo,Name,LinePrefab,SpriteName,PenName,UISpriteName,UIPenName\n"
+         "0,0,Pencil,L,S,P,U,V\n-3,1,Ghost,L,S,P,U,V\n"}});
+    GameRun run;
+    run.LoadFrom(folder.root(), false);
+    ASSERT_EQ(run.outcome.finished, 1)
+        << (run.outcome.failures.empty() ? "" : run.outcome.failures[0]);
+    EXPECT_EQ(Errors(), 0);
+    const DataManager& dm = run.Manager();
+    EXPECT_EQ(dm.GetUpgradeInfo(7, 2)->price, 5);
+    EXPECT_EQ(dm.GetUpgradeInfo(0, 1)->ability, 1.0f);
+    EXPECT_EQ(dm.GetCharacterInfo(static_cast<CharacterType>(42))->name, "Robot");
+    EXPECT_EQ(dm.GetCharacterInfo(CharacterType::penguin)->name, "Penguin");
+    EXPECT_EQ(dm.GetPenInfo(static_cast<PenType>(-3))->name, "Ghost");
+
+    const std::vector<std::string> notes = dm.CheckTables();
+    auto has = [&](const std::string& text) {
+        return std::count(notes.begin(), notes.end(), text);
+    };
+    EXPECT_EQ(has("Table/Table_Upgrade: 1 row(s) of type 0 are kept, but nothing looks them up"),
+              1);
+    EXPECT_EQ(has("Table/Table_Upgrade: 1 row(s) of type 7 are kept, but nothing looks them up"),
+              1);
+    EXPECT_EQ(has("Table/Table_Character: the row of type 42 (\"Robot\") is kept, but nothing "
+                  "looks it up"),
+              1);
+    EXPECT_EQ(has("Table/Table_Pen: the row of type -3 (\"Ghost\") is kept, but nothing looks "
+                  "it up"),
+              1);
+}
+
+TEST_F(TablesFixture, CheckTablesPointsOutWhatADesignerShouldLookAt) {
+    const std::string goodConfig =
+        "Type,Value\nInitGold,250\nInitCharacter,1\nInitPen,0\nCharacterCost,900\n"
+        "PenCost,700\nEarningGoldMax,4000\nEarningAlarmMinAmount,200\nStarRatio_1,0.3\n"
+        "StarRatio_2,0.6\nStarRatio_3,0.9\nVideoRewardX2,50\nVideoRewardX3,30\n"
+        "VideoRewardX4,15\nVideoRewardX5,5\n";
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = goodConfig;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::string order = "TypeA,TypeB,BundleA,BundleB\n";
+    struct Case {
+        const char* what;
+        TableChanges changes;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"nothing to say", {{"Table_Config", goodConfig}}, {}},
+        {"a misspelt key",
+         {{"Table_Config", replaced("InitGold,250", "InitGld,250")}},
+         {"Table/Table_Config: row 1 (line 2): unknown key \"InitGld\", ignored (did you mean "
+          "\"InitGold\"?)",
+          "Table/Table_Config: no \"InitGold\" row (0 is used)"}},
+        {"an unknown key",
+         {{"Table_Config", goodConfig + "Comment,x\n"}},
+         {"Table/Table_Config: row 15 (line 16): unknown key \"Comment\", ignored"}},
+        {"initial character and pen not in their tables",
+         {{"Table_Config", replaced("InitCharacter,1\nInitPen,0", "InitCharacter,7\nInitPen,5")}},
+         {"Table/Table_Config: InitCharacter 7 is not in Table/Table_Character",
+          "Table/Table_Config: InitPen 5 is not in Table/Table_Pen"}},
+        {"star shares that do not rise",
+         {{"Table_Config", replaced("StarRatio_2,0.6", "StarRatio_2,0.3")}},
+         {"Table/Table_Config: the star shares 0.3 / 0.3 / 0.9 do not rise"}},
+        {"weights short of 100",
+         {{"Table_Config", replaced("VideoRewardX5,5", "VideoRewardX5,0")}},
+         {"Table/Table_Config: the video reward weights add up to 95, not 100 (the rest goes to "
+          "x2)"}},
+        {"weights over 100",
+         {{"Table_Config", replaced("VideoRewardX5,5", "VideoRewardX5,50")}},
+         {"Table/Table_Config: the video reward weights add up to 145, not 100"}},
+        {"bundles that break the rules",
+         {{"Table_Config", goodConfig},
+          {"Table_Stage",
+           [] {
+               std::string t = "No,Prefab,Reward,RetryAlarm\n";
+               for (int i = 1; i <= 12; ++i)
+                   t += fmt::format("{},Stage_{:03},100,10\n", i, i);
+               return t;
+           }()},
+          {"Table_StageOrder",
+           [&] {
+               // A: 1 | 3 (a number skipped) | 3,3,3,3 (five levels) ... 4 crossing into book 1.
+               const int a[] = {1, 3, 3, 3, 3, 3, 4, 5, 6, 7, 7, 8};
+               std::string t = order;
+               for (int i = 0; i < 12; ++i)
+                   t += fmt::format("Stage_{:03},Stage_{:03},{},{}\n", i + 1, i + 1, a[i], i + 1);
+               return t;
+           }()}},
+         {"Table/Table_StageOrder: order A, level 2: bundle 3 follows bundle 1 (numbers rise by "
+          "one)",
+          "Table/Table_StageOrder: order A, level 6: bundle 3 is longer than 4 levels",
+          "Table/Table_StageOrder: order A, level 11: bundle 7 crosses from book 0 into book 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableFolder folder(c.changes);
+        GameRun run;
+        run.LoadFrom(folder.root(), false);
+        ASSERT_EQ(run.outcome.finished, 1);
+        EXPECT_EQ(run.Manager().CheckTables(), c.notes);
+    }
+}
+
+TEST_F(TablesFixture, ABlankLineThatCutsRowsOffIsWarnedAbout) {
+    TableFolder folder(TableChanges{{"Table_Character",
+                                     "Type,ShopNo,ShopCategory,Premium,SpeedRatio,Name,Price\n"
+                                     "human,0,0,0,1.0,Runner,0\n\npenguin,1,1,0,0.9,Penguin,0\n"
+                                     ",,,,,,\n3,-1,0,0,0.8,Zombie,0\n"}});
+    GameRun run;
+    run.LoadFrom(folder.root(), false);
+    EXPECT_EQ(run.outcome.finished, 1);
+    EXPECT_EQ(capture.Count("Table/Table_Character: line 3 is blank and ends the table, so the 2 "
+                            "row(s) after it are not read",
+                            engine::log::Level::Warn),
+              1);
+    EXPECT_EQ(run.Manager().characterDictionary.size(), 1u);
+}
+
 TEST_F(TablesFixture, ShippedTablesLoadWithoutAWordAndHoldTheWholeGame) {
     GameRun run;
     run.LoadFrom(LL_ASSETS_DIR, false);
@@ -426,6 +555,7 @@ TEST_F(TablesFixture, ShippedTablesLoadWithoutAWordAndHoldTheWholeGame) {
         EXPECT_LT(line.level, engine::log::Level::Warn) << line.text;
 
     const DataManager& dm = run.Manager();
+    EXPECT_EQ(dm.CheckTables(), std::vector<std::string>{});
     EXPECT_EQ(static_cast<int>(dm.characterDictionary.size()), EnumCount<CharacterType>());
     EXPECT_EQ(static_cast<int>(dm.penDictionary.size()), EnumCount<PenType>());
     EXPECT_GE(dm.MaxStageCount(), 40);
