@@ -77,8 +77,11 @@ void RoutineScheduler::Release(RoutineEntry& e) {
             byOwner_.erase(it);
     }
     ++released_;
-    // Last: freeing the frames runs the routine's destructors, which may start or stop others.
-    Routine frames = std::move(e.top);
+    // Last: freeing the frames runs the routine's destructors, which may start or stop others;
+    // the list is not swept meanwhile (callers up the stack hold entries of it).
+    ++holding_;
+    { Routine frames = std::move(e.top); }
+    --holding_;
 }
 
 void RoutineScheduler::Stop(std::uint64_t id) {
@@ -96,6 +99,7 @@ void RoutineScheduler::StopAll(const Component* owner) {
     if (it == byOwner_.end())
         return;
     std::vector<RoutineEntry*> mine = it->second;
+    ++holding_;
     for (RoutineEntry* e : mine) {
         if (e->released)
             continue;
@@ -103,6 +107,7 @@ void RoutineScheduler::StopAll(const Component* owner) {
         if (ticking_ == 0)
             Release(*e);
     }
+    --holding_;
     SweepIfWorthIt();
 }
 
@@ -153,13 +158,15 @@ void RoutineScheduler::Tick() {
 void RoutineScheduler::Compact() {
     // While ticking the list must keep its indices, and frames that are running (a routine
     // stopping itself) are freed once they suspend.
-    if (ticking_ > 0)
+    if (ticking_ > 0 || holding_ > 0)
         return;
+    ++holding_;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         RoutineEntry& e = *entries_[i];
         if (!e.released && (e.stopped || e.finished))
             Release(e);
     }
+    --holding_;
     if (released_ == 0 || ticking_ > 0)
         return;
     std::erase_if(entries_, [](const std::unique_ptr<RoutineEntry>& e) { return e->released; });
@@ -168,7 +175,7 @@ void RoutineScheduler::Compact() {
 
 void RoutineScheduler::SweepIfWorthIt() {
     // Sweeping is linear in the list, so it waits until released entries are a good share of it.
-    if (ticking_ == 0 && released_ > 64 && released_ * 2 > entries_.size())
+    if (ticking_ == 0 && holding_ == 0 && released_ > 64 && released_ * 2 > entries_.size())
         Compact();
 }
 

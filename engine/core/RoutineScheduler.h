@@ -68,6 +68,9 @@ class RoutineScheduler {
     std::size_t released_ = 0;  // released entries still in the list
     std::uint64_t nextId_ = 1;
     int ticking_ = 0;
+    // Above 0 while entries are held further up the stack (a release or a stop-all under way):
+    // the list is not swept then.
+    int holding_ = 0;
 };
 
 }  // namespace engine

@@ -282,7 +282,7 @@ void Scene::ProcessDestroyQueue() {
         destroyObjects_.clear();
         // Destroyed objects leave their parents' lists in one sweep per list, so destroying N
         // siblings costs O(N), not O(N^2). Until the sweep they stay listed, marked destroyed.
-        batching_ = objs.size() > 1;
+        batching_ = true;
         for (Object* o : objs)
             DestroyImmediate(o);
         batching_ = false;

@@ -117,6 +117,8 @@ class Scene {
     // Application quit: OnApplicationQuit hooks and quit listeners run once; the loop should end.
     void Quit();
     bool quitting() const { return quitting_; }
+    // True while the scene destroys everything on its way out.
+    bool tearingDown() const { return tearingDown_; }
 
     int NextInstanceId() { return ++lastInstanceId_; }
 

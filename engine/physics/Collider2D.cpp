@@ -282,6 +282,11 @@ void Collider2D::BuildFixtures() {
     def.restitutionThreshold = ToBox(RESTITUTION_THRESHOLD);
     def.density = 1.0f;
     def.isSensor = isTrigger;
+    if ((categoryBits & ~0xFFFF) != 0 || (maskBits & ~0xFFFF) != 0)
+        log::Warn(
+            "collider on '{}': categoryBits {:#x} and maskBits {:#x} are 16-bit masks; the "
+            "higher bits are dropped",
+            object().name, categoryBits, maskBits);
     def.filter.categoryBits = static_cast<std::uint16_t>(categoryBits);
     def.filter.maskBits = static_cast<std::uint16_t>(maskBits);
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);

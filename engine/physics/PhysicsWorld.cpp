@@ -178,6 +178,8 @@ void PhysicsWorld::CancelAttach(Collider2D& collider) {
 void PhysicsWorld::ForgetCollider(Collider2D& collider) {
     if (collider.queuedEvents_ == 0)
         return;
+    // A scene on its way out delivers nothing more: every object goes anyway.
+    const bool deliver = !scene_.tearingDown();
     // Exits it caused (its fixtures went when it was disabled) are owed to the other side; an
     // enter not yet delivered for the same pair cancels its exit instead. Its own events were
     // queued last, so the lists are searched from the back until all of them are found.
@@ -195,6 +197,8 @@ void PhysicsWorld::ForgetCollider(Collider2D& collider) {
             Drop(e);
         }
     for (Event& e : exits) {
+        if (!deliver)
+            break;
         if (std::find(undeliveredBegins.begin(), undeliveredBegins.end(), MakePair(e.a, e.b)) !=
             undeliveredBegins.end())
             continue;
@@ -374,12 +378,15 @@ void PhysicsWorld::DeliverTo(Event& e, bool toA) {
     }
 
     // Hooks may add or destroy components; destroyed ones stay in memory until the frame ends.
-    receivers_.clear();
+    // A local list: deliveries nest when a hook destroys another collider (its exits go out
+    // at once).
+    std::vector<Component*> receivers;
+    receivers.reserve(obj.components().size());
     for (auto& c : obj.components())
-        receivers_.push_back(c.get());
-    const std::size_t count = receivers_.size();
+        receivers.push_back(c.get());
+    const std::size_t count = receivers.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = receivers_[i];
+        Component* c = receivers[i];
         if (!e.a || !e.b || !obj.activeInHierarchy() || obj.destroyed())
             return;
         if (c->destroyed())

@@ -40,8 +40,9 @@ struct PhysicsBody;
 // Continuous collision (Box2D's time-of-impact pass) is off by default: the game's bodies are
 // small and slow, and a body cannot pass through a collider while it moves less than its own
 // radius plus the other's thickness in one step (0.02 s) — a runner of radius 0.05 up to 2.5
-// units/s against a thin line. A scene with faster bodies turns it on with
-// SetContinuousCollision(true) (every dynamic body against static ones, as Box2D does it).
+// units/s against a thin line (a falling runner ends at 2.45). A scene with faster bodies turns
+// it on with SetContinuousCollision(true) (every dynamic body against static ones: Box2D has no
+// per-body switch for it).
 //
 // Contacts are queued while Box2D steps (the world must not change inside its callbacks) and
 // delivered by DispatchEvents right after:
@@ -159,7 +160,6 @@ class PhysicsWorld final : public FrameSystem, public SceneModule {
     std::vector<Event> dispatching_;
     // Touching contacts per pair of colliders, for colliders of several fixtures.
     std::unordered_map<PairKey, int, PairHash> pairs_;
-    std::vector<Component*> receivers_;
     bool dispatchingNow_ = false;
 };
 

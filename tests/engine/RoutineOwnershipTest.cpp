@@ -77,3 +77,42 @@ TEST(RoutineOwnership, DestroysEndOnlyTheDestroyedComponentsRoutines) {
     for (int i = 5; i < 200; i += 3)
         EXPECT_GT(tickers[static_cast<std::size_t>(i)]->ticks, 3) << "the others kept running";
 }
+
+// A routine's frame whose destructor stops a sibling routine while its owner is destroyed with a
+// hundred others: the scheduler must not free entries it is still walking.
+TEST(RoutineOwnership, AFrameDestructorThatStopsASiblingDuringADestroy) {
+    struct Guarded : Component {
+        RoutineHandle other;
+        struct Guard {
+            Guarded* owner;
+            ~Guard() { owner->StopRoutine(owner->other); }
+        };
+        void OnEnable() override {
+            StartRoutine(First());
+            other = StartRoutine(Second());
+        }
+        Routine First() {
+            Guard g{this};
+            for (;;)
+                co_await WaitSeconds(1.0f);
+        }
+        Routine Second() {
+            for (;;)
+                co_await WaitSeconds(1.0f);
+        }
+    };
+    Scene scene;
+    std::vector<Object*> objects;
+    for (int i = 0; i < 100; ++i) {
+        Object* o = scene.CreateObject("G" + std::to_string(i));
+        o->AddComponent<Guarded>();
+        objects.push_back(o);
+    }
+    HeadlessRunner run(scene);
+    run.RunFrames(2);
+    ASSERT_EQ(scene.routines().count(), 200u);
+    for (Object* o : objects)
+        scene.Destroy(o);
+    run.RunFrames(1);
+    EXPECT_EQ(scene.routines().count(), 0u);
+}

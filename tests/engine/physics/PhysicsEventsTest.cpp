@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/physics/PhysicsTestKit.h"
@@ -392,4 +393,48 @@ TEST(PhysicsEvents, OverlapQueriesFindCollidersByShapeAndCategory) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(found, expected);
     }
+}
+
+// A hook that destroys another collider at once makes that collider's exits go out in the middle
+// of the delivery: the delivery under way goes on to the right components.
+TEST(PhysicsEvents, ADestroyInsideAHookKeepsTheDeliveryUnderWay) {
+    struct Killer : Component {
+        Object* victim = nullptr;
+        void OnTriggerEnter(Collider2D&) override {
+            if (Object* v = std::exchange(victim, nullptr))
+                scene().DestroyImmediate(v);
+        }
+    };
+    Heard zone1Heard, zone2a, zone2b, zone2c;
+    Scene scene;
+    BoxCollider2D* zone2 = MakeZone(scene, "Zone2", {5, 0}, {1, 1});
+    zone2->object().AddComponent<Listener>(zone2a);
+    zone2->object().AddComponent<Listener>(zone2b);
+    zone2->object().AddComponent<Listener>(zone2c);
+    Ball x = MakeBall(scene, "X", {5, 0}, 0.0f);
+    RunFrames(scene, 4);
+    ASSERT_EQ(zone2a.enters, 1);
+
+    BoxCollider2D* zone1 = MakeZone(scene, "Zone1", {0, 0}, {1, 1});
+    zone1->object().AddComponent<Killer>()->victim = x.object;
+    zone1->object().AddComponent<Listener>(zone1Heard);
+    MakeBall(scene, "R", {0, 0}, 0.0f);
+    RunFrames(scene, 4);
+    EXPECT_EQ(zone1Heard.sequence, (std::vector<std::string>{"enter:R"}));
+    for (const Heard* h : {&zone2a, &zone2b, &zone2c})
+        EXPECT_EQ(h->sequence, (std::vector<std::string>{"enter:X", "exit:X"}));
+}
+
+// Contact points come back in game units, where the two sides meet.
+TEST(PhysicsEvents, ContactPointsAreWhereTheBallMeetsTheLine) {
+    Heard ballHeard;
+    Scene scene;
+    MakeLine(scene, "Line", {{-1, 0.5f}, {2, 0.5f}});
+    Ball ball = MakeBall(scene, "Ball", {0.7f, 1.2f});
+    ball.object->AddComponent<Listener>(ballHeard);
+    ASSERT_GT(HeadlessRunner(scene).RunUntil([&] { return ballHeard.collisions > 0; }, 120), 0);
+    const Collision2D& c = ballHeard.lastCollision;
+    ASSERT_GE(c.contactCount, 1);
+    EXPECT_NEAR(c.contacts[0].point.x, 0.7f, 1e-3f);
+    EXPECT_NEAR(c.contacts[0].point.y, 0.5f, 0.02f);
 }
