@@ -92,6 +92,7 @@ class LocalAnalytics : public Analytics {
     // Runs the hide-game callback as the platform would when it covers or uncovers the game.
     void HideGame(bool isGameShown);
 
+    // The state, shared with the answer pending in a scene so that it can tell this is gone.
     struct Core;
 
   private:
