@@ -1,7 +1,27 @@
-// Placeholder bodies until the analytics, attribution and haptics services land with this
-// change; they are wired here then.
 #include "game/core/StageEvents.h"
 
-void StageEvents::StartServices() {}
-void StageEvents::StageRecord(int, int, const std::string&, const std::string&) {}
-void StageEvents::Vibrate() {}
+#include <string>
+
+#include "engine/services/Haptics.h"
+#include "game/ads/AppEventLog.h"
+
+void StageEvents::StartServices() {
+    // Attribution first, then the social SDK; the controller's object receives the callbacks.
+    InstallAttribution::Start("GameManager");
+    if (AppEventLog* events = AppEventLog::instance())
+        events->InitFB();
+}
+
+void StageEvents::StageRecord(int stageType, int stageNo, const std::string& step,
+                              const std::string& prefabName) {
+    if (AppEventLog* events = AppEventLog::instance())
+        events->LogEvent("StageRecord", std::nullopt,
+                         {{"StageType", std::to_string(stageType)},
+                          {"StageNo", std::to_string(stageNo)},
+                          {"StageStep", step},
+                          {"StagePrefabName", prefabName}});
+}
+
+void StageEvents::Vibrate() {
+    engine::Haptics::Current().Vibrate();
+}
