@@ -1,0 +1,94 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/EngineComponents.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/HeadlessRunner.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Settings.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Attribution.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/Preferences.h"
+#include "engine/storage/PreferenceStore.h"
+#include "game/core/GameComponents.h"
+#include "game/core/GameManager.h"
+#include "game/ui/UIManager.h"
+
+namespace game_test {
+
+namespace fs = std::filesystem;
+
+// The game's one scene started as the game starts it: the shipped tables and settings, a fresh
+// player in a preference store of its own, stage templates from `stages` (a folder laid out like
+// assets/), and the controller through start-up until it is in the lobby.
+class GameTest : public ::testing::Test {
+  protected:
+    void StartGame(const fs::path& stages) {
+        dir = fs::temp_directory_path() /
+              ("ll-game-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
+        RegisterGameComponents(engine::ComponentRegistry::Global());
+        previousAssets = engine::Paths::AssetsDir();
+        previousData = engine::Paths::DataDir();
+        engine::Paths::SetAssetsDir(LL_ASSETS_DIR);
+        engine::Paths::SetDataDir(dir);
+        engine::Resources::SetRoot(stages);
+        engine::Settings::Clear();
+        ASSERT_TRUE(engine::Settings::Load(fs::path(LL_ASSETS_DIR) / "Settings/build.json"));
+        engine::Preferences::SetCurrent(
+            std::make_unique<engine::PreferenceStore>(dir / "preferences.sqlite3"));
+        auto haptics = std::make_unique<engine::LocalHaptics>();
+        pulses = haptics.get();
+        engine::Haptics::SetCurrent(std::move(haptics));
+
+        scene = std::make_unique<engine::Scene>();
+        engine::Object* cameraObject = scene->CreateObject("Main Camera");
+        camera = cameraObject->AddComponent<engine::Camera>();
+        game = GameManager::instance();
+        ASSERT_NE(game, nullptr);
+        game->mainCamera = camera;
+        ui = UIManager::instance();
+        Run(3);  // start-up, tables, save record, lobby entry, stage loader
+    }
+
+    void TearDown() override {
+        scene.reset();
+        engine::Preferences::SetCurrent(nullptr);
+        engine::Haptics::SetCurrent(nullptr);
+        engine::Analytics::SetCurrent(nullptr);
+        engine::Attribution::SetCurrent(nullptr);
+        engine::Settings::Clear();
+        engine::Resources::ResetRoot();
+        if (!previousAssets.empty())
+            engine::Paths::SetAssetsDir(previousAssets);
+        engine::Paths::SetDataDir(previousData);
+        fs::remove_all(dir);
+    }
+
+    void Run(int frames) { engine::HeadlessRunner(*scene).RunFrames(frames); }
+    void RunSeconds(double seconds) { Run(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    fs::path dir;
+    fs::path previousAssets;
+    fs::path previousData;
+    std::unique_ptr<engine::Scene> scene;
+    engine::Camera* camera = nullptr;
+    GameManager* game = nullptr;
+    UIManager* ui = nullptr;
+    engine::LocalHaptics* pulses = nullptr;
+};
+
+}  // namespace game_test
