@@ -8,11 +8,11 @@ cd "$(dirname "$0")"
 cmake --preset release >/dev/null
 cmake --build --preset release >&2
 if [[ $# -eq 0 ]]; then
-  # Until the game's screens exist: the renderer's gallery in a window when there is a display,
-  # otherwise the headless engine demo.
+  # The game: in a window when there is a display, otherwise a headless play of the saved level
+  # that prints its summary.
   if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
-    exec ./build/release/app/lifelines gallery
+    exec ./build/release/app/lifelines play
   fi
-  exec ./build/release/app/lifelines demo
+  exec ./build/release/app/lifelines play --headless --until-result
 fi
 exec ./build/release/app/lifelines "$@"

@@ -9,6 +9,7 @@
 #include "app/CommandExit.h"
 #include "app/Demo.h"
 #include "app/GalleryCommand.h"
+#include "app/PlayCommand.h"
 #include "app/SaveCommands.h"
 #include "app/ScreenOptions.h"
 #include "app/TableCommands.h"
@@ -44,6 +45,9 @@ std::filesystem::path FindAssets(const std::optional<std::string>& flag, const c
 int main(int argc, char** argv) {
     CLI::App app{"Lifelines: draw lines, guide the runners home."};
     app.require_subcommand(0, 1);
+    // Global options may come after the subcommand too (lifelines play --screen 1080x2340):
+    // subcommands made from here on hand the options they do not know to the program.
+    app.fallthrough();
 
     std::optional<std::string> dataDir;
     std::optional<std::string> assetsDir;
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
     // line is parsed and the set-up above has run.
     app::Command chosen;
     app::AddScreenOptions(app);
+    app::RegisterPlayCommand(app, chosen);
     app::RegisterGalleryCommand(app, chosen);
     app::RegisterUiDemoCommand(app, chosen);
     app::RegisterTableCommands(app, chosen);

@@ -128,6 +128,22 @@ bool Window::PollEvents() {
                                 ev.tfinger.y * static_cast<float>(screenHeight_)});
                 break;
             }
+            case SDL_KEYDOWN: {
+                if (!keys_ || ev.key.repeat)
+                    break;
+                SDL_Keycode k = ev.key.keysym.sym;
+                if (k == SDLK_SPACE)
+                    keys_(Key::Space, 0);
+                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER)
+                    keys_(Key::Enter, 0);
+                else if (k == SDLK_ESCAPE)
+                    keys_(Key::Escape, 0);
+                else if (k == SDLK_F1)
+                    keys_(Key::F1, 0);
+                else if (k >= SDLK_a && k <= SDLK_z)
+                    keys_(Key::Letter, static_cast<char>('a' + (k - SDLK_a)));
+                break;
+            }
             default:
                 break;
         }

@@ -34,6 +34,13 @@ class Window {
     using EventSink = std::function<void(const InputEvent&)>;
     void SetEventSink(EventSink sink) { sink_ = std::move(sink); }
 
+    // Keys of the desktop keyboard, for developer shortcuts of desktop builds only: a phone has
+    // no keyboard, so keys never reach the input system or its recordings.
+    enum class Key { Space, Enter, Escape, F1, Letter };
+    // The key pressed; for Letter, the lower-case letter.
+    using KeyHandler = std::function<void(Key key, char letter)>;
+    void SetKeyHandler(KeyHandler handler) { keys_ = std::move(handler); }
+
     // Takes the platform's events, hands them on as InputEvents (mouse and touch mapped into
     // simulated screen pixels). Returns false once the window has been closed.
     bool PollEvents();
@@ -52,6 +59,7 @@ class Window {
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     EventSink sink_;
+    KeyHandler keys_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     bool hardware_ = false;

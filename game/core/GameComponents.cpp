@@ -1,10 +1,30 @@
 #include "game/core/GameComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/AppEventLog.h"
 #include "game/characters/CharacterComponents.h"
+#include "game/core/GameManager.h"
+#include "game/drawing/LineFactory.h"
+#include "game/save/UserDataManager.h"
 #include "game/stage/StageComponents.h"
+#include "game/tables/DataManager.h"
+#include "game/ui/UIManager.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    // The managers the game's scene places (assets/Scene/Main.json).
+    registry.Register<GameManager>("GameManager", [](engine::FieldList<GameManager>& f) {
+        f.Add("mainCamera", &GameManager::mainCamera)
+            .Add("binder", &GameManager::binder)
+            .Add("m_stumbleRatio", &GameManager::m_stumbleRatio);
+    });
+    registry.Register<DataManager>("DataManager", [](engine::FieldList<DataManager>&) {});
+    registry.Register<UserDataManager>("UserDataManager",
+                                       [](engine::FieldList<UserDataManager>&) {});
+    registry.Register<UIManager>("UIManager", [](engine::FieldList<UIManager>&) {});
+    registry.Register<AdManager>("AdManager", [](engine::FieldList<AdManager>&) {});
+    registry.Register<AppEventLog>("AppEventLog", [](engine::FieldList<AppEventLog>&) {});
+    registry.Register<LineFactory>("LineFactory", [](engine::FieldList<LineFactory>&) {});
     RegisterCharacterComponents(registry);
     RegisterStageComponents(registry);
 }

@@ -119,6 +119,7 @@ void GameManager::LoadComplete() {
         lines->RefreshPencil();
     if (UserDataManager* save = UserDataManager::instance())
         m_currentStage = save->GetCurrentStageNo();
+    loaded_ = true;
     // The reminder check of the pause handling comes with the reminders.
     InLobby(false, false, false);
 }

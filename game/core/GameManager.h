@@ -58,6 +58,8 @@ class GameManager : public SceneSingleton<GameManager> {
     int RemainHuman() const;
     int MoveHuman() const;
     int RemainZombie() const;
+    // True once start-up has loaded the tables and the save record (LoadComplete ran).
+    bool IsLoaded() const { return loaded_; }
 
     void Init() override;
     void Start();  // start-up, on the first frame
@@ -112,4 +114,5 @@ class GameManager : public SceneSingleton<GameManager> {
     float EscapeThreshold() const;
 
     bool started_ = false;
+    bool loaded_ = false;
 };

@@ -1,0 +1,304 @@
+#include "app/PlayCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/HeadlessRunner.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputReplay.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/services/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/GameComponents.h"
+#include "game/core/GameManager.h"
+#include "game/stage/StageManager.h"
+#include "game/ui/UIManager.h"
+
+namespace app {
+
+namespace {
+
+using namespace engine;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* SCENE = "Scene/Main";
+// Without --frames or --until-result a headless play ends at its result, or after ten minutes.
+constexpr int MAX_FRAMES = 60 * 600;
+
+struct PlayOptions {
+    bool headless = false;
+    std::optional<int> level;
+    int frames = 0;
+    bool untilResult = false;
+    std::string replay;
+    std::string record;
+    std::string screenshot;
+};
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+// Stands in for the lobby's start button while the screens do not exist: a headless play starts
+// the loaded stage by itself, and --level moves the game to that level once start-up is done.
+class AutoPlay : public Component {
+  public:
+    std::optional<int> level;
+    bool pressStart = false;
+
+    void Update() override {
+        GameManager* game = GameManager::instance();
+        UIManager* ui = UIManager::instance();
+        if (!game || !ui || !game->IsLoaded())
+            return;
+        if (level) {
+            int wanted = *std::exchange(level, std::nullopt);
+            if (wanted != game->CurrentStageNo())
+                game->SetStage(wanted);
+            return;
+        }
+        if (pressStart && game->m_stage.get() && ui->root == UIRoot::lobby)
+            game->StageStart();
+    }
+};
+
+// F1 in the window: what the controller, the books and the UI manager hold, and the frame time.
+class DevOverlay : public Component {
+  public:
+    ui::Text* text = nullptr;
+    Object* panel = nullptr;
+    double frameMs = 0.0;
+
+    void Update() override {
+        frameMs = frameMs * 0.9 + 0.1 * scene().time.unscaledDeltaTime * 1000.0;
+        if (!panel || !panel->activeSelf() || !text)
+            return;
+        GameManager* game = GameManager::instance();
+        UIManager* ui = UIManager::instance();
+        if (!game || !ui)
+            return;
+        text->text = fmt::format(
+            "level {}  {}  root {}  frame {:.1f} ms\n"
+            "created {}  zombies {}  waiting {}  demand {}\n"
+            "goal {}  lost {}  killed {}  escaped {}  at step {}\n"
+            "progress {:.2f}  countdown {}  retry alarm {}  extra runners {}\n"
+            "{}\n"
+            "Space start  N/P next/previous  R restart  Enter continue  F1 overlay",
+            game->CurrentStageNo(), ui->prefabName, EnumName(ui->root), frameMs,
+            game->m_createCount, game->m_createZombieCount, game->m_waitHumanCount,
+            game->m_passNeedCount, game->m_goalHumanList.size(), game->m_outHumanList.size(),
+            game->m_dieZombieList.size(), game->m_outZombieList.size(),
+            game->m_nextStepHumanList.size(), ui->stageProgress,
+            ui->countdownShown ? std::to_string(ui->countdownNumber) : std::string("-"),
+            ui->retryAlarm ? "on" : "off", ui->doubleButton ? "offered" : "hidden",
+            ui->hasResult ? fmt::format("result: {} (reward {}, x{})", EnumName(ui->resultPopup),
+                                        ui->resultReward, ui->resultTimes)
+                          : std::string(game->m_stageClear  ? "clearing"
+                                        : game->m_stageFail ? "failing"
+                                                            : "playing"));
+    }
+};
+
+DevOverlay* MakeOverlay(Scene& scene) {
+    Object* canvasObject = scene.CreateObject("DevOverlay");
+    canvasObject->AddComponent<ui::RectTransform>();
+    auto* canvas = canvasObject->AddComponent<ui::Canvas>();
+    canvas->sortingOrder = 1000;
+    Object* panel = scene.CreateObject("Panel", canvasObject);
+    auto* rect = panel->AddComponent<ui::RectTransform>();
+    rect->anchorMin = {0.0f, 1.0f};
+    rect->anchorMax = {1.0f, 1.0f};
+    rect->pivot = {0.5f, 1.0f};
+    rect->anchoredPosition = {0.0f, -40.0f};
+    rect->sizeDelta = {-20.0f, 250.0f};
+    panel->AddComponent<ui::Image>()->color = Color{0.0f, 0.0f, 0.0f, 0.65f};
+    Object* label = scene.CreateObject("Text", panel);
+    auto* labelRect = label->AddComponent<ui::RectTransform>();
+    labelRect->anchorMin = {0.0f, 0.0f};
+    labelRect->anchorMax = {1.0f, 1.0f};
+    labelRect->sizeDelta = {-20.0f, -16.0f};
+    auto* text = label->AddComponent<ui::Text>();
+    text->fontSize = 24.0f;
+    text->alignment = ui::TextAnchor::UpperLeft;
+    text->color = Color::White();
+    auto* overlay = canvasObject->AddComponent<DevOverlay>();
+    overlay->text = text;
+    overlay->panel = panel;
+    return overlay;
+}
+
+const char* ResultName(const GameManager& game) {
+    if (game.m_stageClear)
+        return "clear";
+    if (game.m_stageFail)
+        return "fail";
+    return "none";
+}
+
+int RunPlay(const PlayOptions& options) {
+    if (options.frames > 0 && options.untilResult)
+        Refuse("play", "--frames and --until-result exclude each other");
+    const bool window = !options.headless && options.screenshot.empty() && HasDisplay();
+    if (!options.screenshot.empty() &&
+        !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
+        Refuse("play", "cannot write " + options.screenshot);
+
+    RegisterGameComponents(ComponentRegistry::Global());
+    InputReplayer replayer;
+    if (!options.replay.empty()) {
+        if (!replayer.Load(options.replay))
+            Refuse("play", replayer.lastError());
+        replayer.ApplyHeader();
+    }
+    auto scenery = Resources::TryLoadTemplate(SCENE);
+    if (!scenery)
+        Refuse("play", "cannot load the scene: " + scenery.error());
+
+    Json out;
+    {
+        Scene scene;
+        RenderSystem render;
+        Input::Instance().Reset();
+        scene.AddSystem(&Input::Instance());
+        scene.AddSystem(&render);
+        ui::UiSystem uiSystem;
+        uiSystem.Install(scene, &render);
+
+        InputRecorder recorder;
+        if (!options.record.empty()) {
+            ReplayHeader header;
+            header.seed = Random::Global().seed();
+            header.screenWidth = Screen::Current().width();
+            header.screenHeight = Screen::Current().height();
+            if (!recorder.Start(options.record, header))
+                Refuse("play", "cannot record to " + options.record);
+        }
+        if (replayer.loaded())
+            replayer.Attach();
+
+        Object* root = Instantiate(*scenery.value());
+        if (!root)
+            Refuse("play", std::string("cannot create the scene ") + SCENE);
+        GameManager* game = GameManager::instance();
+        UIManager* ui = UIManager::instance();
+        if (!game || !ui)
+            Refuse("play", std::string("the scene ") + SCENE + " has no GameManager");
+        auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
+        autoPlay->level = options.level;
+        autoPlay->pressStart = !window;
+
+        const int limit = options.frames > 0 ? options.frames : MAX_FRAMES;
+        const bool stopAtResult = options.frames <= 0;
+        int frames = 0;
+        if (!window) {
+            HeadlessRunner runner(scene);
+            while (frames < limit && !scene.quitting()) {
+                runner.RunFrames(1);
+                ++frames;
+                if (stopAtResult && ui->hasResult)
+                    break;
+            }
+        } else {
+            auto win = Window::Open("Lifelines", Screen::Current().width(),
+                                    Screen::Current().height());
+            if (!win)
+                Refuse("play", "no window (is there a display?)");
+            DevOverlay* overlay = MakeOverlay(scene);
+            overlay->panel->SetActive(false);
+            win->SetKeyHandler([&](Window::Key key, char letter) {
+                if (key == Window::Key::F1)
+                    overlay->panel->SetActive(!overlay->panel->activeSelf());
+                else if (key == Window::Key::Space && game->m_stage.get() &&
+                         ui->root == UIRoot::lobby)
+                    game->StageStart();
+                else if (key == Window::Key::Enter && ui->hasResult && game->m_stageClear)
+                    game->InLobby(true, false, false);
+                else if (key == Window::Key::Enter && ui->hasResult)
+                    game->StageRestart(false);
+                else if (key == Window::Key::Letter && letter == 'n')
+                    game->NextStage();
+                else if (key == Window::Key::Letter && letter == 'p')
+                    game->PrevStage();
+                else if (key == Window::Key::Letter && letter == 'r')
+                    game->StageRestart(false);
+            });
+            frames = win->RunLoop(scene, render, options.frames);
+        }
+
+        if (!options.screenshot.empty()) {
+            auto target =
+                SdlRenderer::CreateOffscreen(Screen::Current().width(), Screen::Current().height());
+            if (!target)
+                Refuse("play", "cannot make an off-screen target");
+            render.SetTarget(target.get());
+            render.DrawFrame(scene);
+            bool written = png::Write(options.screenshot, target->ReadPixels());
+            render.SetTarget(nullptr);
+            if (!written)
+                Refuse("play", "cannot write " + options.screenshot);
+        }
+        replayer.Detach();
+        recorder.Stop();
+
+        out["level"] = game->CurrentStageNo();
+        out["template"] = ui->prefabName;
+        out["result"] = ResultName(*game);
+        out["frames"] = frames;
+        out["seed"] = Random::Global().seed();
+        out["books"] = Json{{"m_createCount", game->m_createCount},
+                            {"m_createZombieCount", game->m_createZombieCount},
+                            {"m_waitHumanCount", game->m_waitHumanCount},
+                            {"m_passNeedCount", game->m_passNeedCount},
+                            {"m_goalHumanList", game->m_goalHumanList.size()},
+                            {"m_outHumanList", game->m_outHumanList.size()},
+                            {"m_dieZombieList", game->m_dieZombieList.size()},
+                            {"m_outZombieList", game->m_outZombieList.size()},
+                            {"m_nextStepHumanList", game->m_nextStepHumanList.size()}};
+        if (!options.screenshot.empty())
+            out["screenshot"] = options.screenshot;
+    }
+    Input::Instance().Reset();
+    return PrintJson(out);
+}
+
+}  // namespace
+
+void RegisterPlayCommand(CLI::App& app, Command& chosen) {
+    auto options = std::make_shared<PlayOptions>();
+    CLI::App* cmd = app.add_subcommand("play", "Play the saved level (or --level N): the game");
+    cmd->add_flag("--headless", options->headless, "No window, even with a display");
+    cmd->add_option("--level", options->level, "The level to play (from 1)")
+        ->check(CLI::Range(1, 100000));
+    cmd->add_option("--frames", options->frames, "Frames to play (1/60 s each headless)")
+        ->check(CLI::Range(1, 100000000));
+    cmd->add_flag("--until-result", options->untilResult,
+                  "Play until the result popup (the default)");
+    cmd->add_option("--replay", options->replay, "Play the touches of a recording");
+    cmd->add_option("--record", options->record, "Record the touches to a file");
+    cmd->add_option("--screenshot", options->screenshot,
+                    "Write the last frame as a PNG (plays headless)");
+    cmd->callback([options, &chosen] { chosen = [options] { return RunPlay(*options); }; });
+}
+
+}  // namespace app
