@@ -1,0 +1,59 @@
+# The game through `lifelines play`, headless: the saved level of a new player (the tutorial
+# starts it at once) played to its result, the same seed twice giving the same summary, a chosen
+# level, global options after the subcommand, a screenshot, and refusals.
+set(LL_PLAY_DATA ${CMAKE_BINARY_DIR}/play-test)
+set(LL_PLAY_SHOT ${LL_PLAY_DATA}/play.png)
+set(LL_PLAY_ENV "DISPLAY=;WAYLAND_DISPLAY=")
+
+ll_cli_test(NAME play.clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${LL_PLAY_DATA}
+            PROPERTIES FIXTURES_SETUP play_clean)
+
+ll_cli_test(NAME play.headless_to_the_result
+            STDOUT "^{\"level\":1,\"template\":\"Stage_001\",\"result\":\"(clear|fail)\",\"frames\":[0-9]+,\"seed\":7,\"books\":{\"m_createCount\":[1-9][0-9]*,[^\n]*}}\n$"
+            COMMAND lifelines --data-dir ${LL_PLAY_DATA}/a --seed 7 play --headless --until-result
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT ${LL_PLAY_ENV} TIMEOUT 300)
+
+# Two fresh players with the same seed play the same game, frame for frame.
+ll_cli_test(NAME play.same_seed_same_summary STDOUT "^same\n$"
+            COMMAND sh -c [=[a=$("$0" --data-dir "$1/b1" --seed 11 play --headless --frames 600) &&
+                             b=$("$0" --data-dir "$1/b2" --seed 11 play --headless --frames 600) &&
+                             [ -n "$a" ] && [ "$a" = "$b" ] && echo same]=]
+                    $<TARGET_FILE:lifelines> ${LL_PLAY_DATA}
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT ${LL_PLAY_ENV} TIMEOUT 300)
+
+# Global options after the subcommand: the store lands in the folder given there.
+ll_cli_test(NAME play.level_and_global_options_after_the_subcommand
+            STDOUT "^{\"level\":2,\"template\":\"Stage_002\",[^\n]*\"frames\":30,\"seed\":3,"
+            COMMAND lifelines play --headless --level 2 --frames 30 --data-dir ${LL_PLAY_DATA}/c
+                    --seed 3 --screen 720x1280
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT ${LL_PLAY_ENV})
+ll_cli_test(NAME play.store_in_the_folder_given_after_the_subcommand
+            COMMAND ${CMAKE_COMMAND} -E cat ${LL_PLAY_DATA}/c/preferences.sqlite3
+            PROPERTIES DEPENDS play.level_and_global_options_after_the_subcommand
+                       FIXTURES_REQUIRED play_clean)
+
+ll_cli_test(NAME play.screenshot STDOUT "\"screenshot\":\"[^\"]*play[.]png\""
+            COMMAND lifelines --data-dir ${LL_PLAY_DATA}/d play --frames 90 --screenshot
+                    ${LL_PLAY_SHOT}
+            PROPERTIES FIXTURES_REQUIRED play_clean FIXTURES_SETUP play_shot
+                       ENVIRONMENT ${LL_PLAY_ENV})
+ll_cli_test(NAME play.screenshot_not_blank STDOUT "\"colors\":[0-9]+"
+            COMMAND lifelines --data-dir ${LL_PLAY_DATA}/d gallery --check ${LL_PLAY_SHOT}
+            PROPERTIES FIXTURES_REQUIRED play_shot)
+
+# name | arguments | the one line on stderr | exit
+set(LL_PLAY_BAD
+    "frames_and_until_result|--frames 5 --until-result|^lifelines: play: --frames and --until-result exclude each other\n$|1"
+    "level_zero|--level 0|--level: Value 0 not in range|2"
+    "missing_replay|--replay ${LL_PLAY_DATA}/none.txt|^lifelines: play: [^\n]*none[.]txt[^\n]*\n$|1")
+foreach(entry ${LL_PLAY_BAD})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 arguments)
+  list(GET parts 2 message)
+  list(GET parts 3 code)
+  separate_arguments(arguments UNIX_COMMAND "${arguments}")
+  ll_cli_test(NAME play.${name}_is_refused EXIT ${code} STDERR "${message}"
+              COMMAND lifelines --data-dir ${LL_PLAY_DATA}/e play --headless ${arguments}
+              PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT ${LL_PLAY_ENV})
+endforeach()
