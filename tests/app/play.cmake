@@ -11,7 +11,7 @@ ll_cli_test(NAME play.clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${LL_PLAY_DATA}
 ll_cli_test(NAME play.headless_to_the_result
             STDOUT "^{\"level\":1,\"template\":\"Stage_001\",\"result\":\"(clear|fail)\",\"frames\":[0-9]+,\"seed\":7,\"books\":{\"m_createCount\":[1-9][0-9]*,[^\n]*}}\n$"
             COMMAND lifelines --data-dir ${LL_PLAY_DATA}/a --seed 7 play --headless --until-result
-            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT ${LL_PLAY_ENV} TIMEOUT 300)
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
 
 # Two fresh players with the same seed play the same game, frame for frame.
 ll_cli_test(NAME play.same_seed_same_summary STDOUT "^same\n$"
@@ -19,14 +19,14 @@ ll_cli_test(NAME play.same_seed_same_summary STDOUT "^same\n$"
                              b=$("$0" --data-dir "$1/b2" --seed 11 play --headless --frames 600) &&
                              [ -n "$a" ] && [ "$a" = "$b" ] && echo same]=]
                     $<TARGET_FILE:lifelines> ${LL_PLAY_DATA}
-            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT ${LL_PLAY_ENV} TIMEOUT 300)
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
 
 # Global options after the subcommand: the store lands in the folder given there.
 ll_cli_test(NAME play.level_and_global_options_after_the_subcommand
             STDOUT "^{\"level\":2,\"template\":\"Stage_002\",[^\n]*\"frames\":30,\"seed\":3,"
             COMMAND lifelines play --headless --level 2 --frames 30 --data-dir ${LL_PLAY_DATA}/c
                     --seed 3 --screen 720x1280
-            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT ${LL_PLAY_ENV})
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}")
 ll_cli_test(NAME play.store_in_the_folder_given_after_the_subcommand
             COMMAND ${CMAKE_COMMAND} -E cat ${LL_PLAY_DATA}/c/preferences.sqlite3
             PROPERTIES DEPENDS play.level_and_global_options_after_the_subcommand
@@ -36,7 +36,7 @@ ll_cli_test(NAME play.screenshot STDOUT "\"screenshot\":\"[^\"]*play[.]png\""
             COMMAND lifelines --data-dir ${LL_PLAY_DATA}/d play --frames 90 --screenshot
                     ${LL_PLAY_SHOT}
             PROPERTIES FIXTURES_REQUIRED play_clean FIXTURES_SETUP play_shot
-                       ENVIRONMENT ${LL_PLAY_ENV})
+                       ENVIRONMENT "${LL_PLAY_ENV}")
 ll_cli_test(NAME play.screenshot_not_blank STDOUT "\"colors\":[0-9]+"
             COMMAND lifelines --data-dir ${LL_PLAY_DATA}/d gallery --check ${LL_PLAY_SHOT}
             PROPERTIES FIXTURES_REQUIRED play_shot)
@@ -55,5 +55,5 @@ foreach(entry ${LL_PLAY_BAD})
   separate_arguments(arguments UNIX_COMMAND "${arguments}")
   ll_cli_test(NAME play.${name}_is_refused EXIT ${code} STDERR "${message}"
               COMMAND lifelines --data-dir ${LL_PLAY_DATA}/e play --headless ${arguments}
-              PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT ${LL_PLAY_ENV})
+              PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}")
 endforeach()
