@@ -142,10 +142,10 @@ T* Need(Object& root, const char* path) {
 // A rectangle in whole screen pixels, origin top left: [x, y, w, h].
 Json PixelRect(const ui::Canvas& canvas, const ui::RectTransform& r) {
     RectF p = canvas.CanvasToScreen(r.CanvasRect());
-    long x0 = std::lround(p.x);
-    long y0 = std::lround(p.y);
-    long x1 = std::lround(p.x + p.w);
-    long y1 = std::lround(p.y + p.h);
+    long x0 = mathf::SaturatedInt(std::round(p.x));
+    long y0 = mathf::SaturatedInt(std::round(p.y));
+    long x1 = mathf::SaturatedInt(std::round(p.x + p.w));
+    long y1 = mathf::SaturatedInt(std::round(p.y + p.h));
     return Json::array({x0, y0, x1 - x0, y1 - y0});
 }
 
