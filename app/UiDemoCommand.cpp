@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -178,10 +179,18 @@ void RunUiDemo(const UiDemoOptions& options) {
         Refuse("--window-screenshot needs --frames and no --screenshot");
     if (options.scroll && !std::isfinite(*options.scroll))
         Refuse("--scroll needs a number of pixels");
-    // A picture that cannot be written is refused before any frame runs.
-    if (!options.screenshot.empty() &&
-        !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
-        Refuse("cannot write " + options.screenshot);
+    // A picture that cannot be written is refused before any frame runs; the probe leaves no
+    // empty file behind when the command stops later for another reason.
+    if (!options.screenshot.empty()) {
+        std::error_code ec;
+        const bool existed = std::filesystem::exists(options.screenshot, ec);
+        const bool writable =
+            static_cast<bool>(std::ofstream(options.screenshot, std::ios::binary | std::ios::app));
+        if (!existed && std::filesystem::is_regular_file(options.screenshot, ec))
+            std::filesystem::remove(options.screenshot, ec);
+        if (!writable)
+            Refuse("cannot write " + options.screenshot);
+    }
 
     auto layout = Resources::TryLoadTemplate(LAYOUT);
     if (!layout)

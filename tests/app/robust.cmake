@@ -58,3 +58,18 @@ ll_cli_test(NAME robust.uidemo_layout_with_huge_sizes
                              grep -q 3e38 "$1/assets/Layout/UiDemo.json" || exit 9
                              "$0" --data-dir "$1" --assets "$1/assets" uidemo --screenshot "$1/s.png"]=]
                     $<TARGET_FILE:lifelines> ${LL_ROBUST_DATA}/huge-layout ${CMAKE_SOURCE_DIR}/assets)
+
+# A command that stops before drawing (here: its layout does not load) leaves no empty
+# screenshot file behind from checking that the file can be written.
+ll_cli_test(NAME robust.uidemo_refused_layout_leaves_no_screenshot
+            EXIT 0
+            STDOUT "^exit 1, no file\n$"
+            STDERR "lifelines: uidemo: cannot load the layout: Layout/UiDemo.json:1:2: JSON syntax error"
+            PROPERTIES FIXTURES_REQUIRED robust_data ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY="
+            COMMAND sh -c [=[rm -rf "$1" && mkdir -p "$1" && cp -r "$2" "$1/assets" || exit 9
+                             printf '{' > "$1/assets/Layout/UiDemo.json"
+                             "$0" --data-dir "$1" --assets "$1/assets" uidemo --screenshot "$1/s.png"
+                             rc=$?
+                             [ -e "$1/s.png" ] && exit 8
+                             echo "exit $rc, no file"]=]
+                    $<TARGET_FILE:lifelines> ${LL_ROBUST_DATA}/bad-layout ${CMAKE_SOURCE_DIR}/assets)
