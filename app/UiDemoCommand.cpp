@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -142,10 +143,10 @@ T* Need(Object& root, const char* path) {
 // A rectangle in whole screen pixels, origin top left: [x, y, w, h].
 Json PixelRect(const ui::Canvas& canvas, const ui::RectTransform& r) {
     RectF p = canvas.CanvasToScreen(r.CanvasRect());
-    long x0 = std::lround(p.x);
-    long y0 = std::lround(p.y);
-    long x1 = std::lround(p.x + p.w);
-    long y1 = std::lround(p.y + p.h);
+    long x0 = mathf::SaturatedInt(std::round(p.x));
+    long y0 = mathf::SaturatedInt(std::round(p.y));
+    long x1 = mathf::SaturatedInt(std::round(p.x + p.w));
+    long y1 = mathf::SaturatedInt(std::round(p.y + p.h));
     return Json::array({x0, y0, x1 - x0, y1 - y0});
 }
 
@@ -178,10 +179,18 @@ int RunUiDemo(const UiDemoOptions& options) {
         Refuse("--window-screenshot needs --frames and no --screenshot");
     if (options.scroll && !std::isfinite(*options.scroll))
         Refuse("--scroll needs a number of pixels");
-    // A picture that cannot be written is refused before any frame runs.
-    if (!options.screenshot.empty() &&
-        !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
-        Refuse("cannot write " + options.screenshot);
+    // A picture that cannot be written is refused before any frame runs; the probe leaves no
+    // empty file behind when the command stops later for another reason.
+    if (!options.screenshot.empty()) {
+        std::error_code ec;
+        const bool existed = std::filesystem::exists(options.screenshot, ec);
+        const bool writable =
+            static_cast<bool>(std::ofstream(options.screenshot, std::ios::binary | std::ios::app));
+        if (!existed && std::filesystem::is_regular_file(options.screenshot, ec))
+            std::filesystem::remove(options.screenshot, ec);
+        if (!writable)
+            Refuse("cannot write " + options.screenshot);
+    }
 
     auto layout = Resources::TryLoadTemplate(LAYOUT);
     if (!layout)

@@ -52,7 +52,13 @@ int main(int argc, char** argv) {
     std::optional<std::string> dataDir;
     std::optional<std::string> assetsDir;
     std::optional<unsigned> seed;
-    app.add_option("--data-dir", dataDir, "Folder for the save store, snapshots and the log");
+    // An empty value (an unset shell variable) must not fall back to the player's own profile.
+    app.add_option("--data-dir", dataDir, "Folder for the save store, snapshots and the log")
+        ->check(CLI::Validator(
+            [](const std::string& dir) {
+                return dir.empty() ? std::string("the folder name is empty") : std::string();
+            },
+            "DIR"));
     app.add_option("--assets", assetsDir, "Folder of the packaged resources")
         ->check(CLI::ExistingDirectory);
     app.add_option("--seed", seed, "Seed of the random source (default: from the clock)");

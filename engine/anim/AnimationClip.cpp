@@ -59,6 +59,10 @@ std::optional<std::vector<float>> KeyValue(TrackProperty p, const Json& v, std::
             return std::nullopt;
         }
         float f = v.get<float>();
+        if (!std::isfinite(f)) {
+            why = "key values must be numbers within the float range";
+            return std::nullopt;
+        }
         return std::vector<float>{f, f, f};
     }
     if (p == TrackProperty::Color && v.is_string()) {
@@ -80,8 +84,8 @@ std::optional<std::vector<float>> KeyValue(TrackProperty p, const Json& v, std::
     }
     std::vector<float> out;
     for (const Json& n : v) {
-        if (!n.is_number()) {
-            why = "key values must be numbers";
+        if (!n.is_number() || !std::isfinite(n.get<float>())) {
+            why = "key values must be numbers within the float range";
             return std::nullopt;
         }
         out.push_back(n.get<float>());
@@ -140,6 +144,9 @@ Result<AnimationTrack> ParseTrack(const Json& t, const std::string& where) {
                                                where, i, value->size(), width));
                 }
                 const float time = k[0].get<float>();
+                if (!std::isfinite(time))
+                    return R::Fail(
+                        fmt::format("{}.keys[{}]: the time is beyond the float range", where, i));
                 if (i > 0 && time < channels[0].back().first)
                     return R::Fail(fmt::format("{}.keys[{}]: times must not go back", where, i));
                 for (std::size_t c = 0; c < width; ++c)

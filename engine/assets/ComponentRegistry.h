@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -127,8 +128,13 @@ class EnumNameField final : public FieldAdapter {
                     out = v;
                     return true;
                 }
-        } else if (value.is_number_integer()) {
+        } else if (value.is_number_integer() && !value.is_number_unsigned() &&
+                   value.get<std::int64_t>() >= INT32_MIN &&
+                   value.get<std::int64_t>() <= INT32_MAX) {
             out = static_cast<E>(value.get<std::int64_t>());
+            return true;
+        } else if (value.is_number_unsigned() && value.get<std::uint64_t>() <= INT32_MAX) {
+            out = static_cast<E>(value.get<std::uint64_t>());
             return true;
         }
         std::string list;

@@ -1,12 +1,12 @@
 #include "engine/assets/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 
 #include "engine/assets/Template.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -43,8 +43,8 @@ void Resources::ClearCache() {
     cache_.clear();
 }
 
-Result<std::filesystem::path> Resources::Resolve(std::string_view path) {
-    using R = Result<std::filesystem::path>;
+Result<bool> Resources::CheckPath(std::string_view path) {
+    using R = Result<bool>;
     if (path.empty())
         return R::Fail("empty resource path");
     bool escapes = path.front() == '/' || path.find('\\') != std::string_view::npos ||
@@ -62,6 +62,13 @@ Result<std::filesystem::path> Resources::Resolve(std::string_view path) {
             "resource path '{}' leaves the assets folder: paths are relative to it, use '/', "
             "and may not contain '..' (for example \"Prefabs/Stage/Stage_01\")",
             path));
+    return R::Ok(true);
+}
+
+Result<std::filesystem::path> Resources::Resolve(std::string_view path) {
+    using R = Result<std::filesystem::path>;
+    if (auto checked = CheckPath(path); !checked)
+        return R::Fail(checked.error());
     return R::Ok(Paths::Locate(Root(), std::filesystem::path(path)));
 }
 
@@ -74,14 +81,14 @@ Result<std::string> Resources::ReadRawFile(std::string_view path) {
     auto file = Resolve(path);
     if (!file)
         return Logged(R::Fail(file.error()));
-    std::ifstream in(file.value(), std::ios::binary);
-    if (!in || std::filesystem::is_directory(file.value()))
+    std::error_code ec;
+    if (!std::filesystem::exists(file.value(), ec))
         return Logged(R::Fail(fmt::format("{}: not found in {}", path, Root().string())));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return Logged(R::Fail(fmt::format("{}: cannot be read", path)));
-    return R::Ok(std::move(bytes).str());
+    std::string bytes;
+    std::string why;
+    if (!ReadWholeFile(file.value(), bytes, why))
+        return Logged(R::Fail(fmt::format("{}: {}", path, why)));
+    return R::Ok(std::move(bytes));
 }
 
 std::string Resources::TemplateKey(std::string_view path) {
@@ -121,14 +128,13 @@ Result<std::shared_ptr<const Template>> Resources::TryLoadTemplate(std::string_v
     auto file = TemplateFile(key);
     if (!file)
         return R::Fail(file.error());
-    std::ifstream in(file.value(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in)
-        return R::Fail(fmt::format("{}.json: cannot be read", key));
+    std::string text;
+    std::string why;
+    if (!ReadWholeFile(file.value(), text, why))
+        return R::Fail(fmt::format("{}.json: {}", key, why));
 
     loading_.push_back(key);
-    auto result = Template::TryParse(text.str(), key + ".json");
+    auto result = Template::TryParse(text, key + ".json");
     loading_.pop_back();
     if (result)
         cache_[key] = result.value();

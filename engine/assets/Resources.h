@@ -26,6 +26,10 @@ class Resources {
     static void SetRoot(std::filesystem::path root);
     static void ResetRoot();
 
+    // Whether a path follows the rule above; the error says why not. Loaders of other resources
+    // named by data (atlases, textures) apply the same rule.
+    static Result<bool> CheckPath(std::string_view path);
+
     static Result<std::filesystem::path> RawFilePath(std::string_view path);
     static Result<std::string> ReadRawFile(std::string_view path);
 

@@ -21,6 +21,14 @@ bool IsObjectKey(std::string_view key) {
     return std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), key) != std::end(OBJECT_KEYS);
 }
 
+// A path of hundreds of objects, cut in the middle so that the message stays one readable line.
+std::string Shortened(const std::string& path) {
+    constexpr std::size_t KEEP = 48;
+    if (path.size() <= 2 * KEEP + 5)
+        return path;
+    return path.substr(0, KEEP) + "/.../" + path.substr(path.size() - KEEP);
+}
+
 std::string RootNameFor(const std::string& source) {
     std::string stem = std::filesystem::path(source).stem().string();
     return stem.empty() ? "Object" : stem;
@@ -134,7 +142,10 @@ class TemplateBuilder final : public FieldReader {
         if (it == entry.end())
             return true;
         if (it->is_number()) {
-            float s = it->get<float>();
+            float s = 0.0f;
+            index = -1;
+            if (!fields::ValueCodec<float>::Read(*it, s, *this))
+                return FailAt(path, fmt::format("scale: {}", error));
             out = {s, s, s};
             return true;
         }
@@ -152,6 +163,11 @@ class TemplateBuilder final : public FieldReader {
         std::string parentPath = parent >= 0 ? NodeAt(parent).path + "/" : std::string();
         if (!entry.is_object())
             return FailAt(parentPath + where, fields::Expected("an object entry", entry));
+        const int depth = parent >= 0 ? depth_[static_cast<std::size_t>(parent)] + 1 : 1;
+        if (depth > Template::MAX_DEPTH)
+            return FailAt(
+                Shortened(parentPath + where),
+                fmt::format("objects are nested deeper than {} levels", Template::MAX_DEPTH));
 
         std::string name;
         bool hasName = entry.contains("name");
@@ -180,12 +196,15 @@ class TemplateBuilder final : public FieldReader {
         } else {
             if (entry.contains("overrides"))
                 return FailAt(pathForErrors, "overrides: only an entry naming a template has them");
+            if (!Room(1, pathForErrors))
+                return false;
             Template::Node node;
             node.name = hasName ? name : defaultName;
             node.parent = parent;
             // An unnamed child goes by its position in messages ("Stage_01/children[2]").
             node.path = pathForErrors;
             nodes_.push_back(std::move(node));
+            depth_.push_back(depth);
         }
 
         {
@@ -229,6 +248,18 @@ class TemplateBuilder final : public FieldReader {
             return FailAt(pathForErrors,
                           fmt::format("template '{}': {}", templatePath, loaded.error()));
         const Template& nested = *loaded.value();
+        if (!Room(nested.nodes().size(), pathForErrors))
+            return false;
+        // Depths inside the nested template, the root at 0; parents come before children.
+        std::vector<int> nestedDepth(nested.nodes().size(), 0);
+        const int base = parent >= 0 ? depth_[static_cast<std::size_t>(parent)] + 1 : 1;
+        for (std::size_t k = 1; k < nested.nodes().size(); ++k) {
+            nestedDepth[k] = nestedDepth[static_cast<std::size_t>(nested.nodes()[k].parent)] + 1;
+            if (base + nestedDepth[k] > Template::MAX_DEPTH)
+                return FailAt(pathForErrors,
+                              fmt::format("template '{}': objects are nested deeper than {} levels",
+                                          templatePath, Template::MAX_DEPTH));
+        }
         const int offset = static_cast<int>(nodes_.size());
         const std::string rootName = rename.empty() ? nested.name() : rename;
         const std::string rootPath = parentPath + rootName;
@@ -256,8 +287,18 @@ class TemplateBuilder final : public FieldReader {
                 node.components.push_back(std::move(c));
             }
             nodes_.push_back(std::move(node));
+            depth_.push_back(base + nestedDepth[k]);
         }
         return true;
+    }
+
+    // Whether `more` objects still fit under MAX_OBJECTS.
+    bool Room(std::size_t more, std::string_view where) {
+        if (nodes_.size() + more <= static_cast<std::size_t>(Template::MAX_OBJECTS))
+            return true;
+        return FailAt(where, fmt::format("the template would make more than {} objects (nested "
+                                         "templates included)",
+                                         Template::MAX_OBJECTS));
     }
 
     // "overrides": {"Goal": {...}, "Flag/Sprite": {...}}: component fields of the instance,
@@ -433,6 +474,7 @@ class TemplateBuilder final : public FieldReader {
     std::string source_;
     const ComponentRegistry& registry_;
     std::vector<Template::Node> nodes_;
+    std::vector<int> depth_;  // of each node, the root at 1
     std::vector<Pending> pending_;
     int curNode_ = -1;
     int curComp_ = -1;

@@ -18,6 +18,13 @@ namespace engine {
 // docs/template-format.md describes the JSON.
 class Template {
   public:
+    // Limits that keep a careless or hostile file from exhausting the program: objects nested
+    // deeper than MAX_DEPTH (the root is at depth 1, nested templates count with their own
+    // depth) and templates that would make more than MAX_OBJECTS objects in one instantiation
+    // (nested templates expanded) are refused. Real stages stay far below both.
+    static constexpr int MAX_DEPTH = 256;
+    static constexpr int MAX_OBJECTS = 100000;
+
     // A reference field of a component entry, pointing at a node (and one of its components).
     struct Reference {
         const FieldAdapter* field = nullptr;

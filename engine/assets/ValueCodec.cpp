@@ -10,13 +10,22 @@ namespace engine::fields {
 
 namespace {
 bool ReadNumber(const Json& j, float& out) {
-    if (!j.is_number())
-        return false;
-    double d = j.get<double>();
-    if (!std::isfinite(d))
-        return false;
-    out = static_cast<float>(d);
-    return true;
+    return ReadFloat(j, out);
+}
+
+// " (1e39 is beyond the float range)" when a number in j (or one level down) is one, else "".
+std::string OutOfRange(const Json& j) {
+    auto beyond = [](const Json& v) {
+        return v.is_number() && !std::isfinite(static_cast<float>(v.get<double>()));
+    };
+    const Json* found = beyond(j) ? &j : nullptr;
+    if (!found && (j.is_array() || j.is_object()))
+        for (const Json& v : j)
+            if (beyond(v)) {
+                found = &v;
+                break;
+            }
+    return found ? fmt::format(" ({} is beyond the float range)", found->dump()) : std::string();
 }
 
 // [a, b] or [a, b, c] of numbers, at least minCount long.
@@ -29,6 +38,17 @@ bool ReadNumbers(const Json& j, std::size_t minCount, std::size_t maxCount, floa
     return true;
 }
 }  // namespace
+
+// Checked after the conversion: 1e39 is a finite double but no float.
+bool ReadFloat(const Json& j, float& out) {
+    if (!j.is_number())
+        return false;
+    const float f = static_cast<float>(j.get<double>());
+    if (!std::isfinite(f))
+        return false;
+    out = f;
+    return true;
+}
 
 Json WriteFloat(float v) {
     std::string s = fmt::format("{}", v);
@@ -59,7 +79,7 @@ Json ValueCodec<int>::Write(const int& v) {
 
 bool ValueCodec<float>::Read(const Json& j, float& out, FieldReader& r) {
     if (!ReadNumber(j, out))
-        return r.Fail(Expected("a number", j));
+        return r.Fail(Expected("a number", j) + OutOfRange(j));
     return true;
 }
 Json ValueCodec<float>::Write(const float& v) {
@@ -79,7 +99,7 @@ Json ValueCodec<std::string>::Write(const std::string& v) {
 bool ValueCodec<Vector2>::Read(const Json& j, Vector2& out, FieldReader& r) {
     float v[2] = {};
     if (!ReadNumbers(j, 2, 2, v))
-        return r.Fail(Expected("[x, y]", j));
+        return r.Fail(Expected("[x, y]", j) + OutOfRange(j));
     out = {v[0], v[1]};
     return true;
 }
@@ -90,7 +110,7 @@ Json ValueCodec<Vector2>::Write(const Vector2& v) {
 bool ValueCodec<Vector3>::Read(const Json& j, Vector3& out, FieldReader& r) {
     float v[3] = {};
     if (!ReadNumbers(j, 2, 3, v))
-        return r.Fail(Expected("[x, y] or [x, y, z]", j));
+        return r.Fail(Expected("[x, y] or [x, y, z]", j) + OutOfRange(j));
     out = {v[0], v[1], v[2]};
     return true;
 }
@@ -151,7 +171,7 @@ bool ValueCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& out, FieldR
         }
         if (!good) {
             r.index = static_cast<int>(i);
-            return r.Fail(Expected(keyShape, k));
+            return r.Fail(Expected(keyShape, k) + OutOfRange(k));
         }
         keys.push_back(key);
     }

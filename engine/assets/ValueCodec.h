@@ -81,6 +81,10 @@ requires ValueCodec<V>::SUPPORTED struct ValueCodec<std::vector<V>> {
     }
 };
 
+// A JSON number that is still finite once it is a float (1e39 is not); false, `out` untouched,
+// for anything else.
+bool ReadFloat(const Json& j, float& out);
+
 // A float as the shortest decimal that reads back to it (0.1f is written 0.1, not 0.100000001).
 Json WriteFloat(float v);
 

@@ -10,7 +10,8 @@
 
 namespace engine::log {
 
-enum class Level { Debug, Info, Warn, Error };
+// Off is only a filter level: nothing is written (fuzzing, where errors come by the thousand).
+enum class Level { Debug, Info, Warn, Error, Off };
 
 // Writes one line to stderr and, once OpenFile has been called, to the log file.
 void Write(Level level, std::string_view message);

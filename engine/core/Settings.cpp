@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
+#include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -28,14 +28,13 @@ std::filesystem::path Settings::DefaultFile() {
 }
 
 bool Settings::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log::Error("settings file {} cannot be read", file.string());
+    std::string text;
+    std::string why;
+    if (!ReadWholeFile(file, text, why)) {
+        log::Error("settings file {} cannot be read: {}", file.string(), why);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         log::Error("settings file {} is not a JSON object", file.string());
         return false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/services/Screen.h"
@@ -79,13 +80,27 @@ bool ReadInteger(const Json& o, const char* key, T& out, T lo, T hi, std::string
     return true;
 }
 
+// Checked after the conversion: 1e300 is a finite double but no float.
 bool ReadFloat(const Json& o, const char* key, float& out, std::string& why) {
     auto it = o.find(key);
-    if (it == o.end() || !it->is_number() || !std::isfinite(it->get<double>())) {
-        why = std::string("\"") + key + "\" must be a number";
+    const float f = it != o.end() && it->is_number() ? static_cast<float>(it->get<double>()) : NAN;
+    if (!std::isfinite(f)) {
+        why = std::string("\"") + key + "\" must be a number within the float range";
         return false;
     }
-    out = static_cast<float>(it->get<double>());
+    out = f;
+    return true;
+}
+
+// A whole number of pixels that fits an int.
+bool ReadPixels(const Json& j, int& out) {
+    if (!j.is_number_integer())
+        return false;
+    if (j.is_number_unsigned()
+            ? j.get<std::uint64_t>() > INT32_MAX
+            : j.get<std::int64_t>() < INT32_MIN || j.get<std::int64_t>() > INT32_MAX)
+        return false;
+    out = static_cast<int>(j.get<std::int64_t>());
     return true;
 }
 
@@ -136,15 +151,14 @@ void InputRecorder::Stop() {
 }
 
 bool InputReplayer::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error_ = "replay " + file.string() + ": cannot open the file";
+    std::string text;
+    std::string why;
+    if (!ReadWholeFile(file, text, why)) {
+        error_ = "replay " + file.string() + ": cannot open the file: " + why;
         log::Error("{}", error_);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(text, file.string());
 }
 
 bool InputReplayer::Parse(const std::string& text, const std::string& sourceName) {
@@ -173,7 +187,9 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
 
         if (!sawHeader) {
             sawHeader = true;
-            if (j.value("format", std::string()) != FORMAT_NAME)
+            auto format = j.find("format");
+            if (format == j.end() || !format->is_string() ||
+                format->get<std::string>() != FORMAT_NAME)
                 return fail(std::string("the first line must be the header with \"format\": \"") +
                             FORMAT_NAME + "\"");
             if (!ReadInteger(j, "version", header.version, 1, 1 << 20, why))
@@ -185,10 +201,9 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
                 return fail(why);
             auto screen = j.find("screen");
             if (screen == j.end() || !screen->is_array() || screen->size() != 2 ||
-                !(*screen)[0].is_number_integer() || !(*screen)[1].is_number_integer())
-                return fail("\"screen\" must be [width, height] in pixels");
-            header.screenWidth = (*screen)[0].get<int>();
-            header.screenHeight = (*screen)[1].get<int>();
+                !ReadPixels((*screen)[0], header.screenWidth) ||
+                !ReadPixels((*screen)[1], header.screenHeight))
+                return fail("\"screen\" must be [width, height] in whole pixels");
             if (auto ok = Screen::CheckSize(header.screenWidth, header.screenHeight); !ok)
                 return fail(ok.error());
             continue;

@@ -110,6 +110,13 @@ constexpr float Lerp(float a, float b, float t) {
 inline bool Approximately(float a, float b, float eps = 1e-5f) {
     return std::fabs(a - b) <= eps;
 }
+// A whole number of pixels from a float computed out of layout values, which a careless file
+// can make huge or infinite: NaN is 0 and anything beyond +-2^29 is held there, so that neither
+// the conversion nor a difference of two such values can overflow an int.
+constexpr int SaturatedInt(float v) {
+    constexpr float LIMIT = 536870912.0f;
+    return v != v ? 0 : static_cast<int>(Clamp(v, -LIMIT, LIMIT));
+}
 
 // Rotates v counter-clockwise by the given angle in degrees (about the axis out of the screen).
 inline Vector2 Rotate(Vector2 v, float degrees) {

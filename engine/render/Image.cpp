@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -72,6 +73,21 @@ bool ReadyImage() {
     return ready;
 }
 
+// An SDL stream that appends what is written to a byte string, so the PNG is encoded in memory
+// and written to its file by WriteWholeFile, which checks the write (SDL's file streams do not
+// report a failed flush at close).
+std::size_t AppendToString(SDL_RWops* rw, const void* data, std::size_t size, std::size_t count) {
+    auto* bytes = static_cast<std::string*>(rw->hidden.unknown.data1);
+    bytes->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+Sint64 NoSeek(SDL_RWops*, Sint64, int) {
+    return -1;
+}
+int NoClose(SDL_RWops*) {
+    return 0;
+}
+
 bool Save(const std::filesystem::path& file, const Image& image, bool alpha) {
     if (image.empty()) {
         log::Error("png: refusing to write an empty image to {}", file.string());
@@ -102,11 +118,29 @@ bool Save(const std::filesystem::path& file, const Image& image, bool alpha) {
         }
     }
     SDL_UnlockSurface(s);
-    bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
-    if (!ok)
-        log::Error("png: cannot write {}: {}", file.string(), IMG_GetError());
+    std::string bytes;
+    SDL_RWops* rw = SDL_AllocRW();
+    bool ok = rw != nullptr;
+    if (rw) {
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->write = AppendToString;
+        rw->seek = NoSeek;
+        rw->close = NoClose;
+        rw->hidden.unknown.data1 = &bytes;
+        ok = IMG_SavePNG_RW(s, rw, 0) == 0;
+        SDL_FreeRW(rw);
+    }
     SDL_FreeSurface(s);
-    return ok;
+    if (!ok) {
+        log::Error("png: cannot encode {}: {}", file.string(), IMG_GetError());
+        return false;
+    }
+    std::string why;
+    if (!WriteWholeFile(file, bytes, why)) {
+        log::Error("png: {}: {}", file.string(), why);
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -115,7 +149,7 @@ std::optional<Image> Read(const std::filesystem::path& file, std::string* whyNot
         if (whyNot)
             *whyNot = std::move(why);
         else
-            log::Error("png: {}", why);
+            log::Error("png: {}: {}", file.string(), why);
         return std::nullopt;
     };
     if (!ReadyImage())

@@ -30,7 +30,8 @@ struct Image {
 };
 
 // PNG reading and writing (SDL2_image). Failures log one error naming the file and return
-// nothing / false; the image given is never changed.
+// nothing / false; the image given is never changed. A write that fails part way (a full disk)
+// removes what it left of the file.
 namespace png {
 // With whyNot, a failure is described there instead of logged (for callers that report it in
 // their own message).

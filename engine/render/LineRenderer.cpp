@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Transform.h"
@@ -34,9 +35,14 @@ Color LineRenderer::ColorAt(float t) const {
 LineMaterial LineRenderer::material() {
     if (texturePath != loadedTexture_) {
         loadedTexture_ = texturePath;
-        texture_ = texturePath.empty()
-                       ? nullptr
-                       : Texture::FromPng(Paths::Locate(Paths::AssetsDir(), texturePath));
+        texture_ = nullptr;
+        // The path comes from data: a resource path under the assets folder, like an atlas's.
+        if (!texturePath.empty()) {
+            if (auto checked = Resources::CheckPath(texturePath); checked)
+                texture_ = Texture::FromPng(Paths::Locate(Paths::AssetsDir(), texturePath));
+            else
+                log::Error("line texture: {}", checked.error());
+        }
     }
     return {texture_, materialColor};
 }

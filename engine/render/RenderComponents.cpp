@@ -35,19 +35,22 @@ class GradientField final : public FieldAdapter {
             else
                 return reader.Fail(fields::Expected("mode Blend or Fixed", m));
         }
-        auto time = [](const Json& k) { return k.contains("time") && k["time"].is_number(); };
+        auto number = [](const Json& k, const char* key, float& out) {
+            return k.contains(key) && fields::ReadFloat(k[key], out);
+        };
         if (value.contains("colorKeys")) {
             const Json& keys = value["colorKeys"];
             if (!keys.is_array())
                 return reader.Fail(fields::Expected("a list of colour keys", keys));
             for (const Json& k : keys) {
                 std::optional<Color> c;
+                float t = 0.0f;
                 if (k.is_object() && k.contains("color") && k["color"].is_string())
                     c = Color::FromHex(k["color"].get<std::string>());
-                if (!c || !time(k))
+                if (!c || !number(k, "time", t))
                     return reader.Fail(
                         fields::Expected("a colour key {\"color\": \"#RRGGBB\", \"time\": t}", k));
-                colors.push_back({*c, k["time"].get<float>()});
+                colors.push_back({*c, t});
             }
         }
         if (value.contains("alphaKeys")) {
@@ -55,10 +58,12 @@ class GradientField final : public FieldAdapter {
             if (!keys.is_array())
                 return reader.Fail(fields::Expected("a list of alpha keys", keys));
             for (const Json& k : keys) {
-                if (!k.is_object() || !k.contains("alpha") || !k["alpha"].is_number() || !time(k))
+                float a = 0.0f;
+                float t = 0.0f;
+                if (!k.is_object() || !number(k, "alpha", a) || !number(k, "time", t))
                     return reader.Fail(
                         fields::Expected("an alpha key {\"alpha\": a, \"time\": t}", k));
-                alphas.push_back({k["alpha"].get<float>(), k["time"].get<float>()});
+                alphas.push_back({a, t});
             }
         }
         static_cast<C&>(target).*member_ = Gradient(std::move(colors), std::move(alphas), mode);

@@ -26,8 +26,8 @@ void RenderSystem::SortForDrawing(std::vector<Drawable*>& drawables) {
 void RenderSystem::DrawCamera(Scene& scene, Camera& camera, Renderer& target) {
     camera.SetTargetSize(target.width(), target.height());
     RectF r = camera.PixelRect();
-    RectI clip{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-               static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
+    RectI clip{mathf::SaturatedInt(std::round(r.x)), mathf::SaturatedInt(std::round(r.y)),
+               mathf::SaturatedInt(std::round(r.w)), mathf::SaturatedInt(std::round(r.h))};
     if (clip.w <= 0 || clip.h <= 0)
         return;
     bool whole = clip == RectI{0, 0, target.width(), target.height()};

@@ -340,10 +340,10 @@ void SdlRenderer::RasterTriangles(const Texture* texture, std::span<const Vertex
             std::swap(b, c);
             area = -area;
         }
-        int minX = std::max(x0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-        int maxX = std::min(x1 - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-        int minY = std::max(y0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-        int maxY = std::min(y1 - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        int minX = std::max(x0, mathf::SaturatedInt(std::floor(std::min({a.x, b.x, c.x}))));
+        int maxX = std::min(x1 - 1, mathf::SaturatedInt(std::ceil(std::max({a.x, b.x, c.x}))));
+        int minY = std::max(y0, mathf::SaturatedInt(std::floor(std::min({a.y, b.y, c.y}))));
+        int maxY = std::min(y1 - 1, mathf::SaturatedInt(std::ceil(std::max({a.y, b.y, c.y}))));
         if (minX > maxX || minY > maxY)
             continue;
         // Edge functions, positive inside (y grows downwards, so this is the clockwise side).
@@ -398,8 +398,8 @@ void SdlRenderer::RasterTriangles(const Texture* texture, std::span<const Vertex
             }
             if (empty || lo > hi)
                 continue;
-            int sx = std::max(minX, static_cast<int>(std::floor(lo)));
-            int ex = std::min(maxX, static_cast<int>(std::ceil(hi)));
+            int sx = std::max(minX, mathf::SaturatedInt(std::floor(lo)));
+            int ex = std::min(maxX, mathf::SaturatedInt(std::ceil(hi)));
             float px = static_cast<float>(sx) + 0.5f;
             double w0 = e0.dx * px + e0.dy * py + e0.c;
             double w1 = e1.dx * px + e1.dy * py + e1.c;

@@ -1,8 +1,11 @@
 #include "engine/render/SpriteAtlas.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -12,6 +15,17 @@ namespace {
 std::map<std::string, std::shared_ptr<SpriteAtlas>, std::less<>>& Cache() {
     static std::map<std::string, std::shared_ptr<SpriteAtlas>, std::less<>> cache;
     return cache;
+}
+
+// A number that is finite once it is a float (1e39 is not).
+bool ReadFloat(const nlohmann::json& j, float& out) {
+    if (!j.is_number())
+        return false;
+    const float f = static_cast<float>(j.get<double>());
+    if (!std::isfinite(f))
+        return false;
+    out = f;
+    return true;
 }
 
 // Written so that NaN fails too.
@@ -51,52 +65,59 @@ const Sprite* SpriteAtlas::Find(std::string_view name) const {
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::filesystem::path& jsonFile) {
     namespace fs = std::filesystem;
     fs::path file = jsonFile.is_absolute() ? jsonFile : Paths::Locate(Paths::AssetsDir(), jsonFile);
-    std::ifstream in(file);
-    if (!in) {
-        log::Error("atlas: no file {}", file.string());
+    std::string text;
+    std::string why;
+    if (!ReadWholeFile(file, text, why)) {
+        log::Error("atlas: {}: {}", file.string(), why);
         return nullptr;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        log::Error("atlas: {} is not a JSON object", file.string());
-        return nullptr;
-    }
+    return Parse(text, file);
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text,
+                                                const std::filesystem::path& file) {
     auto fail = [&](const std::string& why) {
         log::Error("atlas: {}: {}", file.string(), why);
         return nullptr;
     };
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        log::Error("atlas: {} is not a JSON object", file.string());
+        return nullptr;
+    }
     if (!j.contains("image") || !j["image"].is_string())
         return fail("\"image\" must name the PNG file");
+    const std::string imagePath = j["image"].get<std::string>();
+    if (auto checked = Resources::CheckPath(imagePath); !checked)
+        return fail("\"image\": " + checked.error());
     if (!j.contains("sprites") || !j["sprites"].is_object())
         return fail("\"sprites\" must be an object of named rectangles");
     float ppu = 100.0f;
     if (j.contains("pixelsPerUnit")) {
-        if (!j["pixelsPerUnit"].is_number() || j["pixelsPerUnit"].get<float>() <= 0.0f)
+        if (!ReadFloat(j["pixelsPerUnit"], ppu) || ppu <= 0.0f)
             return fail("\"pixelsPerUnit\" must be a positive number");
-        ppu = j["pixelsPerUnit"].get<float>();
     }
     // Check every sprite before touching the image, so a bad entry costs no decoding.
     std::vector<Sprite> sprites;
-    for (auto& [name, s] : j["sprites"].items()) {
-        auto num = [&](const char* k) { return s.contains(k) && s[k].is_number(); };
-        if (!s.is_object() || !num("x") || !num("y") || !num("w") || !num("h"))
+    for (const auto& item : j["sprites"].items()) {
+        const std::string& name = item.key();
+        const nlohmann::json& s = item.value();
+        Sprite sp{name, RectF{}};
+        if (!s.is_object() || !s.contains("x") || !s.contains("y") || !s.contains("w") ||
+            !s.contains("h") || !ReadFloat(s["x"], sp.rect.x) || !ReadFloat(s["y"], sp.rect.y) ||
+            !ReadFloat(s["w"], sp.rect.w) || !ReadFloat(s["h"], sp.rect.h))
             return fail("sprite \"" + name + "\" needs numbers x, y, w and h");
-        Sprite sp{name, RectF{s["x"].get<float>(), s["y"].get<float>(), s["w"].get<float>(),
-                              s["h"].get<float>()}};
         if (s.contains("pivot")) {
-            auto& p = s["pivot"];
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+            const auto& p = s["pivot"];
+            if (!p.is_array() || p.size() != 2 || !ReadFloat(p[0], sp.pivot.x) ||
+                !ReadFloat(p[1], sp.pivot.y))
                 return fail("sprite \"" + name + "\": \"pivot\" must be [x, y]");
-            sp.pivot = {p[0].get<float>(), p[1].get<float>()};
         }
         if (s.contains("border")) {
-            auto& b = s["border"];
-            bool numbers = b.is_array() && b.size() == 4;
-            for (std::size_t i = 0; numbers && i < 4; ++i)
-                numbers = b[i].is_number();
-            if (numbers)
-                sp.border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(),
-                             b[3].get<float>()};
+            const auto& b = s["border"];
+            bool numbers = b.is_array() && b.size() == 4 && ReadFloat(b[0], sp.border.left) &&
+                           ReadFloat(b[1], sp.border.bottom) && ReadFloat(b[2], sp.border.right) &&
+                           ReadFloat(b[3], sp.border.top);
             if (!numbers || !BorderFits(sp.border, sp.rect))
                 return fail("sprite \"" + name +
                             "\": \"border\" must be [left, bottom, right, top], none negative, "
@@ -105,7 +126,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::filesystem::path& json
         sprites.push_back(std::move(sp));
     }
     std::string why;
-    auto image = png::Read(file.parent_path() / j["image"].get<std::string>(), &why);
+    auto image = png::Read(file.parent_path() / imagePath, &why);
     if (!image)
         return fail("its image: " + why);
     for (auto& s : sprites) {
@@ -125,7 +146,11 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Get(const std::string& path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end())
         return it->second;
-    auto atlas = Load(path);
+    std::shared_ptr<SpriteAtlas> atlas;
+    if (auto checked = Resources::CheckPath(path); !checked)
+        log::Error("atlas: {}", checked.error());
+    else
+        atlas = Load(path);
     cache[path] = atlas;
     return atlas;
 }

@@ -39,8 +39,15 @@ class SpriteAtlas {
 
     // Reads the JSON description and its PNG; a relative path is looked up under the assets
     // folder. Null (and one logged error naming the file) when either is missing or wrong.
+    // "image" is a path relative to the JSON's folder under the resource path rule (no "..",
+    // not absolute), so an atlas cannot reach outside its folder.
     static std::shared_ptr<SpriteAtlas> Load(const std::filesystem::path& jsonFile);
-    // Load, kept by path for the rest of the run; a failed path is not tried again.
+    // The same from the JSON text of `file` (which names it in messages and places the image).
+    static std::shared_ptr<SpriteAtlas> Parse(std::string_view text,
+                                              const std::filesystem::path& file);
+    // Load, kept by path for the rest of the run; a failed path is not tried again. The path
+    // comes from data (a sprite's or image's atlasPath), so it must be a resource path under
+    // the assets folder: absolute paths and ".." are refused with one logged error.
     static std::shared_ptr<SpriteAtlas> Get(const std::string& path);
     // Makes an atlas known under a path without a file (atlases generated in code).
     static void Provide(const std::string& path, std::shared_ptr<SpriteAtlas> atlas);

@@ -1,10 +1,8 @@
 #include "engine/services/RawFileSource.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 
+#include "engine/core/FileIO.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 
@@ -53,13 +51,12 @@ RawFileResult LocalRawFileSource::ReadFile(const std::filesystem::path& file) {
         r.error = r.notFound ? "no file " + file.string() : file.string() + " is not a file";
         return r;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Refused("cannot open " + file.string() + ": " + std::strerror(errno));
+    std::string bytes;
+    std::string why;
+    if (!ReadWholeFile(file, bytes, why))
+        return Refused(file.string() + ": " + why);
     RawFileResult r;
-    r.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return Refused("cannot read " + file.string());
+    r.bytes.assign(bytes.begin(), bytes.end());
     return r;
 }
 

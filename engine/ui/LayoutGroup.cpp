@@ -59,7 +59,7 @@ int GridLayoutGroup::ColumnCount() const {
     if (!self || cellSize.x <= 0.0f)
         return 1;
     float inner = self->size().x - paddingLeft - paddingRight;
-    int n = static_cast<int>(std::floor((inner + spacing.x) / (cellSize.x + spacing.x)));
+    int n = mathf::SaturatedInt(std::floor((inner + spacing.x) / (cellSize.x + spacing.x)));
     return std::max(n, 1);
 }
 

@@ -76,10 +76,10 @@ void Walk(Object& o, const Canvas& canvas, const Space& parent, std::optional<Re
 }
 
 RectI ToClip(const RectF& r) {
-    int x0 = static_cast<int>(std::floor(r.x));
-    int y0 = static_cast<int>(std::floor(r.y));
-    int x1 = static_cast<int>(std::ceil(r.x + r.w));
-    int y1 = static_cast<int>(std::ceil(r.y + r.h));
+    int x0 = mathf::SaturatedInt(std::floor(r.x));
+    int y0 = mathf::SaturatedInt(std::floor(r.y));
+    int x1 = mathf::SaturatedInt(std::ceil(r.x + r.w));
+    int y1 = mathf::SaturatedInt(std::ceil(r.y + r.h));
     return {x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -175,6 +175,26 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
         {header + "{\"frame\":1,\"kind\":\"up\",\"finger\":0,\"x\":\"1\",\"y\":2}\n",
          ":2:", "\"x\""},
         {header + "{\"frame\":1,\"kind\":\"up\",\"x\":1,\"y\":2}\n", ":2:", "\"finger\""},
+        // Fields of the wrong type or beyond what their value can hold.
+        {"{\"format\":3}\n", ":1:", "\"format\": \"lifelines-replay\""},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[4294968376,2340]}"
+         "\n",
+         ":1:", "\"screen\" must be [width, height]"},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[-4294966216,2340]}"
+         "\n",
+         ":1:", "\"screen\" must be [width, height]"},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1080.5,2340]}\n",
+         ":1:", "\"screen\" must be [width, height]"},
+        {"{\"format\":\"lifelines-replay\",\"version\":\"1\",\"seed\":1,\"screen\":[1,1]}\n",
+         ":1:", "\"version\""},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":4294967296,\"screen\":[1,1]}\n",
+         ":1:", "\"seed\""},
+        {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1e300,\"y\":2}\n",
+         ":2:", "\"x\" must be a number within the float range"},
+        {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":-4e38}\n",
+         ":2:", "\"y\""},
+        {header + "{\"frame\":1,\"kind\":5}\n", ":2:", "\"kind\""},
+        {header + "{\"frame\":\"1\",\"kind\":\"pause\"}\n", ":2:", "\"frame\""},
     };
     InputReplayer replayer;
     ASSERT_TRUE(replayer.Parse(header + "{\"frame\":3,\"kind\":\"pause\"}\n", "good.jsonl"));
@@ -194,6 +214,10 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
     InputReplayer missing;
     EXPECT_FALSE(missing.Load("/no/such/dir/replay.jsonl"));
     EXPECT_EQ(capture.Count("cannot open"), 1);
+    EXPECT_FALSE(missing.loaded());
+    // A folder is not a recording: one line, no exception.
+    EXPECT_FALSE(missing.Load(std::filesystem::temp_directory_path()));
+    EXPECT_EQ(capture.Count("folder"), 1);
     EXPECT_FALSE(missing.loaded());
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,6 +74,34 @@ TEST(PngCodec, BadInputIsOneErrorAndNothingElse) {
     EXPECT_FALSE(fs::exists(dir.path / "empty.png"));
 }
 
+// A disk that fills during the write: the failure is reported and no partial file stays. The
+// file size limit stands in for the full disk (writes past it fail with EFBIG once SIGXFSZ is
+// ignored); /dev/full refuses every write and is left as it is.
+TEST(PngCodec, AWriteThatFailsPartWayLeavesNoFile) {
+    TempDir dir;
+    const Image image = Pattern(450, 800);  // tens of kilobytes of PNG
+    {
+        log::Capture capture;
+        EXPECT_FALSE(png::Write("/dev/full", image));
+        EXPECT_EQ(capture.Count("/dev/full"), 1);
+        EXPECT_TRUE(fs::exists("/dev/full"));
+    }
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    log::Capture capture;
+    const bool written = png::Write(dir.path / "shot.png", image);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(fs::exists(dir.path / "shot.png"));
+    EXPECT_EQ(capture.Count("shot.png"), 1);
+    EXPECT_TRUE(png::Write(dir.path / "shot.png", image)) << "and it works with room again";
+}
+
 // The atlas format of docs/render-format.md: named rectangles and pivots over a PNG beside it.
 TEST(SpriteAtlasFile, LoadsNamedRectanglesAndPivots) {
     TempDir dir;
@@ -123,6 +154,15 @@ TEST(SpriteAtlasFile, RefusesBadDescriptionsWithOneMessage) {
          R"({"image": "sheet.png", "sprites": {"a": {"x": 0, "y": 0, "w": 1, "h": 1, "pivot": 3}}})",
          "pivot"},
         {"badppu", R"({"image": "sheet.png", "pixelsPerUnit": 0, "sprites": {}})", "pixelsPerUnit"},
+        // The image stays beside its description: no "..", no absolute path.
+        {"upimage", R"({"image": "../sheet.png", "sprites": {}})", "leaves the assets folder"},
+        {"absimage", R"({"image": "/etc/hostname", "sprites": {}})", "leaves the assets folder"},
+        // Numbers that are no floats.
+        {"hugerect",
+         R"({"image": "sheet.png", "sprites": {"a": {"x": 0, "y": 0, "w": 1e39, "h": 1}}})",
+         "needs numbers"},
+        {"hugeppu", R"({"image": "sheet.png", "pixelsPerUnit": 1e300, "sprites": {}})",
+         "pixelsPerUnit"},
     };
     for (const Case& c : cases) {
         dir.Write(c.name + ".json", c.json);
@@ -145,4 +185,35 @@ TEST(SpriteAtlasFile, RefusesBadDescriptionsWithOneMessage) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(CountNot(cam->RenderToImage(4, 4), 0x000000FF), 0);
     EXPECT_EQ(capture.Count("nowhere.json"), 1);
+}
+
+// An atlas path comes from a layout or template: it stays under the assets folder, and a path
+// naming a folder is one error, not an escaped exception.
+TEST(SpriteAtlasFile, DataPathsStayInsideTheAssetsAndFoldersAreRefused) {
+    TempDir dir;
+    ASSERT_TRUE(png::Write(dir.path / "sheet.png", Image(4, 4, Color::White())));
+    dir.Write("sheet.json", R"({"image": "sheet.png", "sprites": {}})");
+    fs::create_directories(dir.path / "Folder.json");
+    const fs::path oldAssets = Paths::AssetsDir();
+    Paths::SetAssetsDir(dir.path);
+    SpriteAtlas::ForgetAll();
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {(dir.path / "sheet.json").string(), "leaves the assets folder"},
+        {"../" + dir.path.filename().string() + "/sheet.json", "leaves the assets folder"},
+        {"Folder.json", "it is a folder"},
+    };
+    for (const Case& c : cases) {
+        log::Capture capture;
+        EXPECT_EQ(SpriteAtlas::Get(c.path), nullptr) << c.path;
+        ASSERT_EQ(capture.lines().size(), 1u) << c.path;
+        EXPECT_NE(capture.lines()[0].text.find(c.says), std::string::npos)
+            << capture.lines()[0].text;
+    }
+    EXPECT_NE(SpriteAtlas::Get("sheet.json"), nullptr) << "a resource path still loads";
+    SpriteAtlas::ForgetAll();
+    Paths::SetAssetsDir(oldAssets);
 }
