@@ -99,7 +99,7 @@ function(ll_unreadable_store name store options why)
 endfunction()
 # (A "." stands for each semicolon of the messages: CMake lists are split on them.)
 ll_unreadable_store(no_settings repair "--assets ${LL_ONLY_TABLES}"
-    "the stored \"GameData\" cannot be read: there is no save pass phrase in the build settings \\(settings file [^\n]*build.json cannot be read\\)")
+    "the stored \"GameData\" cannot be read: there is no save pass phrase in the build settings \\(settings file [^\n]*build.json cannot be read[^)\n]*\\)")
 ll_unreadable_store(damaged_record damaged ""
     "the stored \"GameData\" is damaged \\(it cannot be decrypted\\). `save repair` keeps it under \"GameData.damaged.N\" and starts anew, as the game would")
 ll_unreadable_store(another_programs_database foreign ""

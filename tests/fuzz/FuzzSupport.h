@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/assets/EngineComponents.h"
+#include "engine/EngineComponents.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
