@@ -57,3 +57,30 @@ TEST(ShippedStages, TheFirstLevelsLoadWithTheirParts) {
     }
     engine::Resources::ResetRoot();
 }
+
+// A mistake in a spawner's rows names the stage file, the spawner, the row and its field.
+TEST(ShippedStages, AWrongSpawnerRowIsRefusedByName) {
+    auto& registry = engine::ComponentRegistry::Global();
+    engine::RegisterEngineComponents(registry);
+    RegisterGameComponents(registry);
+    struct Case {
+        const char* rows;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"([{"Count": 3}])",
+         "Stage_X.json: Stage_X/Spawner: SpawnManager.SpawnData[0]: unknown field 'Count' (its "
+         "fields: CreateCount, Color, HumanSize, Zombie)"},
+        {R"([{"CreateCount": 3}, {"CreateCount": "3"}])",
+         "Stage_X.json: Stage_X/Spawner: SpawnManager.SpawnData[1].CreateCount: expected a whole "
+         "number, got string \"3\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        std::string text = std::string(R"({"children": [{"name": "Spawner", "components": [)") +
+                           R"({"type": "SpawnManager", "SpawnData": )" + c.rows + "}]}]}";
+        auto t = engine::Template::TryParse(text, "Stage_X.json");
+        ASSERT_FALSE(t);
+        EXPECT_NE(t.error().find(c.says), std::string::npos) << t.error();
+    }
+}
