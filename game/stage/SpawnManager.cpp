@@ -174,7 +174,9 @@ void SpawnManager::DoubleSpawn() {
         game->SetAddCreateCount(n);
 }
 
-// Stair spawner: its runners appear standing on the raised floor.
+// Stair spawner: its runners appear standing on the raised floor. The floor's own behaviour (the
+// lift, its list of runners) comes with the portals and floors work; until then the lift is 0 and
+// the floor's Reset does nothing (see StageSeams.h), but the calls are already the ones it needs.
 
 void StairSpawnerManager::Reset() {
     SpawnManager::Reset();

@@ -102,7 +102,9 @@ void StageManager::SetStageText(int number) {
 // The erasable lines take the look of the player's pen: width, colours and material from the
 // pen's line template. Until the drawing work brings its Line component, the lines of a stage
 // are plain line renderers with an edge collider on the same object; the collider's edge radius
-// is the half width, so the solid edge is as thick as the stroke.
+// is the half width, so the solid edge is as thick as the stroke. The pen's `gradientChange` flag
+// (how an erased line's pieces are coloured) belongs to that Line component and is taken over
+// with it.
 void StageManager::LineChange() {
     engine::Object* group = erasableLine.get();
     if (!EraserMap || !group)

@@ -35,7 +35,8 @@ engine::Vector2 Step::NextDirection() const {
 
 void Step::StepStart(AI& /*runner*/) {}
 
-// Stair marker: the gathered humans wait hidden at the head of the out-stair.
+// Stair marker: the gathered humans wait hidden at the head of the out-stair. The floors it calls
+// keep no runners and lift nobody until the portals and floors work (see StageSeams.h).
 
 engine::Vector2 Step_Stair::NextDirection() const {
     if (Stair_Portal_Out* out = outStair.get())
