@@ -166,6 +166,19 @@ TEST_F(StageManagerTest, EraserMapRestartBringsBackEveryLineInThePensLook) {
         copies += stage->object().GetChild(i)->name == "Lines" ? 1 : 0;
     EXPECT_EQ(copies, 2) << "the hidden group and one working copy";
 
+    // A pen change in the lobby: the lines and a new working copy take the new pen's look.
+    tables->penDictionary[PenType::pen_00].prefabName = "Line_Wide";
+    stage->LineChange();
+    ASSERT_NE(stage->copyErasableLine.get(), fresh);
+    for (engine::Object* group : {lines, stage->copyErasableLine.get()}) {
+        const engine::LineRenderer* line = LineOf(group, "C");
+        ASSERT_NE(line, nullptr);
+        EXPECT_FLOAT_EQ(line->endWidth(), 0.5f);
+        EXPECT_FLOAT_EQ(line->ColorAt(0.5f).g, 1.0f);
+        EXPECT_FLOAT_EQ(line->ColorAt(0.5f).r, 0.0f);
+        EXPECT_FLOAT_EQ(line->object().GetComponent<engine::EdgeCollider2D>()->edgeRadius, 0.25f);
+    }
+
     // A pen whose line template is missing: one warning, the look is kept, the copy replaced.
     tables->penDictionary[PenType::pen_00].prefabName = "Line_Missing";
     engine::log::Capture logs;
@@ -174,7 +187,7 @@ TEST_F(StageManagerTest, EraserMapRestartBringsBackEveryLineInThePensLook) {
     stage->LineChange();
     EXPECT_EQ(logs.Count("Prefabs/Line/Line_Missing", engine::log::Level::Warn), 1);
     EXPECT_NE(stage->copyErasableLine.get(), before);
-    EXPECT_FLOAT_EQ(LineOf(stage->copyErasableLine.get(), "B")->endWidth(), 0.3f);
+    EXPECT_FLOAT_EQ(LineOf(stage->copyErasableLine.get(), "B")->endWidth(), 0.5f);
 }
 
 TEST_F(StageManagerTest, AnEraserMapWithoutItsLinesSaysSoAndPlaysWithoutThem) {

@@ -5,8 +5,10 @@
 
 #include "StageTestSupport.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/stage/ObjectManager.h"
 #include "game/stage/ObjectRoot.h"
+#include "game/stage/SpawnManager.h"
 #include "game/stage/StageSeams.h"
 #include "game/stage/Step.h"
 
@@ -152,4 +154,27 @@ TEST_F(StageObjectsTest, StairStepHidesTheHumanAtTheHead) {
     engine::Vector3 p = human->transform().position();
     EXPECT_NEAR(p.x, 1.0f, 0.01f + 1e-6f);
     EXPECT_NEAR(p.y, 2.0f, 0.01f + 1e-6f);
+}
+
+// The stair spawner puts its runner's sprite (the first child) on the floor's sorting order, at the
+// floor's lift.
+TEST_F(StageObjectsTest, StairSpawnerStandsItsRunnersOnTheFloor) {
+    auto* floor = scene.CreateObject("Floor")->AddComponent<FloorInOut>();
+    floor->in_Layer = -7;
+    engine::Object* at = scene.CreateObject("Spawner");
+    at->transform().SetPosition({0.5f, 1.0f, 0.0f});
+    auto* spawner = at->AddComponent<StairSpawnerManager>();
+    spawner->floorInOut = floor;
+    spawner->CreateWide = 0.0f;
+    engine::Object* human = scene.CreateObject("Human");
+    auto* agent = human->AddComponent<AI>();
+    engine::Object* body = scene.CreateObject("Body", human);
+    auto* sprite = body->AddComponent<engine::SpriteRenderer>();
+    body->transform().SetLocalPosition({0.0f, 0.3f, 0.0f});
+
+    spawner->HumanSetting(*agent);
+    EXPECT_EQ(sprite->sortingOrder, -7);
+    EXPECT_FLOAT_EQ(body->transform().localPosition().y, floor->GetDepth({0.5f, 1.0f}));
+    EXPECT_FLOAT_EQ(human->transform().position().x, 0.5f);
+    EXPECT_FLOAT_EQ(human->transform().position().y, 1.0f);
 }
