@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/assets/FieldAdapter.h"
+#include "engine/assets/RecordField.h"
 #include "engine/assets/ValueCodec.h"
 #include "engine/core/Ref.h"
 
@@ -302,6 +303,33 @@ class FieldList {
         E T::*m = member;
         type_.AddField(
             std::make_unique<fields::EnumNameField<T, E>>(std::move(name), m, std::move(names)));
+        return *this;
+    }
+
+    // A field holding one plain record (a struct of values), written in templates as an object
+    // of named members; declare writes the record's members:
+    //   f.AddRecord("limits", &Spawner::limits, [](RecordFieldList<Limits>& r) {
+    //       r.Add("min", &Limits::min).Add("max", &Limits::max);
+    //   });
+    template <typename R, typename B, typename Declare>
+    FieldList& AddRecord(std::string name, R B::*member, Declare&& declare) {
+        static_assert(std::is_base_of_v<B, T>, "the member must belong to the component type");
+        R T::*m = member;
+        RecordFieldList<R> list;
+        declare(list);
+        type_.AddField(
+            std::make_unique<fields::RecordField<T, R, R>>(std::move(name), m, std::move(list)));
+        return *this;
+    }
+    // A list of plain records, written as a list of such objects.
+    template <typename R, typename B, typename Declare>
+    FieldList& AddRecords(std::string name, std::vector<R> B::*member, Declare&& declare) {
+        static_assert(std::is_base_of_v<B, T>, "the member must belong to the component type");
+        std::vector<R> T::*m = member;
+        RecordFieldList<R> list;
+        declare(list);
+        type_.AddField(std::make_unique<fields::RecordField<T, R, std::vector<R>>>(
+            std::move(name), m, std::move(list)));
         return *this;
     }
 

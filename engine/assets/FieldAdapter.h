@@ -57,6 +57,8 @@ class FieldReader {
     std::string error;
     // The list element that failed, or -1.
     int index = -1;
+    // The member of a record field that failed ("CreateCount", "points[2]"), or empty.
+    std::string member;
 };
 
 // What a field needs to write references: their paths within the tree being written.

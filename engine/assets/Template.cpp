@@ -119,6 +119,8 @@ class TemplateBuilder final : public FieldReader {
     bool FailField(int node, const ComponentType& type, const FieldAdapter& field,
                    std::string_view what) {
         std::string where = index >= 0 ? fmt::format("[{}]", index) : std::string();
+        if (!member.empty())
+            where += "." + member;
         return FailAt(nodes_[static_cast<std::size_t>(node)].path,
                       fmt::format("{}.{}{}: {}", type.name(), field.name(), where, what));
     }
@@ -391,6 +393,7 @@ class TemplateBuilder final : public FieldReader {
             std::erase_if(c.references,
                           [&](const Template::Reference& r) { return r.field == field; });
             index = -1;
+            member.clear();
             error.clear();
             curNode_ = node;
             curComp_ = comp;

@@ -1,5 +1,76 @@
 #include "game/stage/StageComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "game/stage/ObjectManager.h"
+#include "game/stage/SpawnManager.h"
+#include "game/stage/StageManager.h"
+#include "game/stage/StageSeams.h"
+#include "game/stage/Step.h"
 
-void RegisterStageComponents(engine::ComponentRegistry& /*registry*/) {}
+namespace {
+
+void SpawnerFields(engine::RecordFieldList<SpawnData>& r) {
+    r.Add("CreateCount", &SpawnData::CreateCount)
+        .Add("Color", &SpawnData::Color)
+        .Add("HumanSize", &SpawnData::HumanSize)
+        .Add("Zombie", &SpawnData::Zombie);
+}
+
+template <typename T>
+void SpawnManagerFields(engine::FieldList<T>& f) {
+    f.AddRecords("SpawnData", &T::spawnData, SpawnerFields)
+        .Add("StartDelay", &T::StartDelay)
+        .Add("Delay", &T::Delay)
+        .Add("CreateWide", &T::CreateWide)
+        .Add("LimitSpeed", &T::LimitSpeed)
+        .Add("AccelSpeed", &T::AccelSpeed)
+        .Add("step", &T::step);
+}
+
+template <typename T>
+void StepFields(engine::FieldList<T>& f) {
+    f.Add("step", &T::step)
+        .Add("angle", &T::angle)
+        .Add("nextCameraPosition", &T::nextCameraPosition);
+}
+
+}  // namespace
+
+void RegisterStageComponents(engine::ComponentRegistry& registry) {
+    registry.Register<StageManager>("StageManager", [](engine::FieldList<StageManager>& f) {
+        f.Add("StageText", &StageManager::StageText)
+            .Add("BorderLine01", &StageManager::BorderLine01)
+            .Add("BorderLine02", &StageManager::BorderLine02)
+            .Add("ZombieMap", &StageManager::ZombieMap)
+            .Add("EraserMap", &StageManager::EraserMap)
+            .Add("PencilStart", &StageManager::PencilStart)
+            .Add("tutorial", &StageManager::tutorial)
+            .Add("erasableLine", &StageManager::erasableLine);
+    });
+    registry.Register<ObjectManager>("ObjectManager");
+    registry.Register<SpawnManager>("SpawnManager", SpawnManagerFields<SpawnManager>);
+    registry.Register<StairSpawnerManager>(
+        "StairSpawnerManager", [](engine::FieldList<StairSpawnerManager>& f) {
+            SpawnManagerFields(f);
+            f.Add("FloorInOut", &StairSpawnerManager::floorInOut);
+        });
+    registry.Register<SpawnerCall>("SpawnerCall", [](engine::FieldList<SpawnerCall>& f) {
+        f.Add("SpawnManager", &SpawnerCall::spawnManager);
+    });
+    registry.Register<Step>("Step", StepFields<Step>);
+    registry.Register<Step_Stair>("Step_Stair", [](engine::FieldList<Step_Stair>& f) {
+        StepFields(f);
+        f.Add("floorInOut", &Step_Stair::floorInOut).Add("outStair", &Step_Stair::outStair);
+    });
+    // Seams to later work: what the stage code needs of them today.
+    registry.Register<FloorInOut>("FloorInOut", [](engine::FieldList<FloorInOut>& f) {
+        f.Add("in_Layer", &FloorInOut::in_Layer);
+    });
+    registry.Register<Stair_Portal_Out>("Stair_Portal_Out",
+                                        [](engine::FieldList<Stair_Portal_Out>& f) {
+                                            f.Add("floorInOut", &Stair_Portal_Out::floorInOut)
+                                                .Add("direction", &Stair_Portal_Out::direction);
+                                        });
+    registry.Register<WaitHuman>("WaitHuman");
+    registry.Register<CameraMoveStep>("CameraMoveStep");
+}

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector.h"
 #include "engine/render/TextLabel.h"
+
+namespace engine {
+class LineRenderer;
+class Template;
+}  // namespace engine
 
 class ObjectManager;
 class SpawnManager;
@@ -51,4 +58,15 @@ class StageManager : public engine::Component {
     engine::Object* GetFirstHuman(bool axisX, bool increase);
 
     void Awake() override;
+
+  private:
+    // Finds the spawners (once) and the obstacle registry (until there is one).
+    void CollectParts();
+    // The line renderer of the selected pen's line template, or null (warned once per template).
+    const engine::LineRenderer* PenLineLook();
+    void ReplaceWorkingCopy();
+
+    bool collected_ = false;
+    std::string warnedLook_;
+    std::shared_ptr<const engine::Template> penLineTemplate_;
 };
