@@ -167,8 +167,11 @@ int RunPlay(const PlayOptions& options) {
     RegisterGameComponents(ComponentRegistry::Global());
     InputReplayer replayer;
     if (!options.replay.empty()) {
-        if (!replayer.Load(options.replay))
+        ToolLog log("play");
+        if (!replayer.Load(options.replay)) {
+            log.Take();  // said once, in the refusal
             Refuse("play", replayer.lastError());
+        }
         replayer.ApplyHeader();
     }
     auto scenery = Resources::TryLoadTemplate(SCENE);
