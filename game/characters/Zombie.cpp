@@ -15,7 +15,8 @@ constexpr float BLOOD_TIME = 1.0f;
 
 void Zombie::Awake() {
     object().tag = Global::TAG_ZOMBIE;
-    sprite = object().GetComponentInChildren<engine::SpriteRenderer>();
+    // Children may not be active in the hierarchy yet while their parent wakes.
+    sprite = object().GetComponentInChildren<engine::SpriteRenderer>(true);
 }
 
 void Zombie::OnDisable() {
