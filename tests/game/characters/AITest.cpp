@@ -416,8 +416,8 @@ TEST(AIStageClear, ZombiesCollapseByState) {
         bool collapses;
     };
     const std::vector<Case> cases = {
-        {State::idle, true},   {State::run, true},  {State::stumble, true}, {State::stand, true},
-        {State::fall, false},  {State::die, false}, {State::finish, false},
+        {State::idle, true},  {State::run, true},  {State::stumble, true}, {State::stand, true},
+        {State::fall, false}, {State::die, false}, {State::finish, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));

@@ -54,11 +54,12 @@ struct RunnerScene {
         game->m_createCount = 1000;
 
         DataManager* tables = DataManager::instance();
-        for (auto [type, ratio] : std::vector<std::pair<CharacterType, float>>{
-                 {CharacterType::human, 1.0f},
-                 {CharacterType::penguin, 0.9f},
-                 {CharacterType::zombie, 0.8f}})
-            tables->characterDictionary[type].speedRatio = ratio;
+        // The shipped character table's speed ratios.
+        const float ratios[] = {1.0f, 0.9f,  1.1f,  0.8f, 1.0f, 1.05f,
+                                1.1f, 1.15f, 0.95f, 1.0f, 1.0f};
+        static_assert(static_cast<int>(std::size(ratios)) == EnumCount<CharacterType>());
+        for (int i = 0; i < EnumCount<CharacterType>(); ++i)
+            tables->characterDictionary[static_cast<CharacterType>(i)].speedRatio = ratios[i];
 
         catalogue = CharacterManager::instance();
         for (auto& [type, name] : EnumNames<CharacterType>::entries) {
