@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "tests/game/characters/RunnerKit.h"
 
@@ -465,6 +466,25 @@ TEST(AIStageClear, BloodIsReusedStopsAfterASecondAndGoesWithTheZombie) {
     EXPECT_EQ(zombie->zombie->blood.get(), blood) << "reused";
     s.Frames(5);
     EXPECT_GT(blood->particleCount(), 0);
+    {
+        // The droplets and the splat are the baked effect art, drawn.
+        engine::Object* c = s.scene.CreateObject("Camera");
+        c->transform().SetPosition({0.0f, 0.0f, -100.0f});
+        auto* camera = c->AddComponent<engine::Camera>();
+        camera->orthographicSize = 0.5f;
+        camera->backgroundColor = Color{0, 0, 0, 1};
+        zombie->sprite->color.a = 0.0f;  // only the blood
+        engine::Image image = camera->RenderToImage(64, 64);
+        int red = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const Color p = Color::FromRGBA8(image.GetPixel(x, y));
+                if (p.r > 0.3f && p.g < 0.2f)
+                    ++red;
+            }
+        EXPECT_GT(red, 20);
+        s.scene.DestroyImmediate(c);
+    }
     s.Seconds(0.55);
     EXPECT_FALSE(blood->emitting) << "the first timer ends the emission";
     engine::Ref<engine::ParticleEmitter> held = blood;
