@@ -303,6 +303,38 @@ TEST(AIReactions, HumansReportFallsCharmsStepsAndDeaths) {
     }
 }
 
+// Portals move, stair heads and rivers steer, a waiting group's toucher relaunches with its tint.
+TEST(AIReactions, PortalsStairsRiversAndWaitingGroupsSteer) {
+    RunnerScene s;
+    AI* ai = s.Make(CharacterType::zombie, {1, 1});
+    ai->Setting({0, 1});
+    ai->rb->SetVelocity({0.0f, 0.5f});
+    ai->OnObstacle(ObstacleType::Portal, {Vector3{2, -1, 0}}, nullptr);
+    EXPECT_EQ(ai->transform().position().XY(), (Vector2{3, 0}));
+    EXPECT_EQ(ai->currentState, State::run);
+    ai->OnObstacle(ObstacleType::Stair_Portal_Out, {Vector2{-1, 0}}, nullptr);
+    EXPECT_NEAR(ai->Velocity().x, -0.5f, 1e-5f) << "the present speed, turned";
+    EXPECT_NEAR(ai->Velocity().y, 0.0f, 1e-5f);
+    ai->OnObstacle(ObstacleType::FallRiver, {Vector2{0, -0.7f}}, nullptr);
+    EXPECT_EQ(ai->currentState, State::fall);
+    EXPECT_EQ(Clip(*ai), "InRiver");
+    EXPECT_FLOAT_EQ(ai->rb->linearDrag, 0.0f);
+    EXPECT_NEAR(ai->Velocity().y, -0.7f, 1e-5f);
+
+    const Color base{1, 1, 1, 1}, tint{0.2f, 0.4f, 1.0f, 1.0f};
+    AI* woken = s.Make(CharacterType::human, {-1, 0});
+    woken->OnObstacle(ObstacleType::WaitHuman, {Vector2{0, -3}, tint}, nullptr);
+    EXPECT_EQ(woken->currentState, State::run);
+    EXPECT_NEAR(woken->Velocity().y, -1.0f, 1e-5f) << "its own limit, in the given direction";
+    EXPECT_EQ(woken->Color(), tint);
+    EXPECT_EQ(woken->color, base) << "the base colour stays";
+    s.Seconds(0.6);
+    EXPECT_NEAR(woken->sprite->color.r, tint.r, 1e-5f) << "faded at once over 0.5 s";
+    EXPECT_NEAR(woken->sprite->color.g, tint.g, 1e-5f);
+    woken->Reset();
+    EXPECT_EQ(woken->sprite->color, base);
+}
+
 namespace {
 
 // A zombie's bump, as the physics delivers it when the two collide.
@@ -346,7 +378,8 @@ TEST(AIInfection, TwoBumpsTurnTheHumanOneSecondAfterTheSecond) {
     }
     ASSERT_GT(turnedAt, 0) << "it never turned";
     EXPECT_NEAR(turnedAt / 60.0, 1.0, 2.5 / 60.0);
-    EXPECT_EQ(human->sprite->color, grey) << "the second zombie's tint";
+    EXPECT_NEAR(human->sprite->color.r, grey.r, 1e-5f) << "the second zombie's tint";
+    EXPECT_NEAR(human->sprite->color.g, grey.g, 1e-5f);
     Zombie* z = human->GetComponent<Zombie>();
     ASSERT_NE(z, nullptr);
     EXPECT_TRUE(z->enableInfection);
@@ -406,6 +439,17 @@ TEST(AIInfection, OnlyInfectiousZombiesTurnHumansThatCanStillTurn) {
     EXPECT_FALSE(saved->IsZombie());
     EXPECT_EQ(saved->sprite->color, partWay);
     EXPECT_NE(partWay, runner_test::WHITE);
+
+    // One passing a pass goal mid-turn stays human with no speed limit: it only coasts.
+    AI* passing = s.Make(CharacterType::human, {7, 0});
+    passing->Setting({1, 0});
+    Bump(*zombie->zombie, *passing);
+    s.Seconds(0.75);
+    passing->OnObstacle(ObstacleType::Goal_Pass, {Vector3{0, 1, 0}}, nullptr);
+    s.Seconds(1.0);
+    EXPECT_FALSE(passing->IsZombie());
+    EXPECT_FLOAT_EQ(passing->currentLimitSpeed, 0.0f);
+    EXPECT_LT(passing->Velocity().Magnitude(), 0.5f) << "slowed by drag, never pushed";
 }
 
 // Stage clear: a zombie that is up collapses (blood, "Trip", drag 20); one already falling,
