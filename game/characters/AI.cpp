@@ -250,6 +250,13 @@ void AI::Awake() {
     }
 }
 
+void AI::OnDestroy() {
+    if (engine::SpriteAnimator* anim = animator.get()) {
+        anim->onFrameEvent = nullptr;
+        anim->onComplete = nullptr;
+    }
+}
+
 void AI::Update() {
     if (scene().time.timeScale == 0.0f)
         return;

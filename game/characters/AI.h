@@ -103,6 +103,8 @@ class AI : public engine::Component {
     void Update() override;
 
   private:
+    // The animator's callbacks point at this agent: they go with it.
+    void OnDestroy() override;
     // The sector of a heading: floor(GetAngle(direction, true) / 45).
     static Angle SectorOf(engine::Vector2 direction);
     // For zombie-type runners: takes the Zombie component of the runner and switches it on.
