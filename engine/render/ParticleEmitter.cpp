@@ -94,7 +94,18 @@ void ParticleEmitter::Simulate(float dt) {
 void ParticleEmitter::Draw(DrawContext& context) {
     if (particles_.empty())
         return;
-    std::shared_ptr<Texture> tex = texture ? texture : SoftDot();
+    std::shared_ptr<Texture> tex;
+    RectF source;
+    if (!atlasPath.empty()) {
+        const auto& atlas = atlasSource_.Get(atlasPath);
+        const Sprite* s = atlas ? atlas->Find(sprite) : nullptr;
+        if (!s)
+            return;
+        tex = atlas->texture();
+        source = s->rect;
+    } else {
+        tex = texture ? texture : SoftDot();
+    }
     float ppu = context.camera.PixelsPerUnit();
     float z = transform().position().z;
     for (const Particle& p : particles_) {
@@ -108,6 +119,7 @@ void ParticleEmitter::Draw(DrawContext& context) {
         Vector2 at = context.camera.WorldToScreenPoint(Vector3{p.position.x, p.position.y, z});
         Quad q;
         q.texture = tex.get();
+        q.source = source;
         q.destination = RectF{at.x - px * 0.5f, at.y - px * 0.5f, px, px};
         q.tint = c;
         context.renderer.DrawQuad(q);

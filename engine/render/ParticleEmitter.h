@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math/AnimationCurve.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Gradient.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -50,7 +52,12 @@ class ParticleEmitter : public Drawable {
     void Emit(int count);
     void Simulate(float deltaTime);
 
-    // Null: a soft round dot.
+    // Serialised: each particle drawn as this sprite of this atlas (docs/render-format.md),
+    // tinted by colorOverLifetime; no atlas: the texture below. A sprite the atlas lacks draws
+    // nothing, as with a SpriteRenderer.
+    std::string atlasPath;
+    std::string sprite;
+    // Without an atlas; null: a soft round dot.
     std::shared_ptr<Texture> texture;
 
     void Draw(DrawContext& context) override;
@@ -59,6 +66,7 @@ class ParticleEmitter : public Drawable {
     void OnLive(bool live) override;
 
   private:
+    AtlasSource atlasSource_;
     std::vector<Particle> particles_;
     float rateCarry_ = 0.0f;
     float burstClock_ = 0.0f;

@@ -150,6 +150,8 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
                 "colorOverLifetime", &ParticleEmitter::colorOverLifetime))
             .Add("gravity", &ParticleEmitter::gravity)
             .Add("maxParticles", &ParticleEmitter::maxParticles)
+            .Add("atlas", &ParticleEmitter::atlasPath)
+            .Add("sprite", &ParticleEmitter::sprite)
             .Add("sortingOrder", &ParticleEmitter::sortingOrder);
     });
 }

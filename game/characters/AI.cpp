@@ -1,28 +1,576 @@
-// Placeholder bodies so that the game links while the runner agent is being built; the runner
-// agent's own change replaces this file.
 #include "game/characters/AI.h"
 
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "game/characters/ChangeColor.h"
+#include "game/characters/CharacterManager.h"
+#include "game/characters/Zombie.h"
+#include "game/core/GameManager.h"
+#include "game/core/Global.h"
+#include "game/tables/DataManager.h"
+
+namespace {
+
+constexpr float RAD_TO_DEG = 57.29578f;
+constexpr int RUNNER_SORTING_ORDER = 5;
+constexpr int CORPSE_SORTING_ORDER = 1;
+
+// Obstacles pass points as 3D or 2D vectors; either reads as the other.
+engine::Vector3 AsVector3(const ObstacleParam& p) {
+    if (const auto* v3 = std::get_if<engine::Vector3>(&p))
+        return *v3;
+    if (const auto* v2 = std::get_if<engine::Vector2>(&p))
+        return {v2->x, v2->y, 0.0f};
+    return {};
+}
+
+engine::Vector2 AsVector2(const ObstacleParam& p) {
+    return AsVector3(p).XY();
+}
+
+engine::Color AsColor(const ObstacleParam& p) {
+    if (const auto* c = std::get_if<engine::Color>(&p))
+        return *c;
+    return {};
+}
+
+int AsInt(const ObstacleParam& p) {
+    if (const auto* i = std::get_if<int>(&p))
+        return *i;
+    if (const auto* f = std::get_if<float>(&p))
+        return static_cast<int>(*f);
+    return 0;
+}
+
+const ObstacleParam& First(const ObstacleParams& parameters) {
+    static const ObstacleParam NONE{};
+    return parameters.empty() ? NONE : parameters[0];
+}
+
+const ObstacleParam& Second(const ObstacleParams& parameters) {
+    static const ObstacleParam NONE{};
+    return parameters.size() < 2 ? NONE : parameters[1];
+}
+
+}  // namespace
+
 bool AI::IsZombie() const {
-    return false;
+    return object().CompareTag(Global::TAG_ZOMBIE);
 }
+
 engine::Vector2 AI::Velocity() const {
-    return {};
+    engine::Rigidbody2D* body = rb.get();
+    return body ? body->velocity() : engine::Vector2{};
 }
-void AI::Initialize(CharacterType, float, float, engine::Color) {}
-void AI::Initialize(CharacterType, float, float) {}
-void AI::Initialize(CharacterType) {}
-void AI::Reset() {}
-void AI::Setting(engine::Vector2) {}
-void AI::SetAnimation(Angle, std::string_view) {}
-void AI::SetAnimation(std::string_view) {}
-void AI::OnObstacle(ObstacleType, const ObstacleParams&, std::function<void()>) {}
-void AI::StageClear() {}
-void AI::WaitHumanSetting(CharacterType) {}
-float AI::GetAngle(engine::Vector2, bool) {
-    return 0.0f;
+
+void AI::Initialize(CharacterType type, float limit, float accel, engine::Color baseColor) {
+    characterType = type;
+    limitSpeed = limit;
+    accelSpeed = accel;
+    color = baseColor;
+    if (engine::SpriteRenderer* s = sprite.get())
+        s->color = baseColor;
+    TakeZombie();
 }
-engine::Vector2 AI::GetDirection(float) {
-    return {};
+
+void AI::Initialize(CharacterType type, float limit, float accel) {
+    characterType = type;
+    limitSpeed = limit;
+    accelSpeed = accel;
+    TakeZombie();
 }
-void AI::Awake() {}
-void AI::Update() {}
+
+void AI::Initialize(CharacterType type) {
+    characterType = type;
+    if (engine::SpriteRenderer* s = sprite.get())
+        color = s->color;
+    TakeZombie();
+}
+
+void AI::TakeZombie() {
+    if (characterType != CharacterType::zombie)
+        return;
+    zombie = GetComponent<Zombie>();
+    if (Zombie* z = zombie.get())
+        z->EnableInfecton(true);
+}
+
+float AI::SpeedRatio(CharacterType type) const {
+    const DataManager* tables = DataManager::instance();
+    const CharacterData* row = tables ? tables->GetCharacterInfo(type) : nullptr;
+    if (!row) {
+        // A runner without a row runs at its base speed rather than standing still.
+        engine::log::Warn("AI on {}: no character row for {}; speed ratio 1", object().name,
+                          EnumName(type));
+        return 1.0f;
+    }
+    return row->speedRatio;
+}
+
+engine::Collider2D* AI::Collider() const {
+    return GetComponent<engine::Collider2D>();
+}
+
+void AI::Reset() {
+    currentState = State::idle;
+    currentLimitSpeed = limitSpeed * SpeedRatio(characterType);
+    if (engine::Rigidbody2D* body = rb.get()) {
+        body->SetGravityScale(0.0f);
+        body->SetVelocity({0.0f, 0.0f});
+        body->SetAngularDrag(1.0f);
+        body->SetLinearDrag(1.0f);
+        body->SetMass(1.0f);
+    }
+    currentColor = color;
+    if (engine::SpriteRenderer* s = sprite.get()) {
+        s->color = color;
+        s->sortingOrder = RUNNER_SORTING_ORDER;
+        s->transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+    }
+    if (ChangeColor* fader = changeColor.get())
+        fader->Reset();
+    if (engine::Collider2D* collider = Collider()) {
+        collider->SetEnabled(false);
+        if (collider->isTrigger)
+            collider->SetTrigger(false);
+    }
+    // A completion left over from a death that was cut short must not fire on a later clip.
+    if (engine::SpriteAnimator* anim = animator.get())
+        anim->onComplete = nullptr;
+    if (characterType == CharacterType::zombie) {
+        TakeZombie();
+    } else if (Zombie* z = GetComponent<Zombie>()) {
+        // The runner had turned: it becomes the human it was.
+        scene().DestroyImmediate(z);
+        zombie = nullptr;
+        if (engine::SpriteAnimator* anim = animator.get())
+            if (CharacterManager* catalogue = CharacterManager::instance())
+                anim->SetLibrary(catalogue->GetSpriteAnimation(characterType));
+        object().tag = Global::TAG_HUMAN;
+    }
+    if (engine::Object* e = emoji.get())
+        e->SetActive(false);
+}
+
+void AI::Setting(engine::Vector2 velocity) {
+    Reset();
+    currentState = State::run;
+    lastDirection =
+        velocity.SqrMagnitude() < 0.00001f * 0.00001f ? engine::Vector2{} : velocity.Normalized();
+    if (engine::Rigidbody2D* body = rb.get())
+        body->SetVelocity(lastDirection * currentLimitSpeed);
+    if (engine::Collider2D* collider = Collider())
+        collider->SetEnabled(true);
+    SetAnimation(SectorOf(lastDirection), "Run");
+}
+
+AI::Angle AI::SectorOf(engine::Vector2 direction) {
+    return static_cast<Angle>(static_cast<int>(std::floor(GetAngle(direction, true) / 45.0f)));
+}
+
+void AI::SetAnimation(Angle curAngle, std::string_view name) {
+    const char* suffix = nullptr;
+    bool flip = false;
+    switch (curAngle) {
+        case Angle::angle_0:
+            suffix = "_90";
+            break;
+        case Angle::angle_45:
+            suffix = "_45";
+            break;
+        case Angle::angle_90:
+            suffix = "_0";
+            break;
+        case Angle::angle_135:
+            suffix = "_45";
+            flip = true;
+            break;
+        case Angle::angle_180:
+            suffix = "_90";
+            flip = true;
+            break;
+        case Angle::angle_225:
+            suffix = "_135";
+            flip = true;
+            break;
+        case Angle::angle_270:
+            suffix = "_180";
+            break;
+        case Angle::angle_315:
+            suffix = "_135";
+            break;
+        default:
+            break;
+    }
+    if (suffix) {
+        if (engine::SpriteRenderer* s = sprite.get())
+            s->flipX = flip;
+        if (engine::SpriteAnimator* anim = animator.get())
+            anim->Play(std::string(name) + suffix);
+    }
+    prevAngle = curAngle;
+}
+
+void AI::SetAnimation(std::string_view name) {
+    if (engine::SpriteAnimator* anim = animator.get())
+        anim->Play(name);
+}
+
+float AI::GetAngle(engine::Vector2 direction, bool animation) {
+    float angle = std::atan2(direction.y, direction.x) * RAD_TO_DEG;
+    if (animation)
+        angle += 22.5f;
+    if (angle < 0.0f)
+        angle += 360.0f;
+    return angle;
+}
+
+engine::Vector2 AI::GetDirection(float angle) {
+    const float rad = angle / RAD_TO_DEG;
+    return {std::cos(rad), std::sin(rad)};
+}
+
+void AI::Awake() {
+    if (engine::SpriteAnimator* anim = animator.get())
+        anim->onFrameEvent = [this](const std::string&, const std::string& event) {
+            OnAnimationEvent(event);
+        };
+    // A zombie template carries its Zombie component, which may wake after this one.
+    if (!IsZombie() && !GetComponent<Zombie>()) {
+        if (CharacterManager* catalogue = CharacterManager::instance()) {
+            emoji = catalogue->GetRandomEmoji(transform());
+            if (engine::Object* e = emoji.get())
+                e->SetActive(false);
+        }
+    }
+}
+
+void AI::OnDestroy() {
+    if (engine::SpriteAnimator* anim = animator.get()) {
+        anim->onFrameEvent = nullptr;
+        anim->onComplete = nullptr;
+    }
+}
+
+void AI::Update() {
+    if (scene().time.timeScale == 0.0f)
+        return;
+    switch (currentState) {
+        case State::run:
+        case State::stand:
+            LimitVelocity();
+            break;
+        case State::finish:
+            FinishUpdate();
+            break;
+        case State::die:
+            return;
+        case State::idle:
+        case State::stumble:
+        case State::fall:
+            break;
+    }
+    engine::Transform& t = transform();
+    engine::Vector3 p = t.position();
+    t.SetPosition({p.x, p.y, p.y});
+    if (p.x < Global::BorderLine01.x || p.x > Global::BorderLine02.x ||
+        p.y < Global::BorderLine01.y || p.y > Global::BorderLine02.y) {
+        if (GameManager* game = GameManager::instance()) {
+            if (IsZombie())
+                game->ZombieOut(this);
+            else
+                game->HumanOut(this);
+        }
+        object().SetActive(false);
+    }
+}
+
+void AI::FinishUpdate() {
+    const engine::Vector2 v = Velocity();
+    if (v.Magnitude() > 0.2f) {
+        const Angle k = SectorOf(v.Normalized());
+        if (k != prevAngle)
+            SetAnimation(k, "Run");
+        return;
+    }
+    if (engine::SpriteRenderer* s = sprite.get())
+        s->flipX = false;
+    SetAnimation("Finish");
+    if (engine::Object* e = emoji.get())
+        e->SetActive(true);
+}
+
+void AI::LimitVelocity() {
+    engine::Rigidbody2D* body = rb.get();
+    if (!body)
+        return;
+    const engine::Vector2 v = body->velocity();
+    if (v.SqrMagnitude() >= 1e-10f) {
+        const float s = v.Magnitude();
+        const engine::Vector2 u = v / s;
+        lastDirection = u;
+        if (s < currentLimitSpeed)
+            body->AddForce(u * accelSpeed);
+        if (s > 0.1f) {
+            const Angle k = SectorOf(u);
+            if (k != prevAngle || currentState != State::run) {
+                currentState = State::run;
+                SetAnimation(k, "Run");
+            }
+        } else if (currentState != State::stand) {
+            currentState = State::stand;
+            SetAnimation(prevAngle, "Stand");
+        }
+        return;
+    }
+    if (currentState != State::stand) {
+        currentState = State::stand;
+        SetAnimation(prevAngle, "Stand");
+    }
+    const int r = engine::Random::Global().Range(-20, 20);
+    lastDirection = GetDirection(GetAngle(lastDirection, false) + static_cast<float>(r));
+    body->AddForce(lastDirection * accelSpeed);
+}
+
+void AI::OnAnimationEvent(const std::string& event) {
+    if (currentState == State::idle)
+        return;
+    if (event == "Stumble") {
+        const int r = engine::Random::Global().Range(0, 100);
+        GameManager* game = GameManager::instance();
+        if (game && r < game->StumbleRatio())
+            OnObstacle(ObstacleType::Stumble, {}, nullptr);
+    } else if (event == "Run") {
+        if (engine::Rigidbody2D* body = rb.get())
+            body->SetLinearDrag(1.0f);
+        if (currentState != State::finish)
+            currentState = State::run;
+        SetAnimation(prevAngle, "Run");
+    }
+}
+
+void AI::MoveTowards(engine::Vector3 point) {
+    if (engine::Rigidbody2D* body = rb.get()) {
+        const engine::Vector3 p = transform().position();
+        body->SetVelocity({point.x - p.x, point.y - p.y});
+    }
+}
+
+void AI::SetDrag(float drag) {
+    if (engine::Rigidbody2D* body = rb.get())
+        body->SetLinearDrag(drag);
+}
+
+void AI::OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
+                    std::function<void()> action) {
+    const bool human = !IsZombie();
+    GameManager* game = nullptr;
+    auto books = [&game]() -> GameManager* {
+        if (!game)
+            game = GameManager::instance();
+        return game;
+    };
+    switch (obstacleType) {
+        case ObstacleType::Goal:
+            if (!human)
+                return;
+            currentState = State::finish;
+            currentLimitSpeed = 0.0f;
+            SetDrag(3.0f);
+            MoveTowards(AsVector3(First(parameters)));
+            if (ChangeColor* fader = changeColor.get())
+                fader->Reset();
+            return;
+        case ObstacleType::Goal_Pass:
+            if (!human)
+                return;
+            if (engine::Rigidbody2D* body = rb.get())
+                body->SetVelocity(AsVector2(First(parameters)) * body->velocity().Magnitude());
+            if (ChangeColor* fader = changeColor.get())
+                fader->Reset();
+            return;
+        case ObstacleType::Portal: {
+            engine::Transform& t = transform();
+            t.SetPosition(t.position() + AsVector3(First(parameters)));
+            return;
+        }
+        case ObstacleType::WaitHuman: {
+            const engine::Color tint = AsColor(Second(parameters));
+            Setting(AsVector2(First(parameters)));
+            if (ChangeColor* fader = changeColor.get())
+                fader->StartChangeColor(0.0f, 0.5f, tint, nullptr);
+            currentColor = tint;
+            return;
+        }
+        case ObstacleType::Stumble:
+            if (currentState != State::finish)
+                currentState = State::stumble;
+            SetAnimation(prevAngle, "Stumble");
+            SetDrag(3.0f);
+            return;
+        case ObstacleType::SandMonster:
+            currentState = State::die;
+            MoveTowards(AsVector3(First(parameters)));
+            SetAnimation(prevAngle, "Fall");
+            if (engine::SpriteAnimator* anim = animator.get())
+                anim->onComplete = [this, action](const std::string&) {
+                    DeathComplete(action, false);
+                };
+            return;
+        case ObstacleType::Thorn:
+            currentState = State::die;
+            SetDrag(10.0f);
+            SetAnimation(prevAngle, "Trip");
+            if (engine::SpriteAnimator* anim = animator.get())
+                anim->onComplete = [this, action](const std::string&) {
+                    DeathComplete(action, true);
+                };
+            return;
+        case ObstacleType::Fall:
+            currentState = State::fall;
+            SetDrag(3.0f);
+            if (engine::Rigidbody2D* body = rb.get())
+                body->SetGravityScale(0.75f);
+            if (engine::SpriteRenderer* s = sprite.get())
+                s->sortingOrder = AsInt(First(parameters));
+            if (engine::Collider2D* collider = Collider())
+                collider->SetEnabled(false);
+            SetAnimation(prevAngle, "Fall");
+            if (human) {
+                if (GameManager* g = books())
+                    g->HumanOut(this);
+            } else if (Zombie* z = GetComponent<Zombie>()) {
+                z->EnableInfecton(false);
+            }
+            return;
+        case ObstacleType::Step:
+        case ObstacleType::Charm:
+            if (!human)
+                return;
+            currentState = State::stand;
+            currentLimitSpeed = 0.0f;
+            SetDrag(3.0f);
+            MoveTowards(AsVector3(First(parameters)));
+            if (GameManager* g = books()) {
+                if (obstacleType == ObstacleType::Step)
+                    g->HumanNextStep(this);
+                else
+                    g->HumanOut(this);
+            }
+            return;
+        case ObstacleType::FallRiver:
+            currentState = State::fall;
+            if (engine::Rigidbody2D* body = rb.get()) {
+                body->SetGravityScale(0.0f);
+                body->SetLinearDrag(0.0f);
+                body->SetVelocity(AsVector2(First(parameters)));
+            }
+            SetAnimation("InRiver");
+            return;
+        case ObstacleType::ChangeZombie: {
+            if (currentState == State::finish || currentState == State::die ||
+                currentState == State::fall)
+                return;
+            currentLimitSpeed = 0.0f;
+            if (ChangeColor* fader = changeColor.get())
+                fader->StartChangeColor(0.5f, 0.5f, AsColor(First(parameters)),
+                                        [this] { TurnComplete(); });
+            return;
+        }
+        case ObstacleType::Goal_Stair:
+            if (human)
+                object().SetActive(false);
+            return;
+        case ObstacleType::Stair_Portal_Out:
+            if (engine::Rigidbody2D* body = rb.get())
+                body->SetVelocity(AsVector2(First(parameters)) * body->velocity().Magnitude());
+            return;
+        case ObstacleType::Obstacle:
+        case ObstacleType::WaitZombie:
+        case ObstacleType::CameraMove:
+        case ObstacleType::CameraMoveEnd:
+        case ObstacleType::Press:
+        case ObstacleType::Stair_Portal_In:
+        case ObstacleType::Goal_Zombie:
+        case ObstacleType::Fall_Zombie:
+        case ObstacleType::Thorn_Zombie:
+        case ObstacleType::SandMonster_Zombie:
+            return;
+    }
+}
+
+void AI::DeathComplete(std::function<void()> action, bool corpse) {
+    if (action)
+        action();
+    // This runs inside the animator's completion slot: clearing it destroys the closure that
+    // called us, so nothing of it is touched afterwards (action is our own copy).
+    if (engine::SpriteAnimator* anim = animator.get())
+        anim->onComplete = nullptr;
+    if (!IsZombie()) {
+        if (GameManager* game = GameManager::instance())
+            game->HumanOut(this);
+    } else if (Zombie* z = GetComponent<Zombie>()) {
+        z->EnableInfecton(false);
+    }
+    engine::Collider2D* collider = Collider();
+    if (corpse) {
+        if (collider)
+            collider->SetEnabled(false);
+        if (engine::SpriteRenderer* s = sprite.get())
+            s->sortingOrder = CORPSE_SORTING_ORDER;
+        return;
+    }
+    object().SetActive(false);
+    if (collider)
+        collider->SetEnabled(false);
+}
+
+void AI::TurnComplete() {
+    if (currentState == State::die || currentState == State::fall)
+        return;
+    Zombie* z = GetComponent<Zombie>();
+    if (!z)
+        z = object().AddComponent<Zombie>();
+    zombie = z;
+    z->EnableInfecton(true);
+    if (engine::SpriteAnimator* anim = animator.get())
+        if (CharacterManager* catalogue = CharacterManager::instance())
+            anim->SetLibrary(catalogue->GetSpriteAnimation(CharacterType::zombie));
+    currentLimitSpeed = limitSpeed * SpeedRatio(CharacterType::zombie);
+    SetAnimation(prevAngle, "Run");
+    currentState = State::run;
+    GameManager* game = GameManager::instance();
+    if (game)
+        game->HumanOut(this);
+    if (game && game->IsStageEnd() && currentState != State::die)
+        StageClear();
+}
+
+void AI::StageClear() {
+    if (!IsZombie())
+        return;
+    Zombie* z = GetComponent<Zombie>();
+    if (currentState == State::idle || currentState == State::run ||
+        currentState == State::stumble || currentState == State::stand) {
+        if (z)
+            z->BloodEffect();
+        currentState = State::die;
+        SetDrag(20.0f);
+        SetAnimation(prevAngle, "Trip");
+    }
+    if (z)
+        z->EnableInfecton(false);
+    if (engine::Collider2D* collider = Collider())
+        collider->SetTrigger(true);
+}
+
+void AI::WaitHumanSetting(CharacterType type) {
+    if (engine::SpriteAnimator* anim = animator.get())
+        if (CharacterManager* catalogue = CharacterManager::instance())
+            anim->SetLibrary(catalogue->GetSpriteAnimation(type));
+}

@@ -101,4 +101,25 @@ class AI : public engine::Component {
 
     void Awake() override;
     void Update() override;
+
+  private:
+    // The animator's callbacks point at this agent: they go with it.
+    void OnDestroy() override;
+    // The sector of a heading: floor(GetAngle(direction, true) / 45).
+    static Angle SectorOf(engine::Vector2 direction);
+    // For zombie-type runners: takes the Zombie component of the runner and switches it on.
+    void TakeZombie();
+    // The character table's speed ratio for the type; 1 (logged) without a row.
+    float SpeedRatio(CharacterType type) const;
+    engine::Collider2D* Collider() const;
+    void SetDrag(float drag);
+    // Velocity that would carry the runner to the point in one second, before drag.
+    void MoveTowards(engine::Vector3 point);
+    void LimitVelocity();
+    void FinishUpdate();
+    void OnAnimationEvent(const std::string& event);
+    // The end of the sand monster's "Fall" (vanish) or the thorn's "Trip" (corpse).
+    void DeathComplete(std::function<void()> action, bool corpse);
+    // The end of the fade to the zombie tint.
+    void TurnComplete();
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SpriteRenderer.h"
@@ -22,4 +23,8 @@ class Zombie : public engine::Component {
     void Awake() override;
     void OnDisable() override;
     void OnCollisionEnter(const engine::Collision2D& collision) override;
+
+  private:
+    // Switches the burst's emission off after a second.
+    engine::Routine StopBlood();
 };

@@ -127,3 +127,39 @@ TEST(ParticleEmitterSim, DrawsColouredDots) {
     EXPECT_LT(centre.r, 0.1f);
     EXPECT_EQ(image.GetPixel(2, 2), 0x000000FFu);
 }
+
+// With an atlas and a sprite, particles are that sprite (tinted) instead of the dot; a sprite
+// the atlas lacks draws nothing.
+TEST(ParticleEmitterSim, DrawsAnAtlasSpriteWhenGivenOne) {
+    Image pixels(2, 1, Color::Red());
+    pixels.SetPixel(1, 0, Color::Blue());
+    auto texture = Texture::FromPixels(std::move(pixels));
+    texture->linearFilter = false;
+    auto atlas = std::make_shared<SpriteAtlas>(texture, 1.0f);
+    atlas->Add(Sprite{"right", RectF{1, 0, 1, 1}});
+    SpriteAtlas::Provide("Test/ParticleSprites.json", atlas);
+    for (const std::string sprite : {"right", "missing"}) {
+        SCOPED_TRACE(sprite);
+        Field f;
+        Camera* cam = AddCamera(f.scene, 4.0f);
+        f.emitter->transform().SetPosition({0, 0, 0});
+        f.emitter->atlasPath = "Test/ParticleSprites.json";
+        f.emitter->sprite = sprite;
+        f.emitter->burstCount = 1;
+        f.emitter->startSpeed = 0.0f;
+        f.emitter->startSize = 4.0f;
+        f.emitter->lifetime = 100.0f;
+        f.emitter->colorOverLifetime = Gradient({{Color::White(), 0.0f}}, {{1.0f, 0.0f}});
+        f.Frames(1);
+        Image image = cam->RenderToImage(32, 32);
+        Color centre = Color::FromRGBA8(image.GetPixel(16, 16));
+        Color corner = Color::FromRGBA8(image.GetPixel(9, 9));  // outside the round dot
+        if (sprite == "right") {
+            EXPECT_GT(centre.b, 0.9f);
+            EXPECT_LT(centre.r, 0.1f) << "the sprite's texels, not the whole texture";
+            EXPECT_GT(corner.b, 0.9f) << "a square sprite, not a round dot";
+        } else {
+            EXPECT_EQ(image.GetPixel(16, 16), 0x000000FFu);
+        }
+    }
+}
