@@ -7,7 +7,8 @@
 namespace engine {
 
 AnimationSystem& AnimationSystem::Instance() {
-    static AnimationSystem system;
+    // Never destroyed: components held by cached templates leave it during static destruction.
+    static AnimationSystem& system = *new AnimationSystem;
     return system;
 }
 
