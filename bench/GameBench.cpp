@@ -94,6 +94,7 @@ struct GameWorld {
         fs::remove_all(dir);
         fs::create_directories(dir);
         engine::Paths::SetAssetsDir(LL_ASSETS_DIR);
+        engine::Paths::SetGeneratedDir(LL_GENERATED_DIR);
         engine::Paths::SetDataDir(dir);
         engine::Settings::Clear();
         engine::Settings::Load(fs::path(LL_ASSETS_DIR) / "Settings/build.json");
