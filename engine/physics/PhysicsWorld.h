@@ -30,7 +30,7 @@ struct PhysicsBody;
 // their pose back to their objects (the object's z is kept); then the queued events are
 // delivered.
 //
-// Units: everything above this layer is in game units (a runner's radius is 0.05). Box2D is tuned
+// Units: everything above this layer is in game units (a runner's radius is 0.07). Box2D is tuned
 // for bodies of 0.1 to 10 metres, so lengths are multiplied by LENGTH_SCALE where they cross into
 // Box2D (positions, shape sizes, velocities, forces, impulses, gravity, queries) and divided on
 // the way back; masses and angles are the same on both sides. Box2D moves a body at most 2 of
@@ -39,7 +39,7 @@ struct PhysicsBody;
 //
 // Continuous collision (Box2D's time-of-impact pass) is off by default: the game's bodies are
 // small and slow, and a body cannot pass through a collider while it moves less than its own
-// radius plus the other's thickness in one step (0.02 s) — a runner of radius 0.05 up to 2.5
+// radius plus the other's thickness in one step (0.02 s) — a runner of radius 0.07 up to 3.5
 // units/s against a thin line (a falling runner ends at 2.45). A scene with faster bodies turns
 // it on with SetContinuousCollision(true) (every dynamic body against static ones: Box2D has no
 // per-body switch for it).
