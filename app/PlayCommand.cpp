@@ -1,7 +1,7 @@
 #include "app/PlayCommand.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -52,6 +52,8 @@ struct PlayOptions {
     std::string replay;
     std::string record;
     std::string screenshot;
+    std::string windowScreenshot;
+    bool overlay = false;
 };
 
 bool HasDisplay() {
@@ -130,8 +132,8 @@ DevOverlay* MakeOverlay(Scene& scene) {
     rect->anchorMin = {0.0f, 1.0f};
     rect->anchorMax = {1.0f, 1.0f};
     rect->pivot = {0.5f, 1.0f};
-    rect->anchoredPosition = {0.0f, -40.0f};
-    rect->sizeDelta = {-20.0f, 250.0f};
+    rect->anchoredPosition = {0.0f, -60.0f};
+    rect->sizeDelta = {-20.0f, 300.0f};
     panel->AddComponent<ui::Image>()->color = Color{0.0f, 0.0f, 0.0f, 0.65f};
     Object* label = scene.CreateObject("Text", panel);
     auto* labelRect = label->AddComponent<ui::RectTransform>();
@@ -159,6 +161,9 @@ const char* ResultName(const GameManager& game) {
 int RunPlay(const PlayOptions& options) {
     if (options.frames > 0 && options.untilResult)
         Refuse("play", "--frames and --until-result exclude each other");
+    if (!options.windowScreenshot.empty() &&
+        (options.frames <= 0 || options.headless || !options.screenshot.empty()))
+        Refuse("play", "--window-screenshot needs --frames, a window and no --screenshot");
     const bool window = !options.headless && options.screenshot.empty() && HasDisplay();
     if (!options.screenshot.empty() &&
         !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
@@ -223,12 +228,12 @@ int RunPlay(const PlayOptions& options) {
                     break;
             }
         } else {
-            auto win = Window::Open("Lifelines", Screen::Current().width(),
-                                    Screen::Current().height());
+            auto win =
+                Window::Open("Lifelines", Screen::Current().width(), Screen::Current().height());
             if (!win)
                 Refuse("play", "no window (is there a display?)");
             DevOverlay* overlay = MakeOverlay(scene);
-            overlay->panel->SetActive(false);
+            overlay->panel->SetActive(options.overlay);
             win->SetKeyHandler([&](Window::Key key, char letter) {
                 if (key == Window::Key::F1)
                     overlay->panel->SetActive(!overlay->panel->activeSelf());
@@ -246,7 +251,15 @@ int RunPlay(const PlayOptions& options) {
                 else if (key == Window::Key::Letter && letter == 'r')
                     game->StageRestart(false);
             });
-            frames = win->RunLoop(scene, render, options.frames);
+            bool written = false;
+            frames = win->RunLoop(scene, render, options.frames, [&] {
+                if (!options.windowScreenshot.empty())
+                    written = png::Write(options.windowScreenshot, win->renderer().ReadPixels());
+            });
+            if (!options.windowScreenshot.empty()) {
+                if (!written)
+                    Refuse("play", "cannot write " + options.windowScreenshot);
+            }
         }
 
         if (!options.screenshot.empty()) {
@@ -280,6 +293,8 @@ int RunPlay(const PlayOptions& options) {
                             {"m_nextStepHumanList", game->m_nextStepHumanList.size()}};
         if (!options.screenshot.empty())
             out["screenshot"] = options.screenshot;
+        if (!options.windowScreenshot.empty())
+            out["windowScreenshot"] = options.windowScreenshot;
     }
     Input::Instance().Reset();
     return PrintJson(out);
@@ -301,6 +316,10 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
     cmd->add_option("--record", options->record, "Record the touches to a file");
     cmd->add_option("--screenshot", options->screenshot,
                     "Write the last frame as a PNG (plays headless)");
+    cmd->add_option("--window-screenshot", options->windowScreenshot,
+                    "With --frames and a display: write the window's last frame as a PNG");
+    cmd->add_flag("--overlay", options->overlay,
+                  "Open the window with the developer overlay shown");
     cmd->callback([options, &chosen] { chosen = [options] { return RunPlay(*options); }; });
 }
 

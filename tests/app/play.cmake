@@ -57,3 +57,21 @@ foreach(entry ${LL_PLAY_BAD})
               COMMAND lifelines --data-dir ${LL_PLAY_DATA}/e play --headless ${arguments}
               PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}")
 endforeach()
+
+# A real window on a virtual display: the game opens, plays 60 frames with the overlay shown, and
+# its last frame holds a picture.
+find_program(LL_PLAY_XVFB_RUN xvfb-run)
+if(LL_PLAY_XVFB_RUN)
+  ll_cli_test(NAME play.window_plays_and_draws
+              STDOUT "^{\"level\":1,\"template\":\"Stage_001\",[^\n]*\"frames\":60,[^\n]*\"windowScreenshot\""
+              COMMAND ${LL_PLAY_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:lifelines>
+                      --data-dir ${LL_PLAY_DATA}/w play --frames 60 --overlay
+                      --window-screenshot ${LL_PLAY_DATA}/window.png
+              PROPERTIES FIXTURES_REQUIRED play_clean FIXTURES_SETUP play_window_shot
+                         ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+                         TIMEOUT 120)
+  ll_cli_test(NAME play.window_screenshot_not_blank STDOUT "\"colors\":[0-9]+"
+              COMMAND lifelines --data-dir ${LL_PLAY_DATA}/w gallery --check
+                      ${LL_PLAY_DATA}/window.png
+              PROPERTIES FIXTURES_REQUIRED play_window_shot)
+endif()
