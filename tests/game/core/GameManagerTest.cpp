@@ -4,8 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "game/ads/AdManager.h"
 #include "game/characters/AI.h"
+#include "game/characters/CharacterManager.h"
 #include "game/save/UserDataManager.h"
+#include "game/stage/SpawnManager.h"
 #include "game/stage/StageManager.h"
 #include "game/tables/DataManager.h"
 #include "tests/game/core/GameTestKit.h"
@@ -316,4 +322,132 @@ TEST_F(GameManagerTest, VibrateKeepsPulsesApart) {
     Run(6);  // 0.15 s after the first
     game->Vibrate();
     EXPECT_EQ(pulses->pulses(), before + 2);
+}
+
+// Level 3 cleared inside its bundle: nothing saved, the step popup; continuing skips the
+// interstitial and starts level 4 by itself. Level 4 failed: the rewarded retry is offered; the
+// plain retry goes back through the lobby to level 3, the bundle's first.
+TEST_F(GameManagerTest, BundlesStartDirectlyAndRetryFromTheirFirstLevel) {
+    UserDataManager::instance()->SetCurrentStageNo(3);
+    game->SetStage(3);
+    Run(3);
+    ASSERT_EQ(ui->prefabName, "Stage_003");
+    game->StageStart();
+    game->StageClear();
+    RunSeconds(3.1);
+    ASSERT_TRUE(ui->hasResult);
+    EXPECT_EQ(ui->resultPopup, UIPopup::StageStepClear);
+    EXPECT_EQ(UserDataManager::instance()->GetCurrentStageNo(), 3) << "nothing saved yet";
+
+    const int interstitials = AdManager::instance()->interstitialRequests;
+    const int closed = ui->closePopupCount;
+    game->InLobby(true, false, false);
+    Run(3);
+    EXPECT_EQ(game->CurrentStageNo(), 4);
+    EXPECT_EQ(ui->prefabName, "Stage_004");
+    EXPECT_EQ(ui->root, UIRoot::inGame);
+    EXPECT_GT(ui->closePopupCount, closed) << "the stage started by itself";
+    EXPECT_EQ(AdManager::instance()->interstitialRequests, interstitials + 1)
+        << "asked once, with skip set";
+
+    game->StageFail();
+    RunSeconds(4.1);
+    ASSERT_TRUE(ui->hasResult);
+    EXPECT_EQ(ui->resultPopup, UIPopup::StageFailAdRetry);
+    game->StageRestart(false);
+    Run(3);
+    EXPECT_EQ(game->CurrentStageNo(), 3);
+    EXPECT_EQ(ui->prefabName, "Stage_003");
+}
+
+namespace {
+
+// A stage of ten spawned humans and a step marker, played from its start.
+class CrowdTest : public GameManagerTest {
+  protected:
+    void SetUp() override {
+        humans.clear();
+        GameManagerTest::SetUp();
+        CharacterManager::instance()->humanList = {engine::TemplateRef("Prefabs/Human/Runner")};
+        auto stage = engine::Resources::TryLoadTemplate("Prefabs/Stage/Stage_Crowd");
+        ASSERT_TRUE(stage) << stage.error();
+        if (StageManager* old = game->m_stageManager.get())
+            old->Clear();
+        if (engine::Object* old = game->m_stage.get())
+            scene->DestroyImmediate(old);
+        engine::Object* root = engine::Instantiate(*stage.value());
+        ASSERT_NE(root, nullptr);
+        game->m_stage = root;
+        game->m_stageManager = root->GetComponent<StageManager>();
+        game->Reset();
+        game->m_stageManager->Reset();
+        game->StageStart();
+        Run(15);  // one human a frame
+        for (engine::Object* o : game->m_stageManager->spawnManagers.front()->GetHumanList())
+            humans.push_back(o->GetComponent<AI>());
+    }
+    std::vector<AI*> humans;
+};
+
+}  // namespace
+
+// Every moving human gathered at the marker changes the step once: they are launched in the
+// marker's direction, the step goes up, the spawners of the new step run; a repeated report
+// changes nothing.
+TEST_F(CrowdTest, TheStepChangesWhenEveryMovingHumanHasGathered) {
+    ASSERT_EQ(humans.size(), 10u);
+    ASSERT_EQ(game->m_createCount, 10);
+    for (int i = 0; i < 7; ++i)
+        game->HumanOut(humans[static_cast<std::size_t>(i)]);
+    game->HumanNextStep(humans[7]);
+    game->HumanNextStep(humans[8]);
+    game->HumanNextStep(humans[8]);
+    EXPECT_EQ(game->m_nextStepHumanList.size(), 2u) << "a repeated report counts once";
+    EXPECT_EQ(game->m_stageManager->CurrentStep(), 1);
+    game->HumanNextStep(humans[9]);
+    EXPECT_EQ(game->m_stageManager->CurrentStep(), 2);
+    EXPECT_TRUE(game->m_nextStepHumanList.empty());
+    for (int i = 7; i < 10; ++i) {
+        AI* a = humans[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(a->object().activeSelf());
+        EXPECT_NEAR(a->Direction().x, 1.0f, 1e-5f) << "angle 90 launches them to the right";
+        EXPECT_NEAR(a->Direction().y, 0.0f, 1e-5f);
+    }
+    game->HumanNextStep(humans[9]);
+    EXPECT_EQ(game->m_stageManager->CurrentStep(), 2) << "nothing more";
+}
+
+// While the fail delay runs, extra runners that bring the demand back within reach cancel the
+// fail; extra runners that do not, leave it running.
+TEST_F(CrowdTest, ExtraRunnersCancelAFailOnlyWhenTheyBringTheDemandBack) {
+    struct Case {
+        std::string name;
+        int hidden;  // humans hidden before the reward (not copied)
+        bool cancelled;
+    };
+    const std::vector<Case> cases = {
+        {"ten living humans copied twice: 30 - 2 lost >= 9", 0, true},
+        {"every human gone from the field: nothing to copy", 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        game->SetAddPassCount(10);  // T = 9
+        game->HumanOut(humans[0]);
+        game->HumanOut(humans[1]);
+        ASSERT_TRUE(game->m_stageFail) << "10 - 2 < 9";
+        for (int i = 0; i < c.hidden; ++i)
+            humans[static_cast<std::size_t>(i)]->object().SetActive(false);
+        RunSeconds(1.0);
+        ui->hasResult = false;
+        game->DoubleHuman();
+        EXPECT_EQ(!game->m_stageFail, c.cancelled);
+        RunSeconds(3.5);
+        EXPECT_EQ(ui->hasResult, !c.cancelled);
+        if (c.cancelled) {
+            EXPECT_EQ(game->m_createCount, 30);
+            EXPECT_FALSE(ui->countdownShown);
+        }
+        TearDown();
+    }
 }
