@@ -1,5 +1,7 @@
 #include "app/CommandExit.h"
 
+#include <cstdlib>
+
 #include <cstdio>
 #include <iostream>
 
@@ -79,6 +81,12 @@ std::string Joined(const std::vector<std::string>& lines) {
     for (const std::string& l : lines)
         out += (out.empty() ? "" : "; ") + l;
     return out;
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
 }
 
 }  // namespace app

@@ -62,6 +62,9 @@ class ToolLog {
     std::size_t taken_ = 0;
 };
 
+// True when a display is set (X11 or Wayland): commands open a window only then.
+bool HasDisplay();
+
 // The lines joined with "; ", for a message that explains them.
 std::string Joined(const std::vector<std::string>& lines);
 

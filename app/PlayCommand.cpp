@@ -56,11 +56,6 @@ struct PlayOptions {
     bool overlay = false;
 };
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
 
 // Stands in for the lobby's start button while the screens do not exist: a headless play starts
 // the loaded stage by itself, and --level moves the game to that level once start-up is done.

@@ -154,11 +154,6 @@ double Rounded(float v) {
     return std::round(static_cast<double>(v) * 1000.0) / 1000.0;
 }
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
 
 int RunUiDemo(const UiDemoOptions& options) {
     const int width = Screen::Current().width();
