@@ -1,7 +1,8 @@
 #include "game/ads/AdManager.h"
 
-void AdManager::ShowInterstitial(bool /*skip*/, const std::function<void(int)>& callback) {
+void AdManager::ShowInterstitial(bool skip, const std::function<void(int)>& callback) {
     ++interstitialRequests;
+    lastSkip = skip;
     if (callback)
         callback(0);
 }

@@ -10,6 +10,7 @@
 class AdManager : public SceneSingleton<AdManager> {
   public:
     int interstitialRequests = 0;
+    bool lastSkip = false;
 
     // Calls callback exactly once.
     void ShowInterstitial(bool skip, const std::function<void(int)>& callback);

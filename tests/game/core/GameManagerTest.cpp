@@ -347,8 +347,8 @@ TEST_F(GameManagerTest, BundlesStartDirectlyAndRetryFromTheirFirstLevel) {
     EXPECT_EQ(ui->prefabName, "Stage_004");
     EXPECT_EQ(ui->root, UIRoot::inGame);
     EXPECT_GT(ui->closePopupCount, closed) << "the stage started by itself";
-    EXPECT_EQ(AdManager::instance()->interstitialRequests, interstitials + 1)
-        << "asked once, with skip set";
+    EXPECT_EQ(AdManager::instance()->interstitialRequests, interstitials + 1);
+    EXPECT_TRUE(AdManager::instance()->lastSkip) << "inside a bundle no interstitial is shown";
 
     game->StageFail();
     RunSeconds(4.1);
