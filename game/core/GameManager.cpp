@@ -23,6 +23,11 @@
 
 namespace {
 
+// The progress bar's share; a stage that demands nothing is full (not a division by zero).
+float Share(float count, float threshold) {
+    return threshold > 0.0f ? count / threshold : 1.0f;
+}
+
 bool Contains(const std::vector<AI*>& list, const AI* runner) {
     return std::find(list.begin(), list.end(), runner) != list.end();
 }
@@ -500,7 +505,7 @@ void GameManager::HumanPass(AI* runner, bool increase) {
     else if (RemainHuman() - m_waitHumanCount == static_cast<int>(m_nextStepHumanList.size()))
         NextStep();
     if (UIManager* ui = UIManager::instance())
-        ui->SetStageProgress(goal / T);
+        ui->SetStageProgress(Share(goal, T));
 }
 
 void GameManager::HumanOut(AI* runner) {
@@ -537,7 +542,7 @@ void GameManager::ZombieDie(AI* runner) {
     else if (T > static_cast<float>(RemainZombie()) + killed || RemainZombie() == 0)
         StageFail();
     if (UIManager* ui = UIManager::instance())
-        ui->SetStageProgress(killed / T);
+        ui->SetStageProgress(Share(killed, T));
 }
 
 void GameManager::ZombieOut(AI* runner) {
