@@ -22,14 +22,14 @@ ll_cli_test(NAME cli.csv_missing_file_says_so EXIT 1 STDOUT "^$"
 ll_cli_test(NAME cli.csv_replaces_euckr_c1_bytes
             STDOUT "\"replacedSequences\": 2,.*\"A\": \"x�y�\""
             STDERR "^lifelines: csv: warning: [^\n]*c1\\.csv: 2 byte sequence\\(s\\) that are not EUC-KR \\(first at byte 3\\) read as U\\+FFFD\n$"
-            COMMAND sh -c [=[printf 'A\nx\205y\237\n' > "$1/c1.csv" && "$0" --data-dir "$1" csv "$1/c1.csv"]=]
+            COMMAND sh -c [=[mkdir -p "$1" && printf 'A\nx\205y\237\n' > "$1/c1.csv" && "$0" --data-dir "$1" csv "$1/c1.csv"]=]
                     $<TARGET_FILE:lifelines> ${LL_TABLES_CLI_DATA})
 
 # A blank line between rows: the rows after it are not read, and the tool says where.
 ll_cli_test(NAME cli.csv_warns_about_a_blank_line_that_ends_the_table
             STDOUT "\"rows\": \\[[ \r\n]*{[ \r\n]*\"A\": 1,[ \r\n]*\"B\": 2[ \r\n]*}[ \r\n]*\\]"
             STDERR "^lifelines: csv: warning: [^\n]*blank\\.csv: line 3 is blank and ends the table, so the 2 row\\(s\\) after it are not read. remove the blank line\n$"
-            COMMAND sh -c [=[printf 'A,B\n1,2\n\n3,4\n5,6\n' > "$1/blank.csv" && "$0" --data-dir "$1" csv "$1/blank.csv"]=]
+            COMMAND sh -c [=[mkdir -p "$1" && printf 'A,B\n1,2\n\n3,4\n5,6\n' > "$1/blank.csv" && "$0" --data-dir "$1" csv "$1/blank.csv"]=]
                     $<TARGET_FILE:lifelines> ${LL_TABLES_CLI_DATA})
 
 # 100,000 columns in well under the time limit: the rows are built in time linear in the
@@ -37,7 +37,7 @@ ll_cli_test(NAME cli.csv_warns_about_a_blank_line_that_ends_the_table
 ll_cli_test(NAME cli.csv_of_a_hundred_thousand_columns
             STDOUT "\"c99999\": 99999,[ \r\n]*\"x\": 0[ \r\n]*}[ \r\n]*][ \r\n]*}[ \r\n]*$"
             PROPERTIES TIMEOUT 40
-            COMMAND sh -c [=[seq -s, -f c%.0f 0 99999 | tr -d '\n' > "$1/wide.csv" &&
+            COMMAND sh -c [=[mkdir -p "$1" && seq -s, -f c%.0f 0 99999 | tr -d '\n' > "$1/wide.csv" &&
                            echo ,x >> "$1/wide.csv" &&
                            seq -s, 0 99999 | tr -d '\n' >> "$1/wide.csv" &&
                            echo ,0 >> "$1/wide.csv" || exit 91
