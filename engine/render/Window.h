@@ -45,6 +45,10 @@ class Window {
     // simulated screen pixels). Returns false once the window has been closed.
     bool PollEvents();
 
+    // Frames step this many seconds each instead of the real frame delta (0: the real delta), so
+    // that a session recorded in the window plays back the same in the headless runner.
+    void SetFixedDelta(double seconds) { fixedDelta_ = seconds; }
+
     // Runs frames with the real frame delta until the window is closed, the scene quits, or
     // maxFrames frames (0: no limit) have run. The render system draws into this window.
     // onLastFrame runs after the last frame is drawn, before it is shown (screenshots).
@@ -64,6 +68,7 @@ class Window {
     int screenHeight_ = 0;
     bool hardware_ = false;
     bool closed_ = false;
+    double fixedDelta_ = 0.0;
 };
 
 }  // namespace engine
