@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "DrawingKit.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/drawing/PenManager.h"
+#include "game/save/UserDataManager.h"
+#include "game/tables/DataManager.h"
 
 using namespace drawing_test;
 
@@ -127,4 +132,62 @@ TEST(LineFactory, ModesAndStopping) {
     d.At(Kind::PointerMove, {1.0f, 1.0f});
     d.At(Kind::PointerUp, {1.0f, 1.0f});
     EXPECT_EQ(d.Lines().size(), 1u) << "nothing drawn while stopped, the old line kept";
+}
+
+// The pen pictures come from the sheets the pen table names; the pencil under the finger shows the
+// selected pen, and a pen whose picture is missing shows none.
+TEST(PenManager, PenSpritesAndThePencilPicture) {
+    DrawScene d;
+    DataManager* tables = DataManager::instance();
+    ASSERT_NE(tables, nullptr);
+    for (int i = 0; i < 8; ++i) {
+        std::string n = "0" + std::to_string(i);
+        PenData& row = tables->penDictionary[static_cast<PenType>(i)];
+        row = {i, "Pen", "Line_Pen_" + n, "Pens_InGame", "Pen_" + n, "Pens_UI", "UI_Pen_" + n};
+    }
+    tables->penDictionary[PenType::pen_07].penName = "Pen_99";
+    PenManager* pens = PenManager::instance();
+    ASSERT_NE(pens, nullptr);
+    struct Case {
+        PenType pen;
+        bool ui;
+        const char* want;  // null: none
+    };
+    const Case cases[] = {
+        {PenType::pen_00, false, "Pen_00"},   {PenType::pen_03, false, "Pen_03"},
+        {PenType::pen_03, true, "UI_Pen_03"}, {PenType::pen_07, false, nullptr},
+        {PenType::pen_07, true, "UI_Pen_07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want ? c.want : "none");
+        auto sprite = c.ui ? pens->GetPenUISprite(c.pen) : pens->GetPenSprite(c.pen);
+        ASSERT_EQ(sprite.has_value(), c.want != nullptr);
+        if (sprite) {
+            EXPECT_EQ(sprite->name, c.want);
+            EXPECT_NE(sprite->atlas->Find(c.want), nullptr);
+        }
+    }
+    tables->penDictionary.erase(PenType::pen_05);
+    EXPECT_FALSE(pens->GetPenSprite(PenType::pen_05)) << "no row";
+
+    engine::Object* pencil = d.scene.CreateObject("Pencil", &d.factory->object());
+    d.factory->pencil = pencil;
+    d.factory->pencilSprite = pencil->AddComponent<engine::SpriteRenderer>();
+    ASSERT_EQ(UserDataManager::instance()->GetSelectPen(), 0) << "a new player's pen";
+    tables->penDictionary[PenType::pen_00].penName = "Pen_03";
+    d.factory->RefreshPencil();
+    EXPECT_EQ(d.factory->pencilSprite->sprite, "Pen_03");
+    tables->penDictionary[PenType::pen_00].penName = "Pen_99";
+    d.factory->RefreshPencil();
+    EXPECT_EQ(d.factory->pencilSprite->sprite, "") << "the missing picture, not the old one";
+
+    // The pencil shows at the finger while a stroke is drawn, and hides when it ends.
+    pencil->SetActive(false);
+    d.At(Kind::PointerDown, {0.0f, 0.0f});
+    d.At(Kind::PointerMove, {0.5f, 0.5f});
+    EXPECT_TRUE(pencil->activeSelf());
+    EXPECT_NEAR(pencil->transform().position().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(pencil->transform().position().y, 0.5f, 1e-4f);
+    d.At(Kind::PointerUp, {0.5f, 0.5f});
+    EXPECT_FALSE(pencil->activeSelf());
 }
