@@ -72,6 +72,8 @@ void Line::ChangeLine(float width, const engine::Gradient& gradient,
 }
 
 void Line::AddPoint(std::vector<engine::Vector2> list) {
+    if (!lineRenderer || !edgeCollider)
+        TakeParts();  // a line that has not woken yet (made under a hidden parent)
     if (lineRenderer) {
         lineRenderer->positions.clear();
         lineRenderer->positions.reserve(list.size());
@@ -83,6 +85,8 @@ void Line::AddPoint(std::vector<engine::Vector2> list) {
 }
 
 void Line::AddPoint(engine::Vector2 point) {
+    if (!lineRenderer || !edgeCollider)
+        TakeParts();
     pointList.push_back(point);
     if (lineRenderer)
         lineRenderer->positions.push_back(At(point));
@@ -91,6 +95,8 @@ void Line::AddPoint(engine::Vector2 point) {
 }
 
 void Line::SetColor(const engine::Gradient& gradient) {
+    if (!lineRenderer)
+        TakeParts();
     if (lineRenderer)
         lineRenderer->colorGradient = gradient;
 }
