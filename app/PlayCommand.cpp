@@ -62,25 +62,14 @@ struct PlayOptions {
 
 // Stands in for the lobby's start button while the screens do not exist: a headless play starts
 // the loaded stage by itself, and --level moves the game to that level once start-up is done.
+// The window's keys reach it through the input system (so that recordings keep them), and it
+// acts on them in the frame they arrive, in the window and in a replay alike.
 class AutoPlay : public Component {
   public:
     std::optional<int> level;
     bool pressStart = false;
 
-    void Update() override {
-        GameManager* game = GameManager::instance();
-        UIManager* ui = UIManager::instance();
-        if (!game || !ui || !game->IsLoaded())
-            return;
-        if (level) {
-            int wanted = *std::exchange(level, std::nullopt);
-            if (wanted != game->CurrentStageNo())
-                game->SetStage(wanted);
-            return;
-        }
-        if (pressStart && game->m_stage.get() && ui->root == UIRoot::lobby)
-            game->StageStart();
-    }
+    void Update() override;
 };
 
 // F1 in the window: what the controller, the books and the UI manager hold, and the frame time.
@@ -158,6 +147,39 @@ void ToggleEraser() {
         lines->SetEraser();
     else
         lines->SetPencil();
+}
+
+void AutoPlay::Update() {
+    GameManager* game = GameManager::instance();
+    UIManager* ui = UIManager::instance();
+    if (!game || !ui || !game->IsLoaded())
+        return;
+    if (level) {
+        int wanted = *std::exchange(level, std::nullopt);
+        if (wanted != game->CurrentStageNo())
+            game->SetStage(wanted);
+        return;
+    }
+    const bool lobby = game->m_stage.get() && ui->root == UIRoot::lobby;
+    if (pressStart && lobby) {
+        game->StageStart();
+        return;
+    }
+    auto key = [](int code) { return Input::GetKeyDown(code); };
+    if (key(InputEvent::KEY_SPACE) && lobby)
+        game->StageStart();
+    else if (key(InputEvent::KEY_ENTER) && ui->hasResult && game->m_stageClear)
+        game->InLobby(true, false, false);
+    else if (key(InputEvent::KEY_ENTER) && ui->hasResult)
+        game->StageRestart(false);
+    else if (key('n'))
+        game->NextStage();
+    else if (key('p'))
+        game->PrevStage();
+    else if (key('r'))
+        game->StageRestart(false);
+    else if (key('e'))
+        ToggleEraser();
 }
 
 // The lines the player drew that are still there: how many, their points, and a checksum of the
@@ -265,27 +287,21 @@ int RunPlay(const PlayOptions& options) {
                 Refuse("play", "no window (is there a display?)");
             DevOverlay* overlay = MakeOverlay(scene);
             overlay->panel->SetActive(options.overlay);
+            // F1 only shows or hides the overlay; the other keys change the game and go through
+            // the input system, where a recording keeps them.
             win->SetKeyHandler([&](Window::Key key, char letter) {
-                if (key == Window::Key::F1)
+                if (key == Window::Key::F1) {
                     overlay->panel->SetActive(!overlay->panel->activeSelf());
-                else if (key == Window::Key::Space && game->m_stage.get() &&
-                         ui->root == UIRoot::lobby)
-                    game->StageStart();
-                else if (key == Window::Key::Enter && ui->hasResult && game->m_stageClear)
-                    game->InLobby(true, false, false);
-                else if (key == Window::Key::Enter && ui->hasResult)
-                    game->StageRestart(false);
-                else if (key == Window::Key::Letter && letter == 'n')
-                    game->NextStage();
-                else if (key == Window::Key::Letter && letter == 'p')
-                    game->PrevStage();
-                else if (key == Window::Key::Letter && letter == 'r')
-                    game->StageRestart(false);
-                else if (key == Window::Key::Letter && letter == 'e')
-                    ToggleEraser();
+                    return;
+                }
+                int code = key == Window::Key::Space    ? InputEvent::KEY_SPACE
+                           : key == Window::Key::Enter  ? InputEvent::KEY_ENTER
+                           : key == Window::Key::Escape ? InputEvent::KEY_ESCAPE
+                                                        : static_cast<int>(letter);
+                Input::QueueEvent({InputEvent::Kind::Key, code, 0.0f, 0.0f});
             });
             // A recorded session steps 1/60 s a frame, as its headless replay will, and starts the
-            // stage by itself as a headless play does (keys are not recorded).
+            // stage by itself as a headless play does.
             if (recorder.recording()) {
                 win->SetFixedDelta(HeadlessRunner::FRAME_DELTA);
                 autoPlay->pressStart = true;

@@ -35,7 +35,8 @@ class Window {
     void SetEventSink(EventSink sink) { sink_ = std::move(sink); }
 
     // Keys of the desktop keyboard, for developer shortcuts of desktop builds only: a phone has
-    // no keyboard, so keys never reach the input system or its recordings.
+    // no keyboard, so the window never hands keys to the input system itself (a program that
+    // wants its shortcuts recorded queues them there as Key events).
     enum class Key { Space, Enter, Escape, F1, Letter };
     // The key pressed; for Letter, the lower-case letter.
     using KeyHandler = std::function<void(Key key, char letter)>;

@@ -98,3 +98,13 @@ ll_cli_test(NAME play.replay_draws_the_recorded_lines
                              [ -n "$a" ] && [ "$a" = "$b" ] && echo "same $a"]=]
                     $<TARGET_FILE:lifelines> ${LL_PLAY_DATA} ${LL_PLAY_STROKE}
             PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
+
+# The same stroke, then E (a key, recorded like the touches) and the eraser held on the stroke's
+# middle for 20 frames: the stroke is cut there into three lines with 6 points fewer, and the tool
+# is the eraser at the end.
+set(LL_PLAY_ERASE ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/erase.jsonl)
+ll_cli_test(NAME play.replay_erases_with_the_recorded_key
+            STDOUT "^{[^\n]*\"seed\":7,\"drawing\":{\"lines\":3,\"points\":75,\"checksum\":\"[0-9a-f]+\",\"tool\":\"eraser\"}"
+            COMMAND lifelines --data-dir ${LL_PLAY_DATA}/r3 play --headless --frames 600
+                    --replay ${LL_PLAY_ERASE}
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
