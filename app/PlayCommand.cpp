@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -30,6 +32,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
+#include "game/drawing/Line.h"
+#include "game/drawing/LineFactory.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/UIManager.h"
 
@@ -56,28 +60,16 @@ struct PlayOptions {
     bool overlay = false;
 };
 
-
 // Stands in for the lobby's start button while the screens do not exist: a headless play starts
 // the loaded stage by itself, and --level moves the game to that level once start-up is done.
+// The window's keys reach it through the input system (so that recordings keep them), and it
+// acts on them in the frame they arrive, in the window and in a replay alike.
 class AutoPlay : public Component {
   public:
     std::optional<int> level;
     bool pressStart = false;
 
-    void Update() override {
-        GameManager* game = GameManager::instance();
-        UIManager* ui = UIManager::instance();
-        if (!game || !ui || !game->IsLoaded())
-            return;
-        if (level) {
-            int wanted = *std::exchange(level, std::nullopt);
-            if (wanted != game->CurrentStageNo())
-                game->SetStage(wanted);
-            return;
-        }
-        if (pressStart && game->m_stage.get() && ui->root == UIRoot::lobby)
-            game->StageStart();
-    }
+    void Update() override;
 };
 
 // F1 in the window: what the controller, the books and the UI manager hold, and the frame time.
@@ -101,7 +93,8 @@ class DevOverlay : public Component {
             "goal {}  lost {}  killed {}  escaped {}  at step {}\n"
             "progress {:.2f}  countdown {}  retry alarm {}  extra runners {}\n"
             "{}\n"
-            "Space start  N/P next/previous  R restart  Enter continue  F1 overlay",
+            "Space start  N/P next/previous  R restart  Enter continue  E eraser/pencil  F1 "
+            "overlay",
             game->CurrentStageNo(), ui->prefabName, EnumName(ui->root), frameMs,
             game->m_createCount, game->m_createZombieCount, game->m_waitHumanCount,
             game->m_passNeedCount, game->m_goalHumanList.size(), game->m_outHumanList.size(),
@@ -143,6 +136,71 @@ DevOverlay* MakeOverlay(Scene& scene) {
     overlay->text = text;
     overlay->panel = panel;
     return overlay;
+}
+
+// E in the window, until the in-game pencil and eraser buttons exist.
+void ToggleEraser() {
+    LineFactory* lines = LineFactory::instance();
+    if (!lines)
+        return;
+    if (lines->IsPencil())
+        lines->SetEraser();
+    else
+        lines->SetPencil();
+}
+
+void AutoPlay::Update() {
+    GameManager* game = GameManager::instance();
+    UIManager* ui = UIManager::instance();
+    if (!game || !ui || !game->IsLoaded())
+        return;
+    if (level) {
+        int wanted = *std::exchange(level, std::nullopt);
+        if (wanted != game->CurrentStageNo())
+            game->SetStage(wanted);
+        return;
+    }
+    const bool lobby = game->m_stage.get() && ui->root == UIRoot::lobby;
+    if (pressStart && lobby) {
+        game->StageStart();
+        return;
+    }
+    auto key = [](int code) { return Input::GetKeyDown(code); };
+    if (key(InputEvent::KEY_SPACE) && lobby)
+        game->StageStart();
+    else if (key(InputEvent::KEY_ENTER) && ui->hasResult && game->m_stageClear)
+        game->InLobby(true, false, false);
+    else if (key(InputEvent::KEY_ENTER) && ui->hasResult)
+        game->StageRestart(false);
+    else if (key('n'))
+        game->NextStage();
+    else if (key('p'))
+        game->PrevStage();
+    else if (key('r'))
+        game->StageRestart(false);
+    else if (key('e'))
+        ToggleEraser();
+}
+
+// The lines the player drew that are still there: how many, their points, and a checksum of the
+// points' bits, so that a replay shows it made the very same lines.
+Json DrawingSummary() {
+    LineFactory* factory = LineFactory::IsInstance() ? LineFactory::instance() : nullptr;
+    std::size_t lines = 0, points = 0;
+    std::uint32_t sum = 2166136261u;
+    if (factory)
+        for (const auto& ref : factory->lineList)
+            if (const Line* line = ref.get()) {
+                ++lines;
+                points += line->pointList.size();
+                for (Vector2 p : line->pointList)
+                    for (float v : {p.x, p.y})
+                        sum = (sum ^ std::bit_cast<std::uint32_t>(v)) * 16777619u;
+            }
+    return Json{{"lines", lines},
+                {"points", points},
+                {"checksum", fmt::format("{:08x}", sum)},
+                {"tool", factory && !factory->IsPencil() ? "eraser" : "pencil"}};
 }
 
 const char* ResultName(const GameManager& game) {
@@ -229,23 +287,25 @@ int RunPlay(const PlayOptions& options) {
                 Refuse("play", "no window (is there a display?)");
             DevOverlay* overlay = MakeOverlay(scene);
             overlay->panel->SetActive(options.overlay);
+            // F1 only shows or hides the overlay; the other keys change the game and go through
+            // the input system, where a recording keeps them.
             win->SetKeyHandler([&](Window::Key key, char letter) {
-                if (key == Window::Key::F1)
+                if (key == Window::Key::F1) {
                     overlay->panel->SetActive(!overlay->panel->activeSelf());
-                else if (key == Window::Key::Space && game->m_stage.get() &&
-                         ui->root == UIRoot::lobby)
-                    game->StageStart();
-                else if (key == Window::Key::Enter && ui->hasResult && game->m_stageClear)
-                    game->InLobby(true, false, false);
-                else if (key == Window::Key::Enter && ui->hasResult)
-                    game->StageRestart(false);
-                else if (key == Window::Key::Letter && letter == 'n')
-                    game->NextStage();
-                else if (key == Window::Key::Letter && letter == 'p')
-                    game->PrevStage();
-                else if (key == Window::Key::Letter && letter == 'r')
-                    game->StageRestart(false);
+                    return;
+                }
+                int code = key == Window::Key::Space    ? InputEvent::KEY_SPACE
+                           : key == Window::Key::Enter  ? InputEvent::KEY_ENTER
+                           : key == Window::Key::Escape ? InputEvent::KEY_ESCAPE
+                                                        : static_cast<int>(letter);
+                Input::QueueEvent({InputEvent::Kind::Key, code, 0.0f, 0.0f});
             });
+            // A recorded session steps 1/60 s a frame, as its headless replay will, and starts the
+            // stage by itself as a headless play does.
+            if (recorder.recording()) {
+                win->SetFixedDelta(HeadlessRunner::FRAME_DELTA);
+                autoPlay->pressStart = true;
+            }
             bool written = false;
             frames = win->RunLoop(scene, render, options.frames, [&] {
                 if (!options.windowScreenshot.empty())
@@ -277,6 +337,7 @@ int RunPlay(const PlayOptions& options) {
         out["result"] = ResultName(*game);
         out["frames"] = frames;
         out["seed"] = Random::Global().seed();
+        out["drawing"] = DrawingSummary();
         out["books"] = Json{{"m_createCount", game->m_createCount},
                             {"m_createZombieCount", game->m_createZombieCount},
                             {"m_waitHumanCount", game->m_waitHumanCount},

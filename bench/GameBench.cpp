@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,10 +17,10 @@
 #include <vector>
 
 #include "engine/EngineComponents.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -27,15 +28,19 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/services/Preferences.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/characters/AI.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
+#include "game/drawing/Line.h"
+#include "game/drawing/LineFactory.h"
 #include "game/stage/ObjectManager.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/StageManager.h"
@@ -283,6 +288,72 @@ void BareFrames(benchmark::State& state, int count) {
         bare.Frame();
 }
 
+// A stroke of 2000 points drawn one a frame over 2000 frames, back and forth across the field,
+// while 300 runners play. The line factory's own work (sampling the pointer, the renderer's
+// positions, the collider's points) is timed apart from the rest of the frame: its Update is
+// called by hand right after each frame, on that frame's input.
+void DrawingStroke() {
+    constexpr int RUNNERS = 300;
+    constexpr int POINTS = 2000;
+    constexpr int WINDOW = 100;
+    GameWorld world(RUNNERS);
+    LineFactory* factory = LineFactory::IsInstance() ? LineFactory::instance() : nullptr;
+    GameManager* game = GameManager::instance();
+    engine::Camera* camera = game ? game->MainCamera() : nullptr;
+    if (world.runners.empty() || !factory || !camera) {
+        std::printf("drawing: the game's scene, its line factory or camera could not be made\n");
+        return;
+    }
+    world.scene->AddSystem(&engine::Input::Instance());
+    factory->SetEnabled(false);
+    engine::HeadlessRunner run(*world.scene);
+    // A serpentine 0.06 a step (one point each): rows 3.6 wide, 0.2 apart.
+    auto pathPoint = [](int i) {
+        const int perRow = 60;
+        int row = i / perRow, along = i % perRow;
+        float x = -1.8f + 0.06f * static_cast<float>(row % 2 == 0 ? along : perRow - along);
+        float y = 3.3f - 0.2f * static_cast<float>(row);
+        return Vector2{x, y};
+    };
+    auto send = [&](engine::InputEvent::Kind kind, Vector2 w) {
+        Vector2 p = camera->WorldToScreenPoint({w.x, w.y, 0.0f});
+        engine::Input::QueueEvent({kind, 0, p.x, p.y});
+    };
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> drawing, frame;
+    send(engine::InputEvent::Kind::PointerDown, pathPoint(0));
+    for (int i = 1; i <= POINTS; ++i) {
+        send(engine::InputEvent::Kind::PointerMove, pathPoint(i));
+        auto t0 = Clock::now();
+        run.RunFrames(1);
+        auto t1 = Clock::now();
+        factory->Update();
+        auto t2 = Clock::now();
+        frame.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        drawing.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    std::size_t points = 0;
+    for (const auto& l : factory->lineList)
+        if (const Line* line = l.get())
+            points += line->pointList.size();
+    auto mean = [](const std::vector<double>& v, std::size_t from, std::size_t n) {
+        double sum = 0.0;
+        for (std::size_t i = from; i < from + n; ++i)
+            sum += v[i];
+        return sum / static_cast<double>(n);
+    };
+    std::printf(
+        "\ndrawing: a stroke of %d points over %d frames, %zu runners: %zu lines, %zu "
+        "points\n",
+        POINTS, POINTS, world.runners.size(), factory->lineList.size(), points);
+    std::printf(
+        "drawing per frame (sampling, renderer, collider), first %d frames: %.4f ms, last "
+        "%d: %.4f ms\n",
+        WINDOW, mean(drawing, 0, WINDOW), WINDOW, mean(drawing, drawing.size() - WINDOW, WINDOW));
+    std::printf("whole frame without the drawing, first %d frames: %.3f ms, last %d: %.3f ms\n",
+                WINDOW, mean(frame, 0, WINDOW), WINDOW, mean(frame, frame.size() - WINDOW, WINDOW));
+}
+
 class Collect : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -325,5 +396,6 @@ int main(int argc, char** argv) {
                     g_runners[n], g->second * 1e3, b->second * 1e3);
         std::printf("game/bare N=%d: %.2f\n", n, g->second / b->second);
     }
+    DrawingStroke();
     return 0;
 }

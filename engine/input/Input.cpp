@@ -43,6 +43,13 @@ bool Input::ButtonHeld(int button) const {
     return button == 0 && it != fingers_.end() && it->second.held;
 }
 
+bool Input::KeyDown(int code) const {
+    for (int k : keys_)
+        if (k == code)
+            return true;
+    return false;
+}
+
 bool Input::ButtonUp(int button) const {
     auto it = fingers_.find(0);
     return button == 0 && it != fingers_.end() && it->second.ended;
@@ -66,6 +73,7 @@ void Input::BeginFrame(Scene& scene) {
         ++it;
     }
 
+    keys_.clear();
     std::vector<InputEvent> events;
     if (source_)
         source_->EventsForFrame(scene.time.frameCount, events);
@@ -144,6 +152,9 @@ void Input::Apply(const InputEvent& e, Scene& scene) {
         case InputEvent::Kind::Quit:
             scene.Quit();
             break;
+        case InputEvent::Kind::Key:
+            keys_.push_back(e.fingerId);
+            return;
     }
     if (e.fingerId == 0 &&
         (e.kind == InputEvent::Kind::PointerDown || e.kind == InputEvent::Kind::PointerMove ||

@@ -54,6 +54,8 @@ class Input : public FrameSystem {
     // Out of range: a default touch (and an error in the log).
     static Touch GetTouch(int index);
     static bool touchSupported() { return true; }
+    // True when a Key event with that code arrived in this frame.
+    static bool GetKeyDown(int code) { return Instance().KeyDown(code); }
 
     // The UI toolkit answers whether a screen position lies on one of its elements; without a
     // hook nothing is UI.
@@ -92,11 +94,13 @@ class Input : public FrameSystem {
     bool ButtonDown(int button) const;
     bool ButtonHeld(int button) const;
     bool ButtonUp(int button) const;
+    bool KeyDown(int code) const;
     void Apply(const InputEvent& event, Scene& scene);
 
     std::vector<InputEvent> queue_;
     std::map<int, Finger> fingers_;
     std::vector<Touch> touches_;
+    std::vector<int> keys_;
     Vector2 primaryPosition_;
     std::function<bool(Vector2)> overUI_;
     EventObserver observer_;

@@ -11,12 +11,20 @@ struct InputEvent {
         PointerDown,  // a finger (or the mouse button) touches
         PointerMove,
         PointerUp,
-        Pause,        // the app goes to the background
+        Pause,  // the app goes to the background
         Resume,
         Quit,
+        // A developer key of a desktop build (the play command's shortcuts), so that recordings
+        // keep them; `fingerId` holds the key's code (InputEvent::Key...).
+        Key,
     };
+    // Key codes: a lower-case letter is its character; the others below.
+    static constexpr int KEY_SPACE = ' ';
+    static constexpr int KEY_ENTER = '\n';
+    static constexpr int KEY_ESCAPE = 27;
+    static constexpr int KEY_F1 = 0x101;
     Kind kind = Kind::PointerMove;
-    int fingerId = 0;  // the mouse is finger 0
+    int fingerId = 0;  // the mouse is finger 0; a Key's code
     float x = 0.0f;
     float y = 0.0f;
 };

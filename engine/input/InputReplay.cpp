@@ -28,7 +28,38 @@ constexpr KindName KIND_NAMES[] = {
     {InputEvent::Kind::PointerDown, "down"}, {InputEvent::Kind::PointerMove, "move"},
     {InputEvent::Kind::PointerUp, "up"},     {InputEvent::Kind::Pause, "pause"},
     {InputEvent::Kind::Resume, "resume"},    {InputEvent::Kind::Quit, "quit"},
+    {InputEvent::Kind::Key, "key"},
 };
+
+// Key codes by name in a recording: a lower-case letter, or one of these.
+struct KeyName {
+    int code;
+    const char* name;
+};
+constexpr KeyName KEY_NAMES[] = {
+    {InputEvent::KEY_SPACE, "space"},
+    {InputEvent::KEY_ENTER, "enter"},
+    {InputEvent::KEY_ESCAPE, "escape"},
+    {InputEvent::KEY_F1, "f1"},
+};
+
+std::string KeyNameOf(int code) {
+    if (code >= 'a' && code <= 'z')
+        return std::string(1, static_cast<char>(code));
+    for (auto& k : KEY_NAMES)
+        if (k.code == code)
+            return k.name;
+    return "?";
+}
+
+std::optional<int> KeyOf(const std::string& name) {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+        return name[0];
+    for (auto& k : KEY_NAMES)
+        if (name == k.name)
+            return k.code;
+    return std::nullopt;
+}
 
 const char* NameOf(InputEvent::Kind kind) {
     for (auto& k : KIND_NAMES)
@@ -124,6 +155,8 @@ std::string InputRecorder::EventLine(std::uint64_t frame, const InputEvent& e) {
         j["x"] = FloatJson(e.x);
         j["y"] = FloatJson(e.y);
     }
+    if (e.kind == InputEvent::Kind::Key)
+        j["key"] = KeyNameOf(e.fingerId);
     return j.dump();
 }
 
@@ -220,12 +253,22 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
         if (kind != j.end() && kind->is_string())
             k = KindOf(kind->get<std::string>());
         if (!k)
-            return fail("\"kind\" must be one of down, move, up, pause, resume, quit");
+            return fail("\"kind\" must be one of down, move, up, pause, resume, quit, key");
         r.event.kind = *k;
         if (IsPointer(*k)) {
             if (!ReadInteger(j, "finger", r.event.fingerId, 0, 1000, why) ||
                 !ReadFloat(j, "x", r.event.x, why) || !ReadFloat(j, "y", r.event.y, why))
                 return fail(why);
+        }
+        if (*k == InputEvent::Kind::Key) {
+            auto key = j.find("key");
+            std::optional<int> code;
+            if (key != j.end() && key->is_string())
+                code = KeyOf(key->get<std::string>());
+            if (!code)
+                return fail(
+                    "\"key\" must be a lower-case letter or one of space, enter, escape, f1");
+            r.event.fingerId = *code;
         }
         events.push_back(r);
     }

@@ -8,6 +8,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteAtlas.h"
 
 namespace engine {
 
@@ -33,11 +34,28 @@ Color LineRenderer::ColorAt(float t) const {
 }
 
 LineMaterial LineRenderer::material() {
-    if (texturePath != loadedTexture_) {
+    if (texturePath != loadedTexture_ || textureSprite != loadedSprite_) {
         loadedTexture_ = texturePath;
+        loadedSprite_ = textureSprite;
         texture_ = nullptr;
+        uvRect_ = {0.0f, 0.0f, 1.0f, 1.0f};
         // The path comes from data: a resource path under the assets folder, like an atlas's.
-        if (!texturePath.empty()) {
+        if (!texturePath.empty() && !textureSprite.empty()) {
+            const Sprite* sprite = nullptr;
+            if (auto atlas = SpriteAtlas::Get(texturePath); atlas && atlas->texture()) {
+                sprite = atlas->Find(textureSprite);
+                if (sprite) {
+                    texture_ = atlas->texture();
+                    auto w = static_cast<float>(texture_->width());
+                    auto h = static_cast<float>(texture_->height());
+                    uvRect_ = {sprite->rect.x / w, sprite->rect.y / h, sprite->rect.w / w,
+                               sprite->rect.h / h};
+                }
+            }
+            if (!sprite)
+                log::Error("line texture: no sprite '{}' in the atlas '{}'", textureSprite,
+                           texturePath);
+        } else if (!texturePath.empty()) {
             if (auto checked = Resources::CheckPath(texturePath); checked)
                 texture_ = Texture::FromPng(Paths::Locate(Paths::AssetsDir(), texturePath));
             else
@@ -50,7 +68,10 @@ LineMaterial LineRenderer::material() {
 void LineRenderer::SetMaterial(LineMaterial m) {
     texture_ = std::move(m.texture);
     texturePath.clear();
+    textureSprite.clear();
     loadedTexture_.clear();
+    loadedSprite_.clear();
+    uvRect_ = {0.0f, 0.0f, 1.0f, 1.0f};
     materialColor = m.color;
 }
 
@@ -90,6 +111,9 @@ void LineRenderer::Draw(DrawContext& context) {
     if (geometry_.indices.empty())
         return;
     LineMaterial m = material();
+    if (m.texture && uvRect_ != RectF{0.0f, 0.0f, 1.0f, 1.0f})
+        for (Vertex& v : geometry_.vertices)
+            v.uv = {uvRect_.x + v.uv.x * uvRect_.w, uvRect_.y + v.uv.y * uvRect_.h};
     context.renderer.DrawTriangles(m.texture.get(), geometry_.vertices, geometry_.indices);
 }
 

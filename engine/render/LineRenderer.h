@@ -9,6 +9,7 @@
 #include "engine/render/Drawable.h"
 #include "engine/render/Gradient.h"
 #include "engine/render/LineGeometry.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -32,8 +33,11 @@ class LineRenderer : public Drawable, public ColorTarget {
     AnimationCurve widthCurve;
     float widthMultiplier = 1.0f;
     Gradient colorGradient;
-    // Serialised material: a PNG path under the assets folder (empty: none) and the tint.
+    // Serialised material: a PNG path under the assets folder (empty: none) and the tint. With
+    // textureSprite set, texturePath names an atlas (its JSON) and the line is textured with that
+    // sprite of it: u along the line, v across.
     std::string texturePath;
+    std::string textureSprite;
     Color materialColor;
 
     int positionCount() const { return static_cast<int>(positions.size()); }
@@ -63,6 +67,9 @@ class LineRenderer : public Drawable, public ColorTarget {
   private:
     std::shared_ptr<Texture> texture_;
     std::string loadedTexture_;
+    std::string loadedSprite_;
+    // The part of the texture in use, normalised (the whole texture unless a sprite is named).
+    RectF uvRect_{0.0f, 0.0f, 1.0f, 1.0f};
     std::vector<LinePoint> points_;
     LineGeometry geometry_;
 };

@@ -121,6 +121,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
             .AddCustom(std::make_unique<GradientField<LineRenderer>>("colorGradient",
                                                                      &LineRenderer::colorGradient))
             .Add("texture", &LineRenderer::texturePath)
+            .Add("textureSprite", &LineRenderer::textureSprite)
             .Add("materialColor", &LineRenderer::materialColor)
             .Add("sortingOrder", &LineRenderer::sortingOrder);
     });

@@ -162,7 +162,8 @@ int Window::RunLoop(Scene& scene, RenderSystem& render, int maxFrames,
         if (!PollEvents())
             break;
         Uint64 now = SDL_GetPerformanceCounter();
-        double delta = static_cast<double>(now - last) / frequency;
+        double delta =
+            fixedDelta_ > 0.0 ? fixedDelta_ : static_cast<double>(now - last) / frequency;
         last = now;
         bool final = maxFrames > 0 && frames + 1 >= maxFrames;
         if (final && onLastFrame) {

@@ -35,7 +35,8 @@ class Window {
     void SetEventSink(EventSink sink) { sink_ = std::move(sink); }
 
     // Keys of the desktop keyboard, for developer shortcuts of desktop builds only: a phone has
-    // no keyboard, so keys never reach the input system or its recordings.
+    // no keyboard, so the window never hands keys to the input system itself (a program that
+    // wants its shortcuts recorded queues them there as Key events).
     enum class Key { Space, Enter, Escape, F1, Letter };
     // The key pressed; for Letter, the lower-case letter.
     using KeyHandler = std::function<void(Key key, char letter)>;
@@ -44,6 +45,10 @@ class Window {
     // Takes the platform's events, hands them on as InputEvents (mouse and touch mapped into
     // simulated screen pixels). Returns false once the window has been closed.
     bool PollEvents();
+
+    // Frames step this many seconds each instead of the real frame delta (0: the real delta), so
+    // that a session recorded in the window plays back the same in the headless runner.
+    void SetFixedDelta(double seconds) { fixedDelta_ = seconds; }
 
     // Runs frames with the real frame delta until the window is closed, the scene quits, or
     // maxFrames frames (0: no limit) have run. The render system draws into this window.
@@ -64,6 +69,7 @@ class Window {
     int screenHeight_ = 0;
     bool hardware_ = false;
     bool closed_ = false;
+    double fixedDelta_ = 0.0;
 };
 
 }  // namespace engine

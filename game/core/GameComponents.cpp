@@ -5,7 +5,7 @@
 #include "game/ads/AppEventLog.h"
 #include "game/characters/CharacterComponents.h"
 #include "game/core/GameManager.h"
-#include "game/drawing/LineFactory.h"
+#include "game/drawing/DrawingComponents.h"
 #include "game/save/UserDataManager.h"
 #include "game/stage/StageComponents.h"
 #include "game/tables/DataManager.h"
@@ -24,7 +24,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIManager>("UIManager", [](engine::FieldList<UIManager>&) {});
     registry.Register<AdManager>("AdManager", [](engine::FieldList<AdManager>&) {});
     registry.Register<AppEventLog>("AppEventLog", [](engine::FieldList<AppEventLog>&) {});
-    registry.Register<LineFactory>("LineFactory", [](engine::FieldList<LineFactory>&) {});
     RegisterCharacterComponents(registry);
     RegisterStageComponents(registry);
+    RegisterDrawingComponents(registry);
 }

@@ -14,6 +14,7 @@
 #include "engine/render/LineRenderer.h"
 #include "game/characters/AI.h"
 #include "game/core/Global.h"
+#include "game/drawing/Line.h"
 #include "game/save/UserDataManager.h"
 #include "game/stage/ObjectManager.h"
 #include "game/stage/SpawnManager.h"
@@ -100,30 +101,22 @@ void StageManager::SetStageText(int number) {
 }
 
 // The erasable lines take the look of the player's pen: width, colours and material from the
-// pen's line template. Until the drawing work brings its Line component, the lines of a stage
-// are plain line renderers with an edge collider on the same object; the collider's edge radius
-// is the half width, so the solid edge is as thick as the stroke. The pen's `gradientChange` flag
-// (how an erased line's pieces are coloured) belongs to that Line component and is taken over
-// with it.
+// pen's line template, and its `gradientChange` flag (how an erased line's pieces are coloured).
+// The collider's edge radius becomes the half width, so the solid edge is as thick as the stroke.
 void StageManager::LineChange() {
     engine::Object* group = erasableLine.get();
     if (!EraserMap || !group)
         return;
-    std::vector<engine::LineRenderer*> lines =
-        group->GetComponentsInChildren<engine::LineRenderer>(true);
+    std::vector<Line*> lines = group->GetComponentsInChildren<Line>(true);
 
     const engine::LineRenderer* look = PenLineLook();
     if (look) {
         float w = look->endWidth();
-        for (engine::LineRenderer* line : lines) {
-            line->widthCurve = look->widthCurve;
-            line->widthMultiplier = look->widthMultiplier;
-            line->colorGradient = look->colorGradient;
-            line->texturePath = look->texturePath;
-            line->materialColor = look->materialColor;
-            if (auto* edge = line->object().GetComponent<engine::EdgeCollider2D>())
-                edge->SetEdgeRadius(w * 0.5f);
-        }
+        LineMaterial material = LineMaterial::Of(*look);
+        bool change = penLine_ ? penLine_->gradientChange : false;
+        for (Line* line : lines)
+            line->ChangeLine(w * 0.5f, look->colorGradient, look->widthCurve, material, change,
+                             look->widthMultiplier);
     }
     ReplaceWorkingCopy();
     // Templates stay cached by path in the engine and are freed with their last user, so there
@@ -153,10 +146,17 @@ const engine::LineRenderer* StageManager::PenLineLook() {
         return nullptr;
     }
     penLineTemplate_ = loaded.value();
+    penLine_ = nullptr;
+    const engine::LineRenderer* found = nullptr;
     for (const auto& node : penLineTemplate_->nodes())
-        for (const auto& entry : node.components)
+        for (const auto& entry : node.components) {
             if (auto* line = dynamic_cast<const engine::LineRenderer*>(entry.prototype.get()))
-                return line;
+                found = found ? found : line;
+            if (auto* line = dynamic_cast<const Line*>(entry.prototype.get()))
+                penLine_ = penLine_ ? penLine_ : line;
+        }
+    if (found)
+        return found;
     warnOnce(fmt::format("the line template '{}' has no LineRenderer", path));
     return nullptr;
 }

@@ -15,6 +15,7 @@ class LineRenderer;
 class Template;
 }  // namespace engine
 
+class Line;
 class ObjectManager;
 class SpawnManager;
 class Step;
@@ -69,4 +70,5 @@ class StageManager : public engine::Component {
     bool collected_ = false;
     std::string warnedLook_;
     std::shared_ptr<const engine::Template> penLineTemplate_;
+    const Line* penLine_ = nullptr;  // the Line of that template, if it has one
 };

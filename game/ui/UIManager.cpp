@@ -1,5 +1,6 @@
 #include "game/ui/UIManager.h"
 
+#include "game/drawing/LineFactory.h"
 #include "game/save/UserDataManager.h"
 
 void UIManager::Init() {
@@ -48,6 +49,13 @@ void UIManager::ClosePopup() {
 
 void UIManager::Reset(bool pencil) {
     pencilStart = pencil;
+    // The tool the stage starts with (the pencil and eraser buttons follow it with the screens).
+    if (LineFactory* lines = LineFactory::instance()) {
+        if (pencil)
+            lines->SetPencil();
+        else
+            lines->SetEraser();
+    }
 }
 
 void UIManager::SetStageProgress(float value) {

@@ -9,7 +9,7 @@ ll_cli_test(NAME play.clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${LL_PLAY_DATA}
             PROPERTIES FIXTURES_SETUP play_clean)
 
 ll_cli_test(NAME play.headless_to_the_result
-            STDOUT "^{\"level\":1,\"template\":\"Stage_001\",\"result\":\"(clear|fail)\",\"frames\":[0-9]+,\"seed\":7,\"books\":{\"m_createCount\":[1-9][0-9]*,[^\n]*}}\n$"
+            STDOUT "^{\"level\":1,\"template\":\"Stage_001\",\"result\":\"(clear|fail)\",\"frames\":[0-9]+,\"seed\":7,\"drawing\":{\"lines\":0,[^}]*},\"books\":{\"m_createCount\":[1-9][0-9]*,[^\n]*}}\n$"
             COMMAND lifelines --data-dir ${LL_PLAY_DATA}/a --seed 7 play --headless --until-result
             PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
 
@@ -74,4 +74,37 @@ if(LL_PLAY_XVFB_RUN)
               COMMAND lifelines --data-dir ${LL_PLAY_DATA}/w gallery --check
                       ${LL_PLAY_DATA}/window.png
               PROPERTIES FIXTURES_REQUIRED play_window_shot)
+  # A session recorded in the window steps 1/60 s a frame and starts the stage by itself, so its
+  # headless replay prints the same summary.
+  ll_cli_test(NAME play.window_recording_replays_headless_to_the_same_summary STDOUT "^same\n$"
+              COMMAND sh -c [=[a=$("$1" -a -s "-screen 0 1280x1024x24" "$0" --data-dir "$2/x1" --seed 5 play --frames 300 --record "$2/x.jsonl") &&
+                               b=$(DISPLAY= WAYLAND_DISPLAY= "$0" --data-dir "$2/x2" play --headless --frames 300 --replay "$2/x.jsonl") &&
+                               [ -n "$a" ] && [ "$a" = "$b" ] && echo same]=]
+                      $<TARGET_FILE:lifelines> ${LL_PLAY_XVFB_RUN} ${LL_PLAY_DATA}
+              PROPERTIES FIXTURES_REQUIRED play_clean
+                         ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+                         TIMEOUT 120)
 endif()
+
+# A hand-written recording (tests/app/fixtures/replays/stroke.jsonl): one slow stroke across the
+# field from frame 20, then a tap. Played headless, its touches reach the line factory: the
+# stroke is two chained lines of 50 and 31 points (the second begins with the first's last
+# point), the tap leaves none, and two plays print the same summary, lines and all.
+set(LL_PLAY_STROKE ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/stroke.jsonl)
+ll_cli_test(NAME play.replay_draws_the_recorded_lines
+            STDOUT "^same {[^\n]*\"seed\":7,\"drawing\":{\"lines\":2,\"points\":81,\"checksum\":\"[0-9a-f]+\",\"tool\":\"pencil\"}"
+            COMMAND sh -c [=[a=$("$0" --data-dir "$1/r1" play --headless --frames 600 --replay "$2") &&
+                             b=$("$0" --data-dir "$1/r2" play --headless --frames 600 --replay "$2") &&
+                             [ -n "$a" ] && [ "$a" = "$b" ] && echo "same $a"]=]
+                    $<TARGET_FILE:lifelines> ${LL_PLAY_DATA} ${LL_PLAY_STROKE}
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
+
+# The same stroke, then E (a key, recorded like the touches) and the eraser held on the stroke's
+# middle for 20 frames: the stroke is cut there into three lines with 6 points fewer, and the tool
+# is the eraser at the end.
+set(LL_PLAY_ERASE ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/erase.jsonl)
+ll_cli_test(NAME play.replay_erases_with_the_recorded_key
+            STDOUT "^{[^\n]*\"seed\":7,\"drawing\":{\"lines\":3,\"points\":75,\"checksum\":\"[0-9a-f]+\",\"tool\":\"eraser\"}"
+            COMMAND lifelines --data-dir ${LL_PLAY_DATA}/r3 play --headless --frames 600
+                    --replay ${LL_PLAY_ERASE}
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)

@@ -137,6 +137,10 @@ TEST_F(ReplayFixture, TheFileIsOneHeaderThenOneEventPerLine) {
                 Input::QueueEvent({Kind::PointerDown, 0, 0.1f, 2.5f});
             if (frame == 4)
                 Input::QueueEvent({Kind::Pause, 0, 0, 0});
+            if (frame == 5) {
+                Input::QueueEvent({Kind::Key, 'e', 0, 0});
+                Input::QueueEvent({Kind::Key, InputEvent::KEY_SPACE, 0, 0});
+            }
         });
     }
     std::ifstream in(file);
@@ -145,7 +149,21 @@ TEST_F(ReplayFixture, TheFileIsOneHeaderThenOneEventPerLine) {
     EXPECT_EQ(text.str(),
               "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":7,\"screen\":[1080,2340]}\n"
               "{\"frame\":2,\"kind\":\"down\",\"finger\":0,\"x\":0.1,\"y\":2.5}\n"
-              "{\"frame\":4,\"kind\":\"pause\"}\n");
+              "{\"frame\":4,\"kind\":\"pause\"}\n"
+              "{\"frame\":5,\"kind\":\"key\",\"key\":\"e\"}\n"
+              "{\"frame\":5,\"kind\":\"key\",\"key\":\"space\"}\n");
+
+    // Played back, the keys are down in their frame only.
+    InputReplayer replayer;
+    ASSERT_TRUE(replayer.Load(file)) << replayer.lastError();
+    replayer.Attach();
+    std::vector<int> keyFrames;
+    RunSession([&](int frame) {
+        if (Input::GetKeyDown('e') && Input::GetKeyDown(InputEvent::KEY_SPACE))
+            keyFrames.push_back(frame);
+    });
+    replayer.Detach();
+    EXPECT_EQ(keyFrames, std::vector<int>{6});
 }
 
 TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
@@ -194,6 +212,8 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
         {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":-4e38}\n",
          ":2:", "\"y\""},
         {header + "{\"frame\":1,\"kind\":5}\n", ":2:", "\"kind\""},
+        {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"E\"}\n", ":2:", "\"key\""},
+        {header + "{\"frame\":1,\"kind\":\"key\"}\n", ":2:", "\"key\""},
         {header + "{\"frame\":\"1\",\"kind\":\"pause\"}\n", ":2:", "\"frame\""},
     };
     InputReplayer replayer;

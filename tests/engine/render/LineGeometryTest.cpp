@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LineGeometry.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture.h"
 #include "tests/engine/render/RenderTestKit.h"
 
 using namespace render_test;
@@ -170,4 +173,39 @@ TEST(LineRendererDraw, GradientShowsAlongTheLine) {
     EXPECT_GT(right.b, 0.8f);
     EXPECT_LT(right.r, 0.2f);
     EXPECT_EQ(image.GetPixel(8, 2), 0x000000FFu);  // above the line: background
+}
+
+// A line textured with a sprite of an atlas shows that sprite's pixels only, whatever else the
+// sheet holds; a sprite the atlas lacks gives one error and a plain line.
+TEST(LineRendererDraw, AnAtlasSpriteIsTheLinesTexture) {
+    Image pixels(2, 1, Color::Red());
+    pixels.SetPixel(1, 0, Color::Blue());
+    auto texture = Texture::FromPixels(std::move(pixels));
+    texture->linearFilter = false;
+    auto atlas = std::make_shared<SpriteAtlas>(texture, 1.0f);
+    atlas->Add(Sprite{"blue", RectF{1, 0, 1, 1}});
+    SpriteAtlas::Provide("Test/LineStrips.json", atlas);
+    for (const std::string sprite : {"blue", "missing"}) {
+        SCOPED_TRACE(sprite);
+        Scene scene;
+        Camera* cam = AddCamera(scene, 8.0f);
+        auto* line = scene.CreateObject("Line")->AddComponent<LineRenderer>();
+        line->positions = {{-6, 0}, {6, 0}};
+        line->SetWidth(2.0f, 2.0f);
+        line->texturePath = "Test/LineStrips.json";
+        line->textureSprite = sprite;
+        log::Capture logs;
+        Image image = cam->RenderToImage(16, 16);
+        for (int x : {2, 8, 13}) {
+            Color c = Color::FromRGBA8(image.GetPixel(x, 8));
+            if (sprite == "blue") {
+                EXPECT_GT(c.b, 0.9f) << x;
+                EXPECT_LT(c.r, 0.1f) << x;
+            } else {
+                EXPECT_GT(c.r, 0.9f) << x << ": plain white";
+                EXPECT_GT(c.b, 0.9f) << x;
+            }
+        }
+        EXPECT_EQ(logs.Count("no sprite 'missing'"), sprite == "blue" ? 0 : 1);
+    }
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/TextLabel.h"
+#include "game/drawing/Line.h"
 #include "game/stage/ObjectManager.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/StageSeams.h"
@@ -141,6 +142,8 @@ TEST_F(StageManagerTest, EraserMapRestartBringsBackEveryLineInThePensLook) {
             EXPECT_FLOAT_EQ(line->ColorAt(1.0f).b, 1.0f);
             EXPECT_FLOAT_EQ(line->object().GetComponent<engine::EdgeCollider2D>()->edgeRadius,
                             0.15f);
+            EXPECT_TRUE(line->object().GetComponent<Line>()->GradientChange())
+                << "the pen's gradientChange";
         }
     }
     EXPECT_FALSE(copy->FindChild("C")->activeSelf()) << "a hidden line stays hidden";
@@ -177,6 +180,7 @@ TEST_F(StageManagerTest, EraserMapRestartBringsBackEveryLineInThePensLook) {
         EXPECT_FLOAT_EQ(line->ColorAt(0.5f).g, 1.0f);
         EXPECT_FLOAT_EQ(line->ColorAt(0.5f).r, 0.0f);
         EXPECT_FLOAT_EQ(line->object().GetComponent<engine::EdgeCollider2D>()->edgeRadius, 0.25f);
+        EXPECT_FALSE(line->object().GetComponent<Line>()->GradientChange());
     }
 
     // A pen whose line template is missing: one warning, the look is kept, the copy replaced.
