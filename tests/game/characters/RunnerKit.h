@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 // A scene with the shipped runner templates, the catalogue and the character rows, and the game
 // controller switched off (its start-up would load the whole game) so that tests read its books.
 
@@ -36,8 +38,13 @@ struct RunnerScene {
     engine::Vector2 oldBorder01 = Global::BorderLine01;
     engine::Vector2 oldBorder02 = Global::BorderLine02;
     std::filesystem::path oldAssets = engine::Paths::AssetsDir();
+    std::filesystem::path oldData = engine::Paths::DataDir();
+    // The controller's start-up services write their records here, not in the working folder.
+    std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("ll-runners-" + std::to_string(getpid()));
 
     RunnerScene() {
+        engine::Paths::SetDataDir(dataDir);
         engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
         RegisterCharacterComponents(engine::ComponentRegistry::Global());
         engine::Resources::SetRoot(LL_ASSETS_DIR);
@@ -78,6 +85,9 @@ struct RunnerScene {
         engine::Resources::ResetRoot();
         engine::Paths::SetGeneratedDir({});
         engine::Paths::SetAssetsDir(oldAssets);
+        engine::Paths::SetDataDir(oldData);
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
     }
 
     // A runner of that character made from its template, initialised like a spawner does and
