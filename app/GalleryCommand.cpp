@@ -1,5 +1,7 @@
 #include "app/GalleryCommand.h"
 
+#include "app/ViewScene.h"
+
 #include "app/ArtGallery.h"
 
 #include "app/CommandExit.h"
@@ -377,15 +379,9 @@ int RunGallery(const GalleryOptions& options) {
         // Let the animations and particles run a little, then draw one frame off-screen.
         for (int i = 0; i < std::max(options.frames, 45); ++i)
             scene.RunFrame(1.0 / 60.0);
-        auto target = SdlRenderer::CreateOffscreen(width, height);
-        if (!target)
-            Refuse("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
-                   " off-screen target");
-        render.SetTarget(target.get());
-        render.DrawFrame(scene);
-        if (!png::Write(options.screenshot, target->ReadPixels()))
-            Refuse("cannot write " + options.screenshot);
-        render.SetTarget(nullptr);
+        std::string failed = WriteOffscreenShot(scene, render, options.screenshot, width, height);
+        if (!failed.empty())
+            Refuse(failed);
         return Finish(
             Json{{"screenshot", options.screenshot}, {"width", width}, {"height", height}});
     }

@@ -1,5 +1,7 @@
 #include "app/PlayCommand.h"
 
+#include "app/ViewScene.h"
+
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -238,13 +240,9 @@ int RunPlay(const PlayOptions& options) {
 
     Json out;
     {
-        Scene scene;
-        RenderSystem render;
-        Input::Instance().Reset();
-        scene.AddSystem(&Input::Instance());
-        scene.AddSystem(&render);
-        ui::UiSystem uiSystem;
-        uiSystem.Install(scene, &render);
+        ViewScene view;
+        Scene& scene = view.scene;
+        RenderSystem& render = view.render;
 
         InputRecorder recorder;
         if (!options.record.empty()) {
@@ -318,16 +316,11 @@ int RunPlay(const PlayOptions& options) {
         }
 
         if (!options.screenshot.empty()) {
-            auto target =
-                SdlRenderer::CreateOffscreen(Screen::Current().width(), Screen::Current().height());
-            if (!target)
-                Refuse("play", "cannot make an off-screen target");
-            render.SetTarget(target.get());
-            render.DrawFrame(scene);
-            bool written = png::Write(options.screenshot, target->ReadPixels());
-            render.SetTarget(nullptr);
-            if (!written)
-                Refuse("play", "cannot write " + options.screenshot);
+            std::string failed =
+                WriteOffscreenShot(scene, render, options.screenshot, Screen::Current().width(),
+                                   Screen::Current().height());
+            if (!failed.empty())
+                Refuse("play", failed);
         }
         replayer.Detach();
         recorder.Stop();

@@ -1,6 +1,7 @@
 #include "app/UiDemoCommand.h"
 
 #include "app/CommandExit.h"
+#include "app/ViewScene.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -154,7 +155,6 @@ double Rounded(float v) {
     return std::round(static_cast<double>(v) * 1000.0) / 1000.0;
 }
 
-
 int RunUiDemo(const UiDemoOptions& options) {
     const int width = Screen::Current().width();
     const int height = Screen::Current().height();
@@ -193,13 +193,9 @@ int RunUiDemo(const UiDemoOptions& options) {
 
     Json out;
     {
-        Scene scene;
-        RenderSystem render;
-        Input::Instance().Reset();
-        scene.AddSystem(&Input::Instance());
-        scene.AddSystem(&render);
-        ui::UiSystem ui;
-        ui.Install(scene, &render);
+        ViewScene shown;
+        Scene& scene = shown.scene;
+        RenderSystem& render = shown.render;
 
         // The world behind the UI: only the camera's background here.
         Object* camObject = scene.CreateObject("Main Camera");
@@ -278,16 +274,10 @@ int RunUiDemo(const UiDemoOptions& options) {
             framesRun = headlessFrames;
         }
         if (!options.screenshot.empty()) {
-            auto target = SdlRenderer::CreateOffscreen(width, height);
-            if (!target)
-                Refuse("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
-                       " off-screen target");
-            render.SetTarget(target.get());
-            render.DrawFrame(scene);
-            bool written = png::Write(options.screenshot, target->ReadPixels());
-            render.SetTarget(nullptr);
-            if (!written)
-                Refuse("cannot write " + options.screenshot);
+            std::string failed =
+                WriteOffscreenShot(scene, render, options.screenshot, width, height);
+            if (!failed.empty())
+                Refuse(failed);
             out["screenshot"] = options.screenshot;
         } else if (HasDisplay()) {
             auto window = Window::Open("Lifelines UI demo", width, height);

@@ -36,8 +36,8 @@ class StageManager : public engine::Component {
 
     // Run-time.
     engine::Ref<engine::Object> copyErasableLine;
-    std::vector<::SpawnManager*> spawnManagers;  // the spec's `SpawnManager` list
-    ::ObjectManager* objectManager = nullptr;    // the spec's `ObjectManager`
+    std::vector<::SpawnManager*> spawnManagers;  // the stage's spawners, in hierarchy order
+    ::ObjectManager* objectManager = nullptr;    // the stage's obstacle registry
     int currentStep = 1;
 
     int CurrentStep() const { return currentStep; }

@@ -1,6 +1,6 @@
-# Runs one command-line check written by ll_cli_test (CliTest.cmake): cmake -DSPEC=file -P this.
+# Runs one command-line check written by ll_cli_test (CliTest.cmake): cmake -DCHECK_FILE=file -P this.
 cmake_minimum_required(VERSION 3.19)
-include(${SPEC})
+include(${CHECK_FILE})
 
 set(input_args "")
 if(DEFINED EXPECT_STDIN)
