@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "game/ads/AdManager.h"
+#include "game/ads/AdNetwork.h"
 #include "game/characters/AI.h"
 #include "game/characters/CharacterManager.h"
 #include "game/save/UserDataManager.h"
@@ -24,7 +25,10 @@ const fs::path FIXTURES = fs::path(LL_TEST_FIXTURES) / "game/core/fixtures";
 
 class GameManagerTest : public GameTest {
   protected:
-    void SetUp() override { StartGame(FIXTURES); }
+    void SetUp() override {
+        AdNetwork::ResetForTests();
+        StartGame(FIXTURES);
+    }
 
     // Runners for the books: objects with an agent, never launched.
     std::vector<AI*> Runners(int n) {
@@ -91,6 +95,11 @@ TEST(GameManagerCameraFit, ViewportAroundTheDesignFrameAndTheBanner) {
 TEST_F(GameManagerTest, StartUpEntersTheLobbyAtTheSavedLevel) {
     EXPECT_EQ(game->CurrentStageNo(), 1) << "a new player starts at level 1";
     EXPECT_EQ(ui->refreshStarCount, 2) << "once on load, once on lobby entry";
+    EXPECT_EQ(ui->refreshGoldCount, 2);
+    EXPECT_TRUE(AdNetwork::initialized()) << "on the first frame";
+    EXPECT_FALSE(AdNetwork::bannerShown()) << "a second later";
+    RunSeconds(1.0);
+    EXPECT_TRUE(AdNetwork::bannerShown());
     EXPECT_TRUE(UserDataManager::instance()->Tutorial());
     EXPECT_EQ(ui->root, UIRoot::inGame) << "the tutorial starts its stage at once";
 }
@@ -179,6 +188,8 @@ TEST_F(GameManagerTest, ReportsAreIdempotent) {
     game->HumanPass(r[1], true);
     EXPECT_EQ(game->m_goalHumanList.size(), 1u);
     EXPECT_EQ(game->RemainHuman(), 8);
+    game->SetAddWaitHumanCount(3);
+    EXPECT_EQ(game->MoveHuman(), 5) << "the ones waiting in groups do not move";
 }
 
 // On a stage that is not a zombie map, kills and escapes are recorded but decide nothing; on a
