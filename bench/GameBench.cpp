@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BestRunReporter.h"
 #include "engine/EngineComponents.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
@@ -256,14 +257,7 @@ class BareWorld {
     double accumulator_ = 0.0;
 };
 
-std::map<std::string, double> g_best;
 std::map<int, std::size_t> g_runners;
-
-void Keep(const std::string& name, double seconds) {
-    auto [it, fresh] = g_best.emplace(name, seconds);
-    if (!fresh)
-        it->second = std::min(it->second, seconds);
-}
 
 void GameFrames(benchmark::State& state, int count) {
     GameWorld world(count);
@@ -354,17 +348,6 @@ void DrawingStroke() {
                 WINDOW, mean(frame, 0, WINDOW), WINDOW, mean(frame, frame.size() - WINDOW, WINDOW));
 }
 
-class Collect : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                Keep(r.run_name.function_name,
-                     r.real_accumulated_time / static_cast<double>(r.iterations));
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -383,14 +366,14 @@ int main(int argc, char** argv) {
                 ->Iterations(TIMED_FRAMES)
                 ->Unit(benchmark::kMicrosecond);
         }
-    Collect collect;
+    bench::BestRunReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
     benchmark::Shutdown();
     std::printf("\nper frame (best run of %d frames):\n", TIMED_FRAMES);
     for (int n : SIZES) {
-        auto g = g_best.find("game/N=" + std::to_string(n));
-        auto b = g_best.find("bare/N=" + std::to_string(n));
-        if (g == g_best.end() || b == g_best.end() || b->second <= 0.0)
+        auto g = collect.best.find("game/N=" + std::to_string(n));
+        auto b = collect.best.find("bare/N=" + std::to_string(n));
+        if (g == collect.best.end() || b == collect.best.end() || b->second <= 0.0)
             continue;
         std::printf("N=%d (%zu runners spawned): game %.2f ms, bare Box2D %.2f ms\n", n,
                     g_runners[n], g->second * 1e3, b->second * 1e3);

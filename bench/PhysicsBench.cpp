@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/RunnerField.h"
+#include "bench/BestRunReporter.h"
 #include "bench/SceneCostBench.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -215,24 +216,6 @@ void BareFrames(benchmark::State& state, int runners) {
     state.counters["hits"] = static_cast<double>(field.Hits());
 }
 
-// Keeps the fastest run of each benchmark (seconds per frame).
-class Collect : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> best;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0)
-                continue;
-            double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-            auto [it, fresh] = best.emplace(r.run_name.function_name, t);
-            if (!fresh)
-                it->second = std::min(it->second, t);
-        }
-    }
-};
-
 std::string Name(const char* side, int n) {
     return std::string(side) + "/N=" + std::to_string(n);
 }
@@ -259,7 +242,7 @@ int main(int argc, char** argv) {
 
     bench::RegisterSceneCostBenchmarks();
 
-    Collect collect;
+    bench::BestRunReporter collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
     benchmark::Shutdown();
 
