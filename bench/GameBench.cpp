@@ -52,7 +52,7 @@ namespace fs = std::filesystem;
 using engine::Vector2;
 
 constexpr double FRAME = 1.0 / 60.0;
-constexpr int TIMED_FRAMES = 300;
+constexpr int TIMED_FRAMES = 600;
 constexpr int LINES = 40;
 constexpr int LINE_POINTS = 50;
 constexpr int SPAWNERS = 20;
@@ -358,7 +358,7 @@ int main(int argc, char** argv) {
     engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
     RegisterGameComponents(engine::ComponentRegistry::Global());
     for (int n : SIZES)
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             benchmark::RegisterBenchmark(("game/N=" + std::to_string(n)).c_str(), GameFrames, n)
                 ->Iterations(TIMED_FRAMES)
                 ->Unit(benchmark::kMicrosecond);
