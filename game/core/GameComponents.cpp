@@ -6,6 +6,7 @@
 #include "game/characters/CharacterComponents.h"
 #include "game/core/GameManager.h"
 #include "game/drawing/DrawingComponents.h"
+#include "game/obstacles/ObstacleComponents.h"
 #include "game/save/UserDataManager.h"
 #include "game/stage/StageComponents.h"
 #include "game/tables/DataManager.h"
@@ -27,4 +28,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterCharacterComponents(registry);
     RegisterStageComponents(registry);
     RegisterDrawingComponents(registry);
+    RegisterGoalAndPortalComponents(registry);
+    RegisterHazardComponents(registry);
 }

@@ -18,8 +18,8 @@
 #include "game/characters/CharacterManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/Global.h"
+#include "game/obstacles/Portal.h"
 #include "game/save/UserDataManager.h"
-#include "game/stage/StageSeams.h"
 
 namespace {
 
@@ -176,7 +176,8 @@ void SpawnManager::DoubleSpawn() {
 
 // Stair spawner: its runners appear standing on the raised floor. The floor's own behaviour (the
 // lift, its list of runners) comes with the portals and floors work; until then the lift is 0 and
-// the floor's Reset does nothing (see StageSeams.h), but the calls are already the ones it needs.
+// the floor's Reset does nothing (game/obstacles/Portal.h), but the calls are already the ones it
+// needs.
 
 void StairSpawnerManager::Reset() {
     SpawnManager::Reset();

@@ -1,10 +1,11 @@
 #include "game/stage/StageComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "game/obstacles/Portal.h"
+#include "game/stage/CameraMove.h"
 #include "game/stage/ObjectManager.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/StageManager.h"
-#include "game/stage/StageSeams.h"
 #include "game/stage/Step.h"
 
 namespace {
@@ -62,15 +63,5 @@ void RegisterStageComponents(engine::ComponentRegistry& registry) {
         StepFields(f);
         f.Add("floorInOut", &Step_Stair::floorInOut).Add("outStair", &Step_Stair::outStair);
     });
-    // Seams to later work: what the stage code needs of them today.
-    registry.Register<FloorInOut>("FloorInOut", [](engine::FieldList<FloorInOut>& f) {
-        f.Add("in_Layer", &FloorInOut::in_Layer);
-    });
-    registry.Register<Stair_Portal_Out>("Stair_Portal_Out",
-                                        [](engine::FieldList<Stair_Portal_Out>& f) {
-                                            f.Add("floorInOut", &Stair_Portal_Out::floorInOut)
-                                                .Add("direction", &Stair_Portal_Out::direction);
-                                        });
-    registry.Register<WaitHuman>("WaitHuman");
     registry.Register<CameraMoveStep>("CameraMoveStep");
 }

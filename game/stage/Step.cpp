@@ -7,7 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "game/characters/AI.h"
-#include "game/stage/StageSeams.h"
+#include "game/obstacles/Portal.h"
 
 void Step::Awake() {
     ObjectRoot::Awake();
@@ -36,7 +36,7 @@ engine::Vector2 Step::NextDirection() const {
 void Step::StepStart(AI& /*runner*/) {}
 
 // Stair marker: the gathered humans wait hidden at the head of the out-stair. The floors it calls
-// keep no runners and lift nobody until the portals and floors work (see StageSeams.h).
+// keep no runners and lift nobody until the portals and floors work (game/obstacles/Portal.h).
 
 engine::Vector2 Step_Stair::NextDirection() const {
     if (Stair_Portal_Out* out = outStair.get())

@@ -8,10 +8,11 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/TextLabel.h"
+#include "game/characters/WaitHuman.h"
 #include "game/drawing/Line.h"
+#include "game/stage/CameraMove.h"
 #include "game/stage/ObjectManager.h"
 #include "game/stage/SpawnManager.h"
-#include "game/stage/StageSeams.h"
 #include "game/stage/Step.h"
 #include "game/tables/DataManager.h"
 

@@ -6,10 +6,10 @@
 #include "StageTestSupport.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/obstacles/Portal.h"
 #include "game/stage/ObjectManager.h"
 #include "game/stage/ObjectRoot.h"
 #include "game/stage/SpawnManager.h"
-#include "game/stage/StageSeams.h"
 #include "game/stage/Step.h"
 
 using namespace stage_test;

@@ -1,0 +1,6 @@
+#include "game/characters/WaitHuman.h"
+
+void WaitHuman::Awake() {
+    ObjectRoot::Awake();
+    obstacleType = ObstacleType::WaitHuman;
+}
