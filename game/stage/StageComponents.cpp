@@ -35,6 +35,11 @@ void StepFields(engine::FieldList<T>& f) {
         .Add("nextCameraPosition", &T::nextCameraPosition);
 }
 
+template <typename T>
+void CameraMoveFields(engine::FieldList<T>& f) {
+    f.Add("cameraSpeed", &T::cameraSpeed);
+}
+
 }  // namespace
 
 void RegisterStageComponents(engine::ComponentRegistry& registry) {
@@ -63,5 +68,16 @@ void RegisterStageComponents(engine::ComponentRegistry& registry) {
         StepFields(f);
         f.Add("floorInOut", &Step_Stair::floorInOut).Add("outStair", &Step_Stair::outStair);
     });
-    registry.Register<CameraMoveStep>("CameraMoveStep");
+    registry.Register<CameraMove>("CameraMove", CameraMoveFields<CameraMove>);
+    registry.Register<CameraMoveStep>("CameraMoveStep", CameraMoveFields<CameraMoveStep>);
+    registry.Register<CameraMoveWithHuman>(
+        "CameraMoveWithHuman", [](engine::FieldList<CameraMoveWithHuman>& f) {
+            using D = CameraMoveWithHuman::Direction;
+            CameraMoveFields(f);
+            f.AddEnum("direction", &CameraMoveWithHuman::direction,
+                      {{"Left", D::Left}, {"Right", D::Right}, {"Up", D::Up}, {"Down", D::Down}})
+                .Add("offset", &CameraMoveWithHuman::offset)
+                .Add("cameraEndPosition", &CameraMoveWithHuman::cameraEndPosition);
+        });
+    registry.Register<CameraMoveEnd>("CameraMoveEnd");
 }

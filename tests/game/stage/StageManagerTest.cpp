@@ -99,10 +99,9 @@ TEST_F(StageManagerTest, MoveNextStepAndTheCurrentStepMarker) {
     auto* b = movers->object().FindChild("MoverB")->GetComponent<CameraMoveStep>();
     ran = 0;
     movers->MoveNextStep({1.0f, -8.0f}, [&] { ++ran; });
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(a->moveCount, 1);
+    EXPECT_EQ(ran, 1) << "without a camera the move arrives at once";
     EXPECT_FLOAT_EQ(a->targetPosition.y, -8.0f);
-    EXPECT_EQ(b->moveCount, 0);
+    EXPECT_FLOAT_EQ(b->targetPosition.y, 0.0f);
     EXPECT_EQ(movers->GetCurrentStep(), nullptr);
 }
 
