@@ -14,6 +14,7 @@
 #include "app/ScreenOptions.h"
 #include "app/TableCommands.h"
 #include "app/UiDemoCommand.h"
+#include "app/ValidateCommand.h"
 #include "engine/EngineComponents.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     app::RegisterUiDemoCommand(app, chosen);
     app::RegisterTableCommands(app, chosen);
     app::RegisterSaveCommands(app, chosen);
+    app::RegisterValidateCommand(app, chosen);
 
     try {
         app.parse(argc, argv);

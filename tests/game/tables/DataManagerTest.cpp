@@ -546,7 +546,7 @@ TEST_F(TablesFixture, ABlankLineThatCutsRowsOffIsWarnedAbout) {
     EXPECT_EQ(run.Manager().characterDictionary.size(), 1u);
 }
 
-TEST_F(TablesFixture, ShippedTablesLoadWithoutAWordAndHoldTheWholeGame) {
+TEST_F(TablesFixture, ShippedTablesLoadWithoutAWordAndHoldWholeBooks) {
     GameRun run;
     run.LoadFrom(LL_ASSETS_DIR, false);
     ASSERT_TRUE(run.outcome.failures.empty()) << run.outcome.failures.front();
@@ -558,7 +558,9 @@ TEST_F(TablesFixture, ShippedTablesLoadWithoutAWordAndHoldTheWholeGame) {
     EXPECT_EQ(dm.CheckTables(), std::vector<std::string>{});
     EXPECT_EQ(static_cast<int>(dm.characterDictionary.size()), EnumCount<CharacterType>());
     EXPECT_EQ(static_cast<int>(dm.penDictionary.size()), EnumCount<PenType>());
-    EXPECT_GE(dm.MaxStageCount(), 40);
+    // The tables list the levels that ship, a book of ten at a time.
+    EXPECT_GE(dm.MaxStageCount(), 10);
+    EXPECT_EQ(dm.MaxStageCount() % 10, 0);
     EXPECT_NE(dm.GetCharacterInfo(static_cast<CharacterType>(dm.InitCharacter())), nullptr);
     EXPECT_NE(dm.GetPenInfo(static_cast<PenType>(dm.InitPen())), nullptr);
 

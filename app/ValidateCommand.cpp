@@ -1,0 +1,371 @@
+#include "app/ValidateCommand.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/ClipLibrary.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/HeadlessRunner.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+#include "engine/input/InputReplay.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/services/RawFileSource.h"
+#include "game/core/GameComponents.h"
+#include "game/stage/StageCheck.h"
+#include "game/tables/DataManager.h"
+
+extern char** environ;
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr const char* SCENE = "Scene/Main";
+
+struct ValidateOptions {
+    bool skipReplays = false;
+};
+
+// Progress on stderr while it is a terminal; nothing otherwise, so that the output stays the
+// problem lines alone.
+class Progress {
+  public:
+    explicit Progress(int total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+    ~Progress() {
+        if (shown_)
+            std::fprintf(stderr, "\r\033[K");
+    }
+    void Show(const std::string& what) {
+        ++done_;
+        if (shown_)
+            std::fprintf(stderr, "\r\033[Kvalidate: %d/%d %s", done_, total_, what.c_str());
+    }
+
+  private:
+    int total_;
+    int done_ = 0;
+    bool shown_;
+};
+
+std::string Generic(const fs::path& p) {
+    return p.generic_string();
+}
+
+// "Prefabs/Stage/Stage_004.json" → "Prefabs/Stage/Stage_004".
+std::string ResourceName(const std::string& rel) {
+    return rel.substr(0, rel.size() - fs::path(rel).extension().string().size());
+}
+
+class Validator {
+  public:
+    explicit Validator(fs::path assets) : assets_(std::move(assets)) {}
+
+    std::vector<AssetProblem> problems;
+
+    void Problem(std::string file, std::string object, std::string field, std::string message) {
+        problems.push_back(
+            {std::move(file), std::move(object), std::move(field), std::move(message)});
+    }
+    // The warnings and errors the engine logged while a file was checked, as its problems.
+    void Logged(const std::string& file, engine::log::Capture& capture, std::size_t from) {
+        const auto& lines = capture.lines();
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (lines[i].level >= engine::log::Level::Warn)
+                Problem(file, "", "", lines[i].text);
+    }
+
+    // Every file below the assets folder, sorted, relative and with '/'.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(assets_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file(ec))
+                out.push_back(Generic(fs::relative(it->path(), assets_, ec)));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // The tables load without a word, and every level of every order has a stage template.
+    std::map<std::string, int> Tables(engine::log::Capture& capture) {
+        std::map<std::string, int> firstLevelOfA;
+        engine::Scene scene;
+        engine::HeadlessRunner runner(scene);
+        engine::LocalRawFileSource files(assets_);
+        engine::ScopedRawFileSource use(files);
+        const std::size_t from = capture.lines().size();
+        DataManager* dm = DataManager::instance();
+        bool finished = false;
+        std::optional<std::string> failure;
+        if (dm) {
+            dm->LoadAllTable([&] { finished = true; }, [&](const std::string& m) { failure = m; });
+            if (!finished && !failure)
+                runner.RunUntil([&] { return finished || failure.has_value(); }, 600);
+        }
+        for (std::size_t i = from; i < capture.lines().size(); ++i)
+            if (capture.lines()[i].level >= engine::log::Level::Warn)
+                Problem("Table", "", "", capture.lines()[i].text);
+        if (!dm || !finished) {
+            if (!failure)
+                Problem("Table", "", "", "the tables did not load");
+            return firstLevelOfA;
+        }
+        for (const std::string& note : dm->CheckTables())
+            Problem("Table", "", "", note);
+        for (const auto& [no, row] : dm->stageDictionary) {
+            const std::string file = "Prefabs/Stage/" + row.prefab + ".json";
+            std::error_code ec;
+            if (!fs::is_regular_file(assets_ / file, ec))
+                Problem("Table/Table_Stage.csv", "", fmt::format("No {}: Prefab", no),
+                        fmt::format("no stage template {}", file));
+        }
+        for (const auto& [type, levels] : dm->stageOrderDictionary)
+            for (int lv = 1; lv <= static_cast<int>(levels.size()); ++lv) {
+                const StageData* row = dm->GetStageInfo(type, lv);
+                if (!row)
+                    Problem("Table/Table_StageOrder.csv", "", "",
+                            fmt::format("order {}, level {}: no stage row",
+                                        static_cast<char>('A' + type), lv));
+                else if (type == 0 && !firstLevelOfA.contains(row->prefab))
+                    firstLevelOfA[row->prefab] = lv;
+            }
+        return firstLevelOfA;
+    }
+
+    // A template: it loads, it can be made, what it names exists; a stage is checked whole.
+    void Template(const std::string& file, engine::log::Capture& capture) {
+        const std::string name = ResourceName(file);
+        const std::size_t from = capture.lines().size();
+        auto loaded = engine::Resources::TryLoadTemplate(name);
+        if (!loaded) {
+            Problem(file, "", "", loaded.error());
+            return;
+        }
+        engine::Scene scene;
+        // The game's managers are there (not started) for the templates that look them up.
+        if (name != SCENE)
+            if (auto main = engine::Resources::TryLoadTemplate(SCENE))
+                engine::Instantiate(*main.value());
+        const std::size_t made = capture.lines().size();
+        engine::Object* root = engine::Instantiate(*loaded.value());
+        Logged(file, capture, name == SCENE ? from : made);
+        if (!root) {
+            if (capture.lines().size() == made)
+                Problem(file, "", "", "the template could not be made");
+            return;
+        }
+        std::vector<AssetProblem> found = file.starts_with("Prefabs/Stage/")
+                                              ? CheckStage(*root, file)
+                                              : std::vector<AssetProblem>{};
+        if (!file.starts_with("Prefabs/Stage/"))
+            CheckArt(*root, file, found);
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
+
+    void Clip(const std::string& file) {
+        std::ifstream in(assets_ / file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        Json j = Json::parse(text.str(), nullptr, false);
+        const std::string name = ResourceName(file);
+        if (j.is_object() && j.contains("clips")) {
+            if (auto library = engine::ClipLibrary::Load(name); !library)
+                Problem(file, "", "", library.error());
+        } else if (auto clip = engine::AnimationClip::Load(name); !clip) {
+            Problem(file, "", "", clip.error());
+        }
+    }
+
+    void Atlas(const std::string& file, engine::log::Capture& capture) {
+        const std::size_t from = capture.lines().size();
+        if (!engine::SpriteAtlas::Load(assets_ / file) && capture.lines().size() == from)
+            Problem(file, "", "", "the atlas could not be read");
+        Logged(file, capture, from);
+    }
+
+    void JsonFile(const std::string& file) {
+        std::ifstream in(assets_ / file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            Json parsed = Json::parse(text.str(), nullptr, true, true);
+            (void)parsed;
+        } catch (const Json::parse_error& e) {
+            Problem(file, "", "", std::string("not JSON: ") + e.what());
+        }
+    }
+
+    bool Replay(const std::string& file) {
+        engine::InputReplayer replayer;
+        if (replayer.Load(assets_ / file))
+            return true;
+        Problem(file, "", "", replayer.lastError());
+        return false;
+    }
+
+    // Plays a solution in a program of its own (a fresh game, frames from 1, a new player's
+    // save in a folder of its own) and checks that it clears its stage.
+    void Solution(const std::string& file, const std::string& prefab, int level) {
+        char folder[] = "/tmp/lifelines-validate-XXXXXX";
+        if (!mkdtemp(folder)) {
+            Problem(file, "", "", "cannot make a folder to play it in");
+            return;
+        }
+        const std::string out = std::string(folder) + "/out.json";
+        const std::string err = std::string(folder) + "/err.txt";
+        std::vector<std::string> args = {"lifelines",
+                                         "--assets",
+                                         assets_.string(),
+                                         "--data-dir",
+                                         std::string(folder) + "/data",
+                                         "play",
+                                         "--headless",
+                                         "--level",
+                                         std::to_string(level),
+                                         "--replay",
+                                         (assets_ / file).string()};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (spawned == 0)
+            waitpid(pid, &status, 0);
+        std::ifstream in(out);
+        std::string line;
+        std::getline(in, line);
+        std::ifstream errIn(err);
+        std::string why;
+        std::getline(errIn, why);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        if (spawned != 0) {
+            Problem(file, "", "", "cannot start the game to play it");
+            return;
+        }
+        Json result = Json::parse(line, nullptr, false);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !result.is_object()) {
+            Problem(file, "", "",
+                    "the game stopped while playing it" + (why.empty() ? "" : ": " + why));
+            return;
+        }
+        const std::string played = result.value("template", std::string());
+        const std::string outcome = result.value("result", std::string());
+        if (played != prefab)
+            Problem(file, "", "", fmt::format("level {} played {}, not {}", level, played, prefab));
+        else if (outcome != "clear")
+            Problem(file, "", "",
+                    fmt::format("does not clear {}: the result is {} after {} frames", prefab,
+                                outcome, result.value("frames", 0)));
+    }
+
+    int Run(const ValidateOptions& options) {
+        engine::log::Capture capture;
+        std::vector<std::string> files = Files();
+        std::map<std::string, int> levels = Tables(capture);
+        std::set<std::string> replays;
+        Progress progress(static_cast<int>(files.size()) +
+                          (options.skipReplays ? 0 : static_cast<int>(levels.size())));
+        for (const std::string& file : files) {
+            progress.Show(file);
+            const std::string ext = fs::path(file).extension().string();
+            const std::string top = file.substr(0, file.find('/'));
+            if (top == "Table" && ext == ".csv")
+                continue;  // checked above, as the game builds them
+            if ((top == "Prefabs" || top == "Scene" || top == "Layout") && ext == ".json")
+                Template(file, capture);
+            else if (top == "Animation" && ext == ".json")
+                Clip(file);
+            else if (top == "Image" && ext == ".json")
+                Atlas(file, capture);
+            else if (top == "Image" && ext == ".png")
+                continue;  // read with its atlas
+            else if (top == "Settings" && ext == ".json")
+                JsonFile(file);
+            else if (top == "Replays" && ext == ".jsonl") {
+                if (Replay(file))
+                    replays.insert(ResourceName(file).substr(std::string("Replays/").size()));
+            } else
+                Problem(file, "", "", "not a kind of file the game reads here");
+        }
+        for (const auto& [prefab, level] : levels) {
+            const std::string file = "Replays/" + prefab + ".jsonl";
+            std::error_code ec;
+            if (!fs::is_regular_file(assets_ / "Prefabs/Stage" / (prefab + ".json"), ec))
+                continue;  // said with the tables
+            if (!fs::is_regular_file(assets_ / file, ec)) {
+                Problem(file, "", "",
+                        fmt::format("level {} ({}) has no solution replay", level, prefab));
+                continue;
+            }
+            if (options.skipReplays || !replays.contains(prefab))
+                continue;
+            progress.Show("playing " + file);
+            Solution(file, prefab, level);
+        }
+        for (const AssetProblem& p : problems)
+            std::printf("%s\n", p.Line().c_str());
+        std::fflush(stdout);
+        return problems.empty() ? 0 : 1;
+    }
+
+  private:
+    fs::path assets_;
+};
+
+int RunValidate(const ValidateOptions& options) {
+    const fs::path assets = engine::Paths::AssetsDir();
+    std::error_code ec;
+    if (!fs::is_directory(assets, ec))
+        Refuse("validate", "no assets folder " + assets.string());
+    RegisterGameComponents(engine::ComponentRegistry::Global());
+    return Validator(assets).Run(options);
+}
+
+}  // namespace
+
+void RegisterValidateCommand(CLI::App& app, Command& chosen) {
+    auto options = std::make_shared<ValidateOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "validate", "Check every packaged asset; one line per problem, exit 1 if there is any");
+    cmd->add_flag("--skip-replays", options->skipReplays,
+                  "Check that every stage has a solution replay, but do not play them");
+    cmd->fallthrough();
+    cmd->callback([options, &chosen] { chosen = [options] { return RunValidate(*options); }; });
+}
+
+}  // namespace app
