@@ -111,6 +111,8 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
             .Add("color", &SpriteRenderer::color)
             .Add("flipX", &SpriteRenderer::flipX)
             .Add("flipY", &SpriteRenderer::flipY)
+            .Add("tiled", &SpriteRenderer::tiled)
+            .Add("size", &SpriteRenderer::size)
             .Add("sortingOrder", &SpriteRenderer::sortingOrder);
     });
     registry.Register<LineRenderer>("LineRenderer", [](FieldList<LineRenderer>& f) {

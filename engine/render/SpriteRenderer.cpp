@@ -31,6 +31,8 @@ Vector2 SpriteRenderer::WorldSize() {
     if (!s)
         return {};
     Vector3 scale = transform().lossyScale();
+    if (tiled)
+        return {size.x * std::fabs(scale.x), size.y * std::fabs(scale.y)};
     return {s->rect.w / a->pixelsPerUnit() * std::fabs(scale.x),
             s->rect.h / a->pixelsPerUnit() * std::fabs(scale.y)};
 }
@@ -49,6 +51,10 @@ void SpriteRenderer::Draw(DrawContext& context) {
     if (w < 0.01f || h < 0.01f)
         return;
     Vector2 at = context.camera.WorldToScreenPoint(transform().position());
+    if (tiled) {
+        DrawTiled(context, *a, *s, at, w, h);
+        return;
+    }
     bool fx = flipX != (scale.x < 0.0f);
     bool fy = flipY != (scale.y < 0.0f);
     // The pivot in target pixels from the quad's top-left corner, mirrored with the picture.
@@ -64,6 +70,41 @@ void SpriteRenderer::Draw(DrawContext& context) {
     q.flipX = fx;
     q.flipY = fy;
     context.renderer.DrawQuad(q);
+}
+
+void SpriteRenderer::DrawTiled(DrawContext& context, const SpriteAtlas& a, const Sprite& s,
+                               Vector2 at, float tileW, float tileH) {
+    Vector3 scale = transform().lossyScale();
+    float unit = context.camera.PixelsPerUnit();
+    float areaW = size.x * std::fabs(scale.x) * unit;
+    float areaH = size.y * std::fabs(scale.y) * unit;
+    if (areaW < 0.01f || areaH < 0.01f)
+        return;
+    // The area's top-left corner and its turning point (the pivot), in target pixels.
+    float px = s.pivot.x * areaW;
+    float py = (1.0f - s.pivot.y) * areaH;
+    float left = at.x - px, top = at.y - py;
+    // Tiles start at the area's bottom-left corner, as the sprite's own picture does.
+    int columns = static_cast<int>(std::ceil(areaW / tileW - 1e-4f));
+    int rows = static_cast<int>(std::ceil(areaH / tileH - 1e-4f));
+    for (int j = 0; j < rows; ++j) {
+        float y0 = areaH - (j + 1) * tileH;  // from the top
+        float cutTop = y0 < 0.0f ? -y0 : 0.0f;
+        for (int i = 0; i < columns; ++i) {
+            float x0 = i * tileW;
+            float wPart = std::fmin(tileW, areaW - x0);
+            float hPart = tileH - cutTop;
+            Quad q;
+            q.texture = a.texture().get();
+            q.source = RectF{s.rect.x, s.rect.y + cutTop / tileH * s.rect.h,
+                             s.rect.w * wPart / tileW, s.rect.h * hPart / tileH};
+            q.destination = RectF{left + x0, top + y0 + cutTop, wPart, hPart};
+            q.angle = -transform().rotation();
+            q.center = {px - x0, py - (y0 + cutTop)};
+            q.tint = color;
+            context.renderer.DrawQuad(q);
+        }
+    }
 }
 
 }  // namespace engine

@@ -19,6 +19,11 @@ class SpriteRenderer : public Drawable, public SpriteTarget, public ColorTarget 
     Color color;
     bool flipX = false;
     bool flipY = false;
+    // Tiled: the sprite is repeated at its own size to fill `size` (world units, before the
+    // object's scale), placed by the sprite's pivot; the last row and column are cut to fit.
+    // Walls, water and floors use it. Tiled sprites are not mirrored.
+    bool tiled = false;
+    Vector2 size{1.0f, 1.0f};
 
     // The atlas in use: the one set here, else the one atlasPath names.
     const std::shared_ptr<SpriteAtlas>& atlas();
@@ -29,12 +34,16 @@ class SpriteRenderer : public Drawable, public SpriteTarget, public ColorTarget 
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
 
-    // World size of the current sprite at the object's scale; zero without one.
+    // World size of the current sprite (or of the tiled area) at the object's scale; zero
+    // without a sprite.
     Vector2 WorldSize();
 
     void Draw(DrawContext& context) override;
 
   private:
+    void DrawTiled(DrawContext& context, const SpriteAtlas& a, const Sprite& s, Vector2 at,
+                   float tileW, float tileH);
+
     AtlasSource atlasSource_;
 };
 
