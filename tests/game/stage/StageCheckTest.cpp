@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "StageTestSupport.h"
+#include "game/stage/StageCheck.h"
+
+using namespace stage_test;
+
+using StageCheckTest = StageTest;
+
+// Each fault is one line naming the object and the field; objects made inactive are checked.
+TEST_F(StageCheckTest, EveryFaultIsOneLineNamingObjectAndField) {
+    StageManager* stage = Load("Stage_Broken");
+    ASSERT_NE(stage, nullptr);
+    std::vector<std::string> lines;
+    for (const AssetProblem& p : CheckStage(stage->object(), "Stage_Broken.json"))
+        lines.push_back(p.Line());
+    const std::vector<std::string> expected = {
+        "Stage_Broken.json: Stage_Broken: StageManager.erasableLine: is not set on an eraser map "
+        "(EraserMap is true)",
+        "Stage_Broken.json: Stage_Broken: StageManager.BorderLine01: the border [2, -3.8] to [-2, "
+        "3.8] is empty: BorderLine01 must lie below and left of BorderLine02",
+        "Stage_Broken.json: Stage_Broken/Marker: Step: has no collider: runners can never reach it",
+        "Stage_Broken.json: Stage_Broken/Call: SpawnerCall.SpawnManager: is not set (needs a "
+        "SpawnManager)",
+        "Stage_Broken.json: Stage_Broken/Solid: CameraMoveEnd: its collider is solid (set "
+        "\"isTrigger\": true on it), so runners bounce off it instead of entering",
+        "Stage_Broken.json: Stage_Broken/Empty: SpawnManager.SpawnData: the spawner has no runners",
+        "Stage_Broken.json: Stage_Broken/Late: SpawnManager.SpawnData[0].HumanSize: must be above "
+        "0 "
+        "(is 0)",
+        "Stage_Broken.json: Stage_Broken/Late: SpawnManager.step: the spawner starts at step 3, "
+        "but "
+        "no step marker (Step) ends step 2",
+        "Stage_Broken.json: Stage_Broken/Art/Sheet: SpriteRenderer.atlas: no atlas "
+        "\"Image/Nope/Nope.json\"",
+    };
+    ASSERT_GE(lines.size(), expected.size() + 1) << ::testing::PrintToString(lines);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[i], expected[i]);
+    EXPECT_TRUE(lines.back().starts_with(
+        "Stage_Broken.json: Stage_Broken/Art/Clip: AnimationPlayer.clips[0]: "))
+        << lines.back();
+    EXPECT_EQ(lines.size(), expected.size() + 1) << ::testing::PrintToString(lines);
+}
+
+// A sound stage gives no line at all.
+TEST_F(StageCheckTest, ASoundStageHasNoProblems) {
+    StageManager* stage = Load("Stage_Follow");
+    ASSERT_NE(stage, nullptr);
+    for (const AssetProblem& p : CheckStage(stage->object(), "Stage_Follow.json"))
+        ADD_FAILURE() << p.Line();
+}
