@@ -1,8 +1,37 @@
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/assets/ComponentRegistry.h"
+#include "game/obstacles/Goal.h"
 #include "game/obstacles/ObstacleComponents.h"
 #include "game/obstacles/Portal.h"
 
+namespace {
+
+template <typename T>
+void GoalFields(engine::FieldList<T>& f) {
+    f.Add("label", &T::label).Add("PassCount", &T::PassCount);
+}
+
+}  // namespace
+
 void RegisterGoalAndPortalComponents(engine::ComponentRegistry& registry) {
+    registry.Register<Goal>("Goal", GoalFields<Goal>);
+    registry.Register<Goal_Pass>("Goal_Pass", GoalFields<Goal_Pass>);
+    registry.Register<Goal_Stair>("Goal_Stair", [](engine::FieldList<Goal_Stair>& f) {
+        GoalFields(f);
+        f.Add("floorInOut", &Goal_Stair::floorInOut);
+    });
+    std::vector<std::pair<std::string, ObstacleType>> obstacleNames;
+    for (auto& [value, name] : EnumNames<ObstacleType>::entries)
+        obstacleNames.emplace_back(std::string(name), value);
+    registry.Register<Goal_Zombie>("Goal_Zombie",
+                                   [obstacleNames](engine::FieldList<Goal_Zombie>& f) {
+                                       GoalFields(f);
+                                       f.AddEnum("setting", &Goal_Zombie::setting, obstacleNames);
+                                   });
+
     registry.Register<FloorInOut>("FloorInOut", [](engine::FieldList<FloorInOut>& f) {
         f.Add("in_Layer", &FloorInOut::in_Layer);
     });
