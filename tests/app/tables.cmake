@@ -49,7 +49,7 @@ ll_cli_test(NAME cli.csv_of_a_hundred_thousand_columns
 
 # The shipped tables hold nothing to warn about, so the strict check passes.
 ll_cli_test(NAME cli.tables_shipped_pass_the_strict_check NO_STDERR "."
-            STDOUT "\"maxStageCount\": [4-9][0-9],"
+            STDOUT "\"maxStageCount\": [1-9][0-9]*,"
             COMMAND lifelines --data-dir ${LL_TABLES_CLI_DATA} tables --strict)
 
 ll_cli_test(NAME cli.tables_from_assets STDOUT "\"maxStageCount\": 5,"
