@@ -163,7 +163,11 @@ void GameManager::InLobby(bool nextStage, bool skipAD, bool directStart) {
             m_stage = nullptr;
             m_stageManager = nullptr;
         }
-        StartRoutine(Delay(0.0f, [this, directStart] { LoadStage(directStart); }));
+        // Two trips to the lobby within a frame (a level chosen right after start-up) must not
+        // load two stages: the later loader replaces the one still waiting.
+        StopRoutine(m_loadHandle);
+        m_loadHandle =
+            StartRoutine(Delay(0.0f, [this, directStart] { LoadStage(directStart); }));
         if (UIManager* ui = UIManager::instance())
             ui->SetUIRoot(TutorialStage() || directStart ? UIRoot::inGame : UIRoot::lobby);
     };

@@ -37,6 +37,8 @@ class GameManager : public SceneSingleton<GameManager> {
     engine::RoutineHandle m_failHandle;
     engine::RoutineHandle m_retryAlarmHandle;
     engine::RoutineHandle m_countdownHandle;
+    // The stage loader InLobby scheduled; a later InLobby replaces it, so one stage is loaded.
+    engine::RoutineHandle m_loadHandle;
     float m_prevVibrateTIme = 0.0f;
 
     // The books (emptied by Reset before any runner they name is destroyed).

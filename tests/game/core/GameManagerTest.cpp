@@ -321,6 +321,18 @@ TEST_F(GameManagerTest, NavigationWrapsAround) {
     }
 }
 
+// Two trips to the lobby in one frame (a level chosen right at start-up) load one stage: the
+// last one asked for.
+TEST_F(GameManagerTest, TwoTripsToTheLobbyInOneFrameLoadOneStage) {
+    game->SetStage(2);
+    game->SetStage(3);
+    Run(3);
+    EXPECT_EQ(scene->FindObjectsOfType<StageManager>().size(), 1u);
+    EXPECT_EQ(game->CurrentStageNo(), 3);
+    ASSERT_NE(game->m_stageManager.get(), nullptr);
+    EXPECT_EQ(game->m_stage->name, DataManager::instance()->GetStageInfo(0, 3)->prefab);
+}
+
 // Haptic pulses are at least 0.1 s of real time apart, whatever the time scale.
 TEST_F(GameManagerTest, VibrateKeepsPulsesApart) {
     scene->time.timeScale = 0.0f;
