@@ -35,8 +35,8 @@ engine::Vector2 Step::NextDirection() const {
 
 void Step::StepStart(AI& /*runner*/) {}
 
-// Stair marker: the gathered humans wait hidden at the head of the out-stair. The floors it calls
-// keep no runners and lift nobody until the portals and floors work (game/obstacles/Portal.h).
+// Stair marker: the gathered humans leave their floor and wait hidden at the head of the
+// out-stair; launched into the next step, they come out standing on the head's floor.
 
 engine::Vector2 Step_Stair::NextDirection() const {
     if (Stair_Portal_Out* out = outStair.get())

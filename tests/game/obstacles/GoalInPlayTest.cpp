@@ -6,8 +6,11 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/characters/AI.h"
 #include "game/characters/CharacterManager.h"
 #include "game/obstacles/Goal.h"
+#include "game/obstacles/Portal.h"
 #include "game/stage/StageManager.h"
 #include "tests/game/core/GameTestKit.h"
 
@@ -96,4 +99,31 @@ TEST_F(GoalInPlayTest, AGoalClearsTheStageItIsNestedIn) {
     stage->Reset();
     EXPECT_EQ(goal->label->text, "0/8");
     EXPECT_EQ(game->m_passNeedCount, 8);
+}
+
+// The portal of the second fixture stage is pointed at an exit of the stage and the stair goal at
+// the nested stair's landing, both by overrides; ten humans go through the portal, up the stair
+// and out through the goal, and the stage clears.
+TEST_F(GoalInPlayTest, APortalAndAStairLeadToTheStairGoal) {
+    StageManager* stage = Play("Stage_002");
+    ASSERT_NE(stage, nullptr);
+    engine::Object& root = stage->object();
+    auto* portal = root.FindPath("Objects/Portal")->GetComponent<Portal>();
+    auto* goal = root.FindPath("Objects/Goal")->GetComponent<Goal_Stair>();
+    auto* landing = root.FindPath("Objects/Stair/Landing")->GetComponent<FloorInOut>();
+    ASSERT_TRUE(portal && goal && landing);
+    EXPECT_EQ(portal->Exit.get(), root.FindPath("Objects/FarExit"));
+    EXPECT_EQ(goal->floorInOut.get(), landing);
+    EXPECT_FALSE(
+        root.FindPath("Objects/Portal/Exit")->GetComponent<engine::SpriteRenderer>()->enabled());
+
+    const int frames =
+        engine::HeadlessRunner(*scene).RunUntil([&] { return game->m_stageClear; }, 20 * 60);
+    ASSERT_GT(frames, 120) << "they have a way to go";
+    EXPECT_EQ(goal->currentPassCount, 8);
+    EXPECT_EQ(goal->label->text, "8/8");
+    for (AI* counted : game->m_goalHumanList) {
+        EXPECT_FALSE(landing->Has(counted->object())) << "counted humans leave the landing";
+        EXPECT_FALSE(counted->object().activeSelf());
+    }
 }
