@@ -11,6 +11,7 @@
 #include "game/characters/CharacterManager.h"
 #include "game/obstacles/Goal.h"
 #include "game/obstacles/Portal.h"
+#include "game/stage/SpawnManager.h"
 #include "game/stage/StageManager.h"
 #include "tests/game/core/GameTestKit.h"
 
@@ -49,7 +50,13 @@ class GoalInPlayTest : public GameTest {
     // The level's stage made again now that the catalogue has its runners, reset and started.
     StageManager* Play(const std::string& name) {
         CharacterManager* catalogue = CharacterManager::instance();
-        catalogue->humanList = {engine::TemplateRef("Prefabs/Human/human")};
+        catalogue->humanList.clear();
+        catalogue->animationList.clear();
+        for (auto& [type, characterName] : EnumNames<CharacterType>::entries) {
+            catalogue->humanList.emplace_back("Prefabs/Human/" + std::string(characterName));
+            catalogue->animationList.push_back("Animation/Characters/" +
+                                               std::string(characterName));
+        }
         catalogue->emojiList = {engine::TemplateRef("Prefabs/Emoji/Emoji_00")};
         auto stage = engine::Resources::TryLoadTemplate("Prefabs/Stage/" + name);
         EXPECT_TRUE(stage) << stage.error();
@@ -126,4 +133,51 @@ TEST_F(GoalInPlayTest, APortalAndAStairLeadToTheStairGoal) {
         EXPECT_FALSE(landing->Has(counted->object())) << "counted humans leave the landing";
         EXPECT_FALSE(counted->object().activeSelf());
     }
+}
+
+// A stair step on a stage without a camera step mover: the step changes as the last human
+// arrives, and every human, the last one included, comes out shown at the head, on the
+// terrace's floor, running the head's way.
+TEST_F(GoalInPlayTest, EveryHumanGatheredAtAStairStepComesOutAtTheHead) {
+    StageManager* stage = Play("Stage_003");
+    ASSERT_NE(stage, nullptr);
+    auto* terrace = stage->object().FindPath("Objects/Terrace")->GetComponent<FloorInOut>();
+    auto* ground = stage->object().FindPath("Objects/Ground")->GetComponent<FloorInOut>();
+    ASSERT_TRUE(terrace && ground);
+    ASSERT_GT(
+        engine::HeadlessRunner(*scene).RunUntil([&] { return stage->CurrentStep() == 2; }, 10 * 60),
+        0);
+    const auto& humans = stage->spawnManagers.front()->GetHumanList();
+    ASSERT_EQ(humans.size(), 3u);
+    for (engine::Object* o : humans) {
+        SCOPED_TRACE(o->name);
+        AI* a = o->GetComponent<AI>();
+        EXPECT_TRUE(o->activeSelf());
+        EXPECT_TRUE(terrace->Has(*o));
+        EXPECT_FALSE(ground->Has(*o));
+        EXPECT_NEAR(o->transform().position().y, 1.5f, 0.011f);
+        EXPECT_GT(a->Direction().x, 0.99f) << "the head's direction";
+        EXPECT_EQ(o->GetChild(0)->GetComponent<engine::SpriteRenderer>()->sortingOrder, -5);
+    }
+    ASSERT_GT(engine::HeadlessRunner(*scene).RunUntil([&] { return game->m_stageClear; }, 10 * 60),
+              0)
+        << "they run on along the terrace into the goal";
+}
+
+// Four zombies run into a maw that needs three: each is counted as killed and swallowed, and the
+// zombie stage clears with the third.
+TEST_F(GoalInPlayTest, AZombieGoalClearsAZombieStage) {
+    StageManager* stage = Play("Stage_004");
+    ASSERT_NE(stage, nullptr);
+    auto* maw = stage->object().FindPath("Objects/Maw")->GetComponent<Goal_Zombie>();
+    ASSERT_NE(maw, nullptr);
+    EXPECT_EQ(game->m_passNeedCount, 3);
+    EXPECT_EQ(game->m_createZombieCount, 4);
+    ASSERT_GT(engine::HeadlessRunner(*scene).RunUntil([&] { return game->m_stageClear; }, 20 * 60),
+              0);
+    EXPECT_EQ(maw->currentPassCount, 3);
+    EXPECT_EQ(maw->label->text, "3/3");
+    EXPECT_EQ(game->m_dieZombieList.size(), 3u);
+    for (AI* z : game->m_dieZombieList)
+        EXPECT_TRUE(z->IsDie());
 }
