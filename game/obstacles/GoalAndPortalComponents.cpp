@@ -33,11 +33,21 @@ void RegisterGoalAndPortalComponents(engine::ComponentRegistry& registry) {
                                    });
 
     registry.Register<FloorInOut>("FloorInOut", [](engine::FieldList<FloorInOut>& f) {
-        f.Add("in_Layer", &FloorInOut::in_Layer);
+        f.Add("in_Layer", &FloorInOut::in_Layer)
+            .Add("maxDistance", &FloorInOut::maxDistance)
+            .Add("depth", &FloorInOut::depth)
+            .Add("pos", &FloorInOut::pos);
     });
+    registry.Register<Portal>("Portal",
+                              [](engine::FieldList<Portal>& f) { f.Add("Exit", &Portal::Exit); });
     registry.Register<Stair_Portal_Out>("Stair_Portal_Out",
                                         [](engine::FieldList<Stair_Portal_Out>& f) {
                                             f.Add("floorInOut", &Stair_Portal_Out::floorInOut)
                                                 .Add("direction", &Stair_Portal_Out::direction);
                                         });
+    registry.Register<Stair_Portal_In>("Stair_Portal_In",
+                                       [](engine::FieldList<Stair_Portal_In>& f) {
+                                           f.Add("floorInOut", &Stair_Portal_In::floorInOut)
+                                               .Add("portal_Out", &Stair_Portal_In::portal_Out);
+                                       });
 }

@@ -174,10 +174,9 @@ void SpawnManager::DoubleSpawn() {
         game->SetAddCreateCount(n);
 }
 
-// Stair spawner: its runners appear standing on the raised floor. The floor's own behaviour (the
-// lift, its list of runners) comes with the portals and floors work; until then the lift is 0 and
-// the floor's Reset does nothing (game/obstacles/Portal.h), but the calls are already the ones it
-// needs.
+// Stair spawner: its runners appear standing on the raised floor, drawn at its sorting order and
+// lifted as the floor lifts them there. The floor itself takes them on through its trigger once
+// their colliders are switched on, and keeps their lift up to date while they walk on it.
 
 void StairSpawnerManager::Reset() {
     SpawnManager::Reset();

@@ -35,8 +35,8 @@ engine::Vector2 Step::NextDirection() const {
 
 void Step::StepStart(AI& /*runner*/) {}
 
-// Stair marker: the gathered humans wait hidden at the head of the out-stair. The floors it calls
-// keep no runners and lift nobody until the portals and floors work (game/obstacles/Portal.h).
+// Stair marker: the gathered humans leave their floor and wait hidden at the head of the
+// out-stair; launched into the next step, they come out standing on the head's floor.
 
 engine::Vector2 Step_Stair::NextDirection() const {
     if (Stair_Portal_Out* out = outStair.get())
@@ -45,15 +45,18 @@ engine::Vector2 Step_Stair::NextDirection() const {
 }
 
 void Step_Stair::ProcessHuman(engine::Collider2D& other) {
-    Step::ProcessHuman(other);
     AI* runner = other.object().GetComponent<AI>();
     if (!runner)
         return;
+    // The human is put away at the out-stair before it reports at the marker: the last one's
+    // report changes the step, and a step change without a camera glide launches the gathered
+    // humans at once, inside this call. Put away afterwards, it would stay hidden.
     if (FloorInOut* floor = floorInOut.get())
         floor->ReleaseHuman(*runner);
     runner->object().SetActive(false);
     if (Stair_Portal_Out* out = outStair.get())
         runner->transform().SetPosition(out->Position());
+    Step::ProcessHuman(other);
 }
 
 void Step_Stair::StepStart(AI& runner) {
