@@ -14,6 +14,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/obstacles/Goal.h"
 #include "game/obstacles/Portal.h"
 #include "game/stage/CameraMove.h"
 #include "game/stage/ObjectManager.h"
@@ -183,9 +184,22 @@ std::vector<AssetProblem> CheckStage(const engine::Object& root, const std::stri
     std::set<const ::SpawnManager*> called;
     bool stairMarker = false, stepMover = false;
     std::vector<const ::SpawnManager*> spawners;
+    auto goal = [&](const engine::Object& o, const char* type, int passCount, bool labelled) {
+        if (passCount <= 0)
+            check.Report(o, fmt::format("{}.PassCount", type),
+                         fmt::format("must be above 0 (is {})", passCount));
+        if (!labelled)
+            check.Report(o, fmt::format("{}.label", type), "is not set (needs a TextLabel)");
+    };
     root.VisitHierarchy(true, [&](const engine::Object& o) {
         for (const auto& c : o.components()) {
             const engine::Component* p = c.get();
+            if (auto* floor = dynamic_cast<const ::FloorInOut*>(p)) {
+                if (!(floor->maxDistance > 0.0f))
+                    check.Report(o, "FloorInOut.maxDistance",
+                                 fmt::format("must be above 0 (is {})", floor->maxDistance));
+                continue;
+            }
             if (auto* s = dynamic_cast<const ::SpawnManager*>(p)) {
                 spawners.push_back(s);
                 continue;
@@ -206,6 +220,29 @@ std::vector<AssetProblem> CheckStage(const engine::Object& root, const std::stri
                 check.Needs(o, call->spawnManager, "SpawnerCall.SpawnManager", "a SpawnManager");
                 if (call->spawnManager)
                     called.insert(call->spawnManager.get());
+            } else if (auto* g = dynamic_cast<const Goal*>(so)) {
+                const char* type = dynamic_cast<const Goal_Stair*>(g)  ? "Goal_Stair"
+                                   : dynamic_cast<const Goal_Pass*>(g) ? "Goal_Pass"
+                                                                       : "Goal";
+                check.NeedsTrigger(*so, type);
+                goal(o, type, g->PassCount, static_cast<bool>(g->label));
+                if (auto* stair = dynamic_cast<const Goal_Stair*>(g))
+                    check.Needs(o, stair->floorInOut, "Goal_Stair.floorInOut", "a FloorInOut");
+            } else if (auto* z = dynamic_cast<const Goal_Zombie*>(so)) {
+                check.NeedsTrigger(*so, "Goal_Zombie");
+                goal(o, "Goal_Zombie", z->PassCount, static_cast<bool>(z->label));
+            } else if (auto* portal = dynamic_cast<const Portal*>(so)) {
+                check.NeedsTrigger(*so, "Portal");
+                check.Needs(o, portal->Exit, "Portal.Exit", "an exit object");
+            } else if (auto* foot = dynamic_cast<const Stair_Portal_In*>(so)) {
+                check.NeedsTrigger(*so, "Stair_Portal_In");
+                check.Needs(o, foot->portal_Out, "Stair_Portal_In.portal_Out",
+                            "a Stair_Portal_Out");
+            } else if (auto* head = dynamic_cast<const Stair_Portal_Out*>(so)) {
+                check.Needs(o, head->floorInOut, "Stair_Portal_Out.floorInOut", "a FloorInOut");
+                if (head->direction.SqrMagnitude() == 0.0f)
+                    check.Report(o, "Stair_Portal_Out.direction",
+                                 "is [0, 0]: runners would come out standing");
             } else if (dynamic_cast<const CameraMoveStep*>(so)) {
                 stepMover = true;
             } else if (auto* follow = dynamic_cast<const CameraMoveWithHuman*>(so)) {

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/EngineComponents.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
+#include "engine/core/Object.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/render/LineRenderer.h"
 #include "game/core/GameComponents.h"
 #include "game/stage/ObjectManager.h"
 #include "game/stage/SpawnManager.h"
+#include "game/stage/StageCheck.h"
 #include "game/stage/StageManager.h"
 
 namespace {
@@ -25,36 +31,31 @@ const T* Find(const engine::Template::Node& node) {
 
 }  // namespace
 
-// The first levels of the stage table point at these: each loads, has its controller and
-// registry on the root, spawners with rows, walls, and pre-drawn lines that collide.
-TEST(ShippedStages, TheFirstLevelsLoadWithTheirParts) {
+// Every stage template that ships loads, can be made, and passes the stage check: controller
+// and registry on the root, spawners with runners, the references and art it names.
+TEST(ShippedStages, EveryShippedStagePassesTheStageCheck) {
     auto& registry = engine::ComponentRegistry::Global();
     engine::RegisterEngineComponents(registry);
     RegisterGameComponents(registry);
     engine::Resources::SetRoot(LL_ASSETS_DIR);
-    for (const char* name : {"Stage_001", "Stage_002", "Stage_003"}) {
+    engine::Paths::SetGeneratedDir(LL_GENERATED_DIR);
+    int stages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(LL_ASSETS_DIR) / "Prefabs/Stage")) {
+        const std::string name = entry.path().stem().string();
         SCOPED_TRACE(name);
-        auto t = engine::Resources::TryLoadTemplate(std::string("Prefabs/Stage/") + name);
+        engine::Scene scene;
+        auto t = engine::Resources::TryLoadTemplate("Prefabs/Stage/" + name);
         ASSERT_TRUE(t) << t.error();
-        const auto& nodes = t.value()->nodes();
-        EXPECT_NE(Find<StageManager>(nodes[0]), nullptr);
-        EXPECT_NE(Find<ObjectManager>(nodes[0]), nullptr);
-        int spawners = 0, rows = 0, walls = 0, lines = 0;
-        for (const auto& node : nodes) {
-            if (auto* s = Find<SpawnManager>(node)) {
-                ++spawners;
-                rows += static_cast<int>(s->spawnData.size());
-            }
-            bool edge = Find<engine::EdgeCollider2D>(node) != nullptr;
-            bool drawn = Find<engine::LineRenderer>(node) != nullptr;
-            walls += edge && !drawn ? 1 : 0;
-            lines += edge && drawn ? 1 : 0;
-        }
-        EXPECT_GE(spawners, 1);
-        EXPECT_GE(rows, spawners);
-        EXPECT_EQ(walls, 3);
-        EXPECT_GE(lines, 2);
+        engine::Object* root = engine::Instantiate(*t.value());
+        ASSERT_NE(root, nullptr);
+        EXPECT_NE(root->GetComponentInChildren<SpawnManager>(true), nullptr) << "no spawner";
+        for (const AssetProblem& p : CheckStage(*root, name + ".json"))
+            ADD_FAILURE() << p.Line();
+        ++stages;
     }
+    EXPECT_GE(stages, 10);
+    engine::Paths::SetGeneratedDir({});
     engine::Resources::ResetRoot();
 }
 
