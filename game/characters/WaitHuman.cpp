@@ -11,8 +11,7 @@ void WaitHuman::Awake() {
     obstacleType = ObstacleType::WaitHuman;
     engine::Object* members = root.get();
     if (!members) {
-        engine::log::Error("WaitHuman '{}': no root set; the group has no members",
-                           object().name);
+        engine::log::Error("WaitHuman '{}': no root set; the group has no members", object().name);
         return;
     }
     aIs = members->GetComponentsInChildren<AI>(true);
@@ -39,8 +38,7 @@ void WaitHuman::Reset() {
         member->transform().SetLocalPosition(positionList[i]);
         member->Reset();
         // Each member faces its own way while it waits.
-        member->SetAnimation(static_cast<AI::Angle>(engine::Random::Global().Range(0, 8)),
-                             "Stand");
+        member->SetAnimation(static_cast<AI::Angle>(engine::Random::Global().Range(0, 8)), "Stand");
     }
 }
 

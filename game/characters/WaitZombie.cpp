@@ -8,13 +8,15 @@ void WaitZombie::Awake() {
     obstacleType = ObstacleType::WaitZombie;
     engine::Object* members = root.get();
     if (!members) {
-        engine::log::Error("WaitZombie '{}': no root set; the group has no members",
-                           object().name);
+        engine::log::Error("WaitZombie '{}': no root set; the group has no members", object().name);
         return;
     }
     aIs = members->GetComponentsInChildren<AI>(true);
     for (AI* member : aIs) {
         positionList.push_back(member->transform().position());
+        // The members wake after the group: their clips are given here, so that they can be
+        // played at once.
+        member->WaitHumanSetting(CharacterType::zombie);
         member->Initialize(CharacterType::zombie);
         member->SetAnimation(AI::Angle::angle_270, "Stand");
     }

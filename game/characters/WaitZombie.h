@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/Ref.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Vector.h"
 #include "game/stage/ObjectRoot.h"
 

@@ -62,9 +62,9 @@ void FallRiver::Update() {
         const float drop = fallHeight + widths[i];
         // A drop of nothing (or less) lands on the first frame, moved or not.
         const bool landed =
-            runner && (drop <= 0.0f ||
-                       (runner->transform().position().XY() - humanInitPositions[i]).Magnitude() >
-                           drop);
+            runner &&
+            (drop <= 0.0f ||
+             (runner->transform().position().XY() - humanInitPositions[i]).Magnitude() > drop);
         if (runner && !landed) {
             ++i;
             continue;

@@ -87,9 +87,8 @@ void RegisterHazardComponents(engine::ComponentRegistry& registry) {
     registry.Register<Stumble>("Stumble");
 
     // Waiting groups.
-    registry.Register<WaitHuman>("WaitHuman", [](engine::FieldList<WaitHuman>& f) {
-        f.Add("root", &WaitHuman::root);
-    });
+    registry.Register<WaitHuman>(
+        "WaitHuman", [](engine::FieldList<WaitHuman>& f) { f.Add("root", &WaitHuman::root); });
     registry.Register<WaitZombie>("WaitZombie", [](engine::FieldList<WaitZombie>& f) {
         f.Add("root", &WaitZombie::root)
             .Add("direction", &WaitZombie::direction)

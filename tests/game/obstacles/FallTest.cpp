@@ -57,8 +57,7 @@ TEST(Falls, PitsDropRunnersAndTheCountingPitKillsZombiesAtOnce) {
             EXPECT_FALSE(runner->GetComponent<Zombie>()->enableInfection);
         }
         if (counting) {
-            EXPECT_EQ(Text(dynamic_cast<Fall_Zombie*>(pit)->label.get()),
-                      zombie ? "1/3" : "0/3");
+            EXPECT_EQ(Text(dynamic_cast<Fall_Zombie*>(pit)->label.get()), zombie ? "1/3" : "0/3");
         }
 
         s.Seconds(1.5);

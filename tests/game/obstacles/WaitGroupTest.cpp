@@ -53,7 +53,8 @@ TEST(WaitHumans, CreationAndResetCountTheGroup) {
     EXPECT_EQ(s.group->AIs()[0]->object().name, "Member1");
     EXPECT_EQ(s.group->AIs()[4]->object().name, "Member5");
     for (AI* m : s.group->AIs()) {
-        EXPECT_EQ(m->animator->clipLibrary(), s.catalogue->GetSpriteAnimation(CharacterType::corgi));
+        EXPECT_EQ(m->animator->clipLibrary(),
+                  s.catalogue->GetSpriteAnimation(CharacterType::corgi));
         EXPECT_EQ(m->characterType, CharacterType::corgi);
         EXPECT_EQ(Clip(*m), "Stand_180");
     }
@@ -152,7 +153,8 @@ TEST(WaitHumans, AGroupWokenByAZombieTurnsASecondLater) {
     for (AI* m : s.group->AIs()) {
         EXPECT_FALSE(m->IsZombie());
         EXPECT_EQ(m->GetComponent<Zombie>(), nullptr);
-        EXPECT_EQ(m->animator->clipLibrary(), s.catalogue->GetSpriteAnimation(CharacterType::human));
+        EXPECT_EQ(m->animator->clipLibrary(),
+                  s.catalogue->GetSpriteAnimation(CharacterType::human));
         EXPECT_EQ(m->currentState, AI::State::idle);
     }
     EXPECT_FALSE(s.group->Touch());
@@ -167,7 +169,8 @@ TEST(WaitHumans, StageFailCheckOfAnUntouchedGroup) {
     s.game->m_createCount = 6;
     EXPECT_FALSE(s.group->StageFailCheck()) << "one runner still in play";
     s.game->m_createCount = 5;
-    s.group->ProcessHuman(*s.Make(CharacterType::human, {3, 3})->GetComponent<engine::Collider2D>());
+    s.group->ProcessHuman(
+        *s.Make(CharacterType::human, {3, 3})->GetComponent<engine::Collider2D>());
     EXPECT_FALSE(s.group->StageFailCheck()) << "woken";
 }
 
