@@ -88,6 +88,8 @@ TEST(WaitHumans, TwoRunnersInOneStepWakeTheGroupOnce) {
         ++frames;
     }
     ASSERT_TRUE(s.group->Touch());
+    EXPECT_NEAR(left->transform().position().x, -right->transform().position().x, 1e-3f)
+        << "both reached the trigger in the same step";
     EXPECT_EQ(s.game->m_waitHumanCount, 0) << "subtracted once";
     const float dx = s.group->AIs()[0]->Direction().x;
     EXPECT_NEAR(std::abs(dx), 1.0f, 1e-3f);
