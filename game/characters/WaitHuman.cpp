@@ -1,6 +1,78 @@
 #include "game/characters/WaitHuman.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/characters/AI.h"
+#include "game/core/GameManager.h"
+#include "game/save/UserDataManager.h"
+
 void WaitHuman::Awake() {
     ObjectRoot::Awake();
     obstacleType = ObstacleType::WaitHuman;
+    engine::Object* members = root.get();
+    if (!members) {
+        engine::log::Error("WaitHuman '{}': no root set; the group has no members", object().name);
+        return;
+    }
+    aIs = members->GetComponentsInChildren<AI>(true);
+    const UserDataManager* save = UserDataManager::instance();
+    const auto skin = static_cast<CharacterType>(save ? save->GetSelectCharacter() : 0);
+    for (AI* member : aIs) {
+        positionList.push_back(member->transform().localPosition());
+        member->WaitHumanSetting(skin);  // the group wears the player's character
+        member->Initialize(skin);
+        member->SetAnimation(AI::Angle::angle_270, "Stand");
+    }
+}
+
+void WaitHuman::Reset() {
+    touch = false;
+    const auto n = static_cast<int>(aIs.size());
+    if (GameManager* game = GameManager::instance()) {
+        game->SetAddCreateCount(n);
+        game->SetAddWaitHumanCount(n);
+    }
+    for (std::size_t i = 0; i < aIs.size(); ++i) {
+        AI* member = aIs[i];
+        member->object().SetActive(true);
+        member->transform().SetLocalPosition(positionList[i]);
+        member->Reset();
+        // Each member faces its own way while it waits.
+        member->SetAnimation(static_cast<AI::Angle>(engine::Random::Global().Range(0, 8)), "Stand");
+    }
+}
+
+void WaitHuman::ProcessHuman(engine::Collider2D& other) {
+    Wake(other, false);
+}
+
+void WaitHuman::ProcessZombie(engine::Collider2D& other) {
+    Wake(other, true);
+}
+
+void WaitHuman::Wake(engine::Collider2D& other, bool byZombie) {
+    if (touch)
+        return;
+    AI* toucher = other.object().GetComponent<AI>();
+    if (!toucher)
+        return;
+    touch = true;
+    // The toucher's tint as it shows it: a zombie passes on the colour it had before it turned.
+    const engine::Color tint = toucher->Color();
+    const engine::Vector2 launch = toucher->Direction() * 0.1f;
+    for (AI* member : aIs) {
+        member->Initialize(CharacterType::human, toucher->LimitSpeed(), toucher->AccelSpeed());
+        member->OnObstacle(ObstacleType::WaitHuman, {launch, tint}, nullptr);
+        if (byZombie)
+            member->OnObstacle(ObstacleType::ChangeZombie, {tint}, nullptr);
+    }
+    if (GameManager* game = GameManager::instance())
+        game->SetAddWaitHumanCount(-static_cast<int>(aIs.size()));
+}
+
+bool WaitHuman::StageFailCheck() {
+    if (touch)
+        return false;
+    const GameManager* game = GameManager::instance();
+    return game && game->RemainHuman() == static_cast<int>(aIs.size());
 }

@@ -1,0 +1,40 @@
+#include "game/characters/WaitZombie.h"
+
+#include "engine/core/Log.h"
+#include "game/characters/AI.h"
+
+void WaitZombie::Awake() {
+    ObjectRoot::Awake();
+    obstacleType = ObstacleType::WaitZombie;
+    engine::Object* members = root.get();
+    if (!members) {
+        engine::log::Error("WaitZombie '{}': no root set; the group has no members", object().name);
+        return;
+    }
+    aIs = members->GetComponentsInChildren<AI>(true);
+    for (AI* member : aIs) {
+        positionList.push_back(member->transform().position());
+        // The members wake after the group: their clips are given here, so that they can be
+        // played at once.
+        member->WaitHumanSetting(CharacterType::zombie);
+        member->Initialize(CharacterType::zombie);
+        member->SetAnimation(AI::Angle::angle_270, "Stand");
+    }
+}
+
+void WaitZombie::Reset() {
+    for (std::size_t i = 0; i < aIs.size(); ++i) {
+        AI* member = aIs[i];
+        member->Reset();
+        member->transform().SetPosition(positionList[i]);
+        member->SetAnimation(AI::Angle::angle_270, "Stand");
+        member->object().SetActive(true);
+    }
+}
+
+void WaitZombie::StageStart() {
+    for (AI* member : aIs) {
+        member->Initialize(CharacterType::zombie, limitSpeed, accelSpeed);
+        member->Setting(direction);
+    }
+}
