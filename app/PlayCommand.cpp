@@ -60,6 +60,9 @@ struct PlayOptions {
     std::string screenshot;
     std::string windowScreenshot;
     bool overlay = false;
+    // Headless: the app goes to the background at the start of this frame, and comes back.
+    std::optional<int> pauseAt;
+    std::optional<int> resumeAt;
 };
 
 // Stands in for the lobby's start button while the screens do not exist: a headless play starts
@@ -220,6 +223,15 @@ int RunPlay(const PlayOptions& options) {
         (options.frames <= 0 || options.headless || !options.screenshot.empty()))
         Refuse("play", "--window-screenshot needs --frames, a window and no --screenshot");
     const bool window = !options.headless && options.screenshot.empty() && HasDisplay();
+    if ((options.pauseAt || options.resumeAt) && window)
+        Refuse("play", "--pause-at and --resume-at are for headless play (add --headless)");
+    if (options.resumeAt && (!options.pauseAt || *options.resumeAt <= *options.pauseAt))
+        Refuse("play", "--resume-at needs a --pause-at before it");
+    for (const auto& [name, at] : {std::pair{"--pause-at", options.pauseAt},
+                                   std::pair{"--resume-at", options.resumeAt}})
+        if (at && options.frames > 0 && *at > options.frames)
+            Refuse("play", fmt::format("{} {} is after the last frame ({})", name, *at,
+                                       options.frames));
     if (!options.screenshot.empty() &&
         !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
         Refuse("play", "cannot write " + options.screenshot);
@@ -273,6 +285,10 @@ int RunPlay(const PlayOptions& options) {
         if (!window) {
             HeadlessRunner runner(scene);
             while (frames < limit && !scene.quitting()) {
+                if (options.pauseAt == frames + 1)
+                    Input::QueueEvent({InputEvent::Kind::Pause});
+                if (options.resumeAt == frames + 1)
+                    Input::QueueEvent({InputEvent::Kind::Resume});
                 runner.RunFrames(1);
                 ++frames;
                 if (stopAtResult && ui->hasResult)
@@ -369,6 +385,12 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
                     "With --frames and a display: write the window's last frame as a PNG");
     cmd->add_flag("--overlay", options->overlay,
                   "Open the window with the developer overlay shown");
+    cmd->add_option("--pause-at", options->pauseAt,
+                    "Headless: go to the background at this frame (from 1)")
+        ->check(CLI::Range(1, 100000000));
+    cmd->add_option("--resume-at", options->resumeAt,
+                    "Headless: come back from the background at this frame")
+        ->check(CLI::Range(1, 100000000));
     cmd->callback([options, &chosen] { chosen = [options] { return RunPlay(*options); }; });
 }
 
