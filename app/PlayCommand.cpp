@@ -26,6 +26,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/services/Notifications.h"
 #include "engine/services/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -227,11 +228,11 @@ int RunPlay(const PlayOptions& options) {
         Refuse("play", "--pause-at and --resume-at are for headless play (add --headless)");
     if (options.resumeAt && (!options.pauseAt || *options.resumeAt <= *options.pauseAt))
         Refuse("play", "--resume-at needs a --pause-at before it");
-    for (const auto& [name, at] : {std::pair{"--pause-at", options.pauseAt},
-                                   std::pair{"--resume-at", options.resumeAt}})
+    for (const auto& [name, at] :
+         {std::pair{"--pause-at", options.pauseAt}, std::pair{"--resume-at", options.resumeAt}})
         if (at && options.frames > 0 && *at > options.frames)
-            Refuse("play", fmt::format("{} {} is after the last frame ({})", name, *at,
-                                       options.frames));
+            Refuse("play",
+                   fmt::format("{} {} is after the last frame ({})", name, *at, options.frames));
     if (!options.screenshot.empty() &&
         !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
         Refuse("play", "cannot write " + options.screenshot);
@@ -320,11 +321,14 @@ int RunPlay(const PlayOptions& options) {
                 win->SetFixedDelta(HeadlessRunner::FRAME_DELTA);
                 autoPlay->pressStart = true;
             }
+            // Opening the game from one of its reminders on the desktop brings the window back.
+            Notifications::Current().SetOpenHandler([&win](const std::string&) { win->Restore(); });
             bool written = false;
             frames = win->RunLoop(scene, render, options.frames, [&] {
                 if (!options.windowScreenshot.empty())
                     written = png::Write(options.windowScreenshot, win->renderer().ReadPixels());
             });
+            Notifications::Current().SetOpenHandler(nullptr);
             if (!options.windowScreenshot.empty()) {
                 if (!written)
                     Refuse("play", "cannot write " + options.windowScreenshot);

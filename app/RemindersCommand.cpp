@@ -1,9 +1,9 @@
 #include "app/RemindersCommand.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -78,14 +78,11 @@ void AddReminderOptions(CLI::App& app) {
             "", "TIME"));
     app.add_option_function<std::string>(
            "--opened-from",
-           [](const std::string& data) {
-               engine::Notifications::Current().SetOpenedFrom(data);
-           },
+           [](const std::string& data) { engine::Notifications::Current().SetOpenedFrom(data); },
            "Start as if opened from the reminder with this data (Day1, Day2, Day3)")
         ->check(CLI::Validator(
             [](std::string& data) {
-                return data.empty() ? std::string("the reminder's data is empty")
-                                    : std::string();
+                return data.empty() ? std::string("the reminder's data is empty") : std::string();
             },
             "", "DATA"));
 }

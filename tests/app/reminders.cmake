@@ -76,3 +76,31 @@ ll_cli_test(NAME reminders.pause_after_the_last_frame EXIT 1 STDOUT "^$"
             STDERR "^lifelines: play: --pause-at 200 is after the last frame [(]120[)]\n$"
             COMMAND lifelines --data-dir ${LL_REMINDERS_DATA}/bad play --headless --pause-at 200
                     --frames 120)
+
+# The window: closing it (here the terminate signal, which the window takes as its close) goes
+# to the background first, so the reminders are scheduled before the game stops. (The scripts
+# avoid semicolons, which CMake would take as list separators.)
+find_program(LL_REMINDERS_XVFB_RUN xvfb-run)
+if(LL_REMINDERS_XVFB_RUN)
+  ll_cli_test(NAME reminders.closing_the_window_schedules_them
+              STDOUT "^exit 0\nDay1 Day2 Day3\n$"
+              COMMAND sh -c [=["$0" --data-dir "$2/w" play --headless --level 10 --frames 30 >/dev/null 2>&1 || exit 1
+                               "$1" -a -s "-screen 0 1280x1024x24" sh -c '
+                                   "$0" --data-dir "$1/w" --now 2026-12-23T21:00:00 play >/dev/null 2>&1 & p=$!
+                                   # Frame 1 has run once the analytics service has answered this start
+                                   # (the second answer in the file), and start-up is done a few frames later.
+                                   for i in $(seq 600)
+                                   do
+                                     [ "$(grep -c initialised "$1/w/events.jsonl")" -ge 2 ] && break
+                                     sleep 0.1
+                                   done
+                                   sleep 1
+                                   kill -TERM $p
+                                   wait $p
+                                   echo "exit $?"' "$0" "$2"
+                               "$0" --data-dir "$2/w" reminders | grep -o '"data":"Day[0-9]"' | grep -o 'Day[0-9]' | tr '\n' ' ' | sed 's/ $/\n/']=]
+                      $<TARGET_FILE:lifelines> ${LL_REMINDERS_XVFB_RUN} ${LL_REMINDERS_DATA}
+              PROPERTIES FIXTURES_REQUIRED reminders_clean
+                         ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+                         TIMEOUT 120)
+endif()
