@@ -20,6 +20,33 @@ std::unique_ptr<Notifications>& Slot() {
     return current;
 }
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = c < 0x80           ? 0
+                            : (c >> 5) == 0x6  ? 1
+                            : (c >> 4) == 0xE  ? 2
+                            : (c >> 3) == 0x1E ? 3
+                                               : 4;
+        if (extra == 4 || i + extra >= text.size())
+            return false;
+        std::uint32_t code = extra == 0 ? c : c & (0x3F >> extra);
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (d & 0x3F);
+        }
+        static constexpr std::uint32_t LEAST[] = {0, 0x80, 0x800, 0x10000};
+        if (code < LEAST[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 bool Earlier(const Notification& a, const Notification& b) {
     return a.fireTime != b.fireTime ? a.fireTime < b.fireTime : a.id < b.id;
 }
@@ -165,6 +192,16 @@ int LocalNotifications::Schedule(const Notification& notification) {
                    notification.channel, notification.title);
         return 0;
     }
+    for (const std::string* field :
+         {&notification.channel, &notification.title, &notification.text, &notification.smallIcon,
+          &notification.largeIcon, &notification.data})
+        if (!IsUtf8(*field)) {
+            log::Error(
+                "notifications: a notification on \"{}\" holds text that is not UTF-8; it "
+                "is not scheduled",
+                IsUtf8(notification.channel) ? notification.channel : "?");
+            return 0;
+        }
     Load();
     Entry e{notification, false, 0};
     e.notification.id = nextId_++;

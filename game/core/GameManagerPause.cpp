@@ -17,6 +17,10 @@ void LogNotificationEvent(const std::string& day) {
 }  // namespace
 
 void GameManager::OnApplicationPause(bool paused) {
+    // Until start-up is done the save record and the analytics service are not ready; the start
+    // itself (LoadComplete) checks the notification the game was opened from.
+    if (!loaded_)
+        return;
     if (paused)
         ReserveNotificationMessage();
     else

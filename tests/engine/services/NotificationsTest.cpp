@@ -126,6 +126,14 @@ TEST_F(NotificationsTest, RefusesAnUnknownChannelAndReadsNoDamagedList) {
     EXPECT_TRUE(service.Scheduled().empty());
     EXPECT_FALSE(store->Has(LocalNotifications::STORE_KEY));
     EXPECT_EQ(log.Count("channel \"Channel_9\" is not registered"), 1);
+    // Text that is not UTF-8 (a lone continuation byte, a cut sequence, an overlong slash, a
+    // surrogate) cannot be kept byte for byte in the record: refused, nothing stored.
+    Channels(service);
+    for (const char* bad : {"\x80", "ok \xF0\x9F\x98", "\xC0\xAF", "\xED\xA0\x80"}) {
+        EXPECT_EQ(service.Schedule(Note("Channel_0", At(2026, 12, 24, 12, 5, 0), "Day1", bad)), 0);
+        EXPECT_FALSE(store->Has(LocalNotifications::STORE_KEY));
+    }
+    EXPECT_EQ(log.Count("holds text that is not UTF-8"), 4);
 
     // A damaged record is reported with the entry and field at fault.
     struct Case {
@@ -223,7 +231,8 @@ class FakeDaemon {
         std::vector<std::string> actions;
     };
 
-    explicit FakeDaemon(const std::string& address) {
+    explicit FakeDaemon(const std::string& address, bool bodyMarkup = false)
+        : bodyMarkup_(bodyMarkup) {
         DBusError error;
         dbus_error_init(&error);
         connection_ = dbus_connection_open_private(address.c_str(), &error);
@@ -291,10 +300,10 @@ class FakeDaemon {
         const char* iface = "org.freedesktop.Notifications";
         if (dbus_message_is_method_call(m, iface, "GetCapabilities")) {
             DBusMessage* reply = dbus_message_new_method_return(m);
-            const char* caps[] = {"body", "actions"};
+            const char* caps[] = {"body", "actions", "body-markup"};
             const char** p = caps;
-            dbus_message_append_args(reply, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &p, 2,
-                                     DBUS_TYPE_INVALID);
+            dbus_message_append_args(reply, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &p,
+                                     bodyMarkup_ ? 3 : 2, DBUS_TYPE_INVALID);
             dbus_connection_send(connection_, reply, nullptr);
             dbus_message_unref(reply);
         } else if (dbus_message_is_method_call(m, iface, "Notify")) {
@@ -331,6 +340,7 @@ class FakeDaemon {
         }
     }
 
+    bool bodyMarkup_ = false;
     DBusConnection* connection_ = nullptr;
     std::thread thread_;
     std::atomic<bool> stop_{false};
@@ -394,6 +404,20 @@ TEST_F(NotificationsTest, DueNotificationsGoToTheDesktopAndOpenTheApp) {
     for (int i = 0; i < 200 && daemon.closed().size() < 2; ++i)
         std::this_thread::sleep_for(milliseconds(5));
     EXPECT_EQ(daemon.closed(), (std::vector<std::uint32_t>{1, 2}));
+}
+
+TEST_F(NotificationsTest, ADaemonThatReadsMarkupGetsTheTextEscaped) {
+    dbus_threads_init_default();
+    PrivateBus bus(dir);
+    if (bus.address().empty())
+        GTEST_SKIP() << "dbus-daemon did not start";
+    FakeDaemon daemon(bus.address(), true);
+    ASSERT_TRUE(daemon.running());
+    LocalNotifications service(Options(true, bus.address()));
+    Channels(service);
+    service.Schedule(Note("Channel_0", At(2026, 12, 23, 21, 0, 0), "Day1", "a <b> & c"));
+    ASSERT_TRUE(PollUntil(service, [&] { return !daemon.posted().empty(); }));
+    EXPECT_EQ(daemon.posted()[0].body, "a &lt;b&gt; &amp; c");
 }
 
 TEST_F(NotificationsTest, WithoutADaemonDueNotificationsStayListed) {
