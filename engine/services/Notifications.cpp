@@ -59,8 +59,9 @@ Result<Notification> FromJson(const Json& j) {
     Notification n;
     const Json* id = j.contains("id") ? &j["id"] : nullptr;
     if (!id || !id->is_number_integer() || id->get<long long>() < 1 ||
-        id->get<long long>() > 0x7fffffff)
-        return fail("an entry has no whole \"id\" from 1");
+        id->get<long long>() > LocalNotifications::MAX_ID)
+        return fail(
+            fmt::format("an entry has no whole \"id\" from 1 to {}", LocalNotifications::MAX_ID));
     n.id = id->get<int>();
     for (auto [key, field] : {std::pair{"channel", &n.channel}, std::pair{"title", &n.title},
                               std::pair{"text", &n.text}, std::pair{"smallIcon", &n.smallIcon},
@@ -77,12 +78,12 @@ Result<Notification> FromJson(const Json& j) {
     n.fireTime = *time;
     const Json* color = j.contains("color") ? &j["color"] : nullptr;
     if (!color || !color->is_array() || color->size() != 4)
-        return fail(fmt::format("entry {} has no \"color\" of four numbers", n.id));
+        return fail(fmt::format("entry {} has no \"color\" of four numbers from 0 to 1", n.id));
     float parts[4];
     for (std::size_t i = 0; i < 4; ++i) {
         const Json& c = (*color)[i];
-        if (!c.is_number() || !std::isfinite(c.get<double>()))
-            return fail(fmt::format("entry {} has no \"color\" of four numbers", n.id));
+        if (!c.is_number() || !(c.get<double>() >= 0.0 && c.get<double>() <= 1.0))
+            return fail(fmt::format("entry {} has no \"color\" of four numbers from 0 to 1", n.id));
         parts[i] = c.get<float>();
     }
     n.color = Color{parts[0], parts[1], parts[2], parts[3]};
@@ -203,6 +204,11 @@ int LocalNotifications::Schedule(const Notification& notification) {
             return 0;
         }
     Load();
+    if (nextId_ > MAX_ID) {  // ids start again from 1, in fire-time order
+        nextId_ = 1;
+        for (Entry& kept : entries_)
+            kept.notification.id = nextId_++;
+    }
     Entry e{notification, false, 0};
     e.notification.id = nextId_++;
     e.notification.fireTime = std::chrono::floor<std::chrono::seconds>(notification.fireTime);

@@ -93,6 +93,8 @@ class Notifications {
 class LocalNotifications : public Notifications {
   public:
     static constexpr const char* STORE_KEY = "Notifications";
+    // Ids run from 1 to this, then start again (the list never holds that many).
+    static constexpr int MAX_ID = 999999999;
 
     struct Options {
         // Where the list is kept; null: Preferences::Current() at first use.

@@ -143,7 +143,8 @@ TEST_F(NotificationsTest, RefusesAnUnknownChannelAndReadsNoDamagedList) {
     const Case cases[] = {
         {"not json", "is not a list of notifications"},
         {R"({"scheduled":{}})", "is not a list of notifications"},
-        {R"({"scheduled":[{"id":0}]})", "no whole \"id\" from 1"},
+        {R"({"scheduled":[{"id":0}]})", "no whole \"id\" from 1 to 999999999"},
+        {R"({"scheduled":[{"id":18446744073709551615}]})", "no whole \"id\" from 1"},
         {R"({"scheduled":[{"id":1,"channel":"Channel_0","title":"t","text":"x","data":"Day1",)"
          R"("smallIcon":"","largeIcon":"","fireTime":"2026-02-30T12:05:00","color":[0,0,0,1]}]})",
          "entry 1: fire time \"2026-02-30T12:05:00\": 2026-02-30 is not a day of the calendar"},
