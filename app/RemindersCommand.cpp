@@ -75,7 +75,8 @@ void AddReminderOptions(CLI::App& app) {
                 auto parsed = engine::Clock::Parse(text);
                 return parsed ? std::string() : parsed.error();
             },
-            "", "TIME"));
+            "", "TIME"))
+        ->type_name("YYYY-MM-DDTHH:MM:SS");
     app.add_option_function<std::string>(
            "--opened-from",
            [](const std::string& data) { engine::Notifications::Current().SetOpenedFrom(data); },
@@ -84,7 +85,8 @@ void AddReminderOptions(CLI::App& app) {
             [](std::string& data) {
                 return data.empty() ? std::string("the reminder's data is empty") : std::string();
             },
-            "", "DATA"));
+            "", "DATA"))
+        ->type_name("DATA");
 }
 
 void RegisterRemindersCommand(CLI::App& app, Command& chosen) {
