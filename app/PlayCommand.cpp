@@ -26,6 +26,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/services/Notifications.h"
 #include "engine/services/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -60,6 +61,9 @@ struct PlayOptions {
     std::string screenshot;
     std::string windowScreenshot;
     bool overlay = false;
+    // Headless: the app goes to the background at the start of this frame, and comes back.
+    std::optional<int> pauseAt;
+    std::optional<int> resumeAt;
 };
 
 // Stands in for the lobby's start button while the screens do not exist: a headless play starts
@@ -220,6 +224,15 @@ int RunPlay(const PlayOptions& options) {
         (options.frames <= 0 || options.headless || !options.screenshot.empty()))
         Refuse("play", "--window-screenshot needs --frames, a window and no --screenshot");
     const bool window = !options.headless && options.screenshot.empty() && HasDisplay();
+    if ((options.pauseAt || options.resumeAt) && window)
+        Refuse("play", "--pause-at and --resume-at are for headless play (add --headless)");
+    if (options.resumeAt && (!options.pauseAt || *options.resumeAt <= *options.pauseAt))
+        Refuse("play", "--resume-at needs a --pause-at before it");
+    for (const auto& [name, at] :
+         {std::pair{"--pause-at", options.pauseAt}, std::pair{"--resume-at", options.resumeAt}})
+        if (at && options.frames > 0 && *at > options.frames)
+            Refuse("play",
+                   fmt::format("{} {} is after the last frame ({})", name, *at, options.frames));
     if (!options.screenshot.empty() &&
         !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
         Refuse("play", "cannot write " + options.screenshot);
@@ -273,6 +286,10 @@ int RunPlay(const PlayOptions& options) {
         if (!window) {
             HeadlessRunner runner(scene);
             while (frames < limit && !scene.quitting()) {
+                if (options.pauseAt == frames + 1)
+                    Input::QueueEvent({InputEvent::Kind::Pause});
+                if (options.resumeAt == frames + 1)
+                    Input::QueueEvent({InputEvent::Kind::Resume});
                 runner.RunFrames(1);
                 ++frames;
                 if (stopAtResult && ui->hasResult)
@@ -304,11 +321,14 @@ int RunPlay(const PlayOptions& options) {
                 win->SetFixedDelta(HeadlessRunner::FRAME_DELTA);
                 autoPlay->pressStart = true;
             }
+            // Opening the game from one of its reminders on the desktop brings the window back.
+            Notifications::Current().SetOpenHandler([&win](const std::string&) { win->Restore(); });
             bool written = false;
             frames = win->RunLoop(scene, render, options.frames, [&] {
                 if (!options.windowScreenshot.empty())
                     written = png::Write(options.windowScreenshot, win->renderer().ReadPixels());
             });
+            Notifications::Current().SetOpenHandler(nullptr);
             if (!options.windowScreenshot.empty()) {
                 if (!written)
                     Refuse("play", "cannot write " + options.windowScreenshot);
@@ -369,6 +389,12 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
                     "With --frames and a display: write the window's last frame as a PNG");
     cmd->add_flag("--overlay", options->overlay,
                   "Open the window with the developer overlay shown");
+    cmd->add_option("--pause-at", options->pauseAt,
+                    "Headless: go to the background at this frame (from 1)")
+        ->check(CLI::Range(1, 100000000));
+    cmd->add_option("--resume-at", options->resumeAt,
+                    "Headless: come back from the background at this frame")
+        ->check(CLI::Range(1, 100000000));
     cmd->callback([options, &chosen] { chosen = [options] { return RunPlay(*options); }; });
 }
 

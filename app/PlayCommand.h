@@ -17,6 +17,7 @@ namespace app {
 //   --frames N | --until-result how long (default: until the result, at most ten minutes)
 //   --replay FILE / --record FILE   touches from or to a recording (docs/replay-format.md)
 //   --screenshot FILE           the last frame as a PNG (off-screen, headless)
+//   --pause-at N / --resume-at N    headless: to the background at frame N, and back
 // Prints one JSON summary on stdout: level, template, result (clear, fail, none), frames, seed
 // and the controller's books.
 void RegisterPlayCommand(CLI::App& app, Command& chosen);

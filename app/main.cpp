@@ -10,6 +10,7 @@
 #include "app/Demo.h"
 #include "app/GalleryCommand.h"
 #include "app/PlayCommand.h"
+#include "app/RemindersCommand.h"
 #include "app/SaveCommands.h"
 #include "app/ScreenOptions.h"
 #include "app/TableCommands.h"
@@ -89,12 +90,14 @@ int main(int argc, char** argv) {
     // line is parsed and the set-up above has run.
     app::Command chosen;
     app::AddScreenOptions(app);
+    app::AddReminderOptions(app);
     app::RegisterPlayCommand(app, chosen);
     app::RegisterGalleryCommand(app, chosen);
     app::RegisterUiDemoCommand(app, chosen);
     app::RegisterTableCommands(app, chosen);
     app::RegisterSaveCommands(app, chosen);
     app::RegisterValidateCommand(app, chosen);
+    app::RegisterRemindersCommand(app, chosen);
 
     try {
         app.parse(argc, argv);

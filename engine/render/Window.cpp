@@ -77,25 +77,70 @@ void Window::Send(const InputEvent& e) {
         Input::QueueEvent(e);
 }
 
+std::vector<InputEvent::Kind> WindowLife::On(Change change) {
+    using Kind = InputEvent::Kind;
+    std::vector<Kind> out;
+    if (closed_)
+        return out;
+    switch (change) {
+        case Change::Minimized:
+        case Change::Hidden:
+            if (!background_)
+                out.push_back(Kind::Pause);
+            background_ = true;
+            break;
+        case Change::Restored:
+        case Change::Shown:
+            if (background_)
+                out.push_back(Kind::Resume);
+            background_ = false;
+            break;
+        case Change::Close:
+            if (!background_)
+                out.push_back(Kind::Pause);
+            background_ = true;
+            closed_ = true;
+            out.push_back(Kind::Quit);
+            break;
+    }
+    return out;
+}
+
+void Window::Apply(WindowLife::Change change) {
+    for (InputEvent::Kind kind : life_.On(change))
+        Send(InputEvent{kind});
+    closed_ = life_.closed();
+}
+
+void Window::Restore() {
+    if (!window_)
+        return;
+    SDL_ShowWindow(window_);
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+    // Not every window manager reports the restore; the one it does report changes nothing more.
+    Apply(WindowLife::Change::Restored);
+}
+
 bool Window::PollEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
+            // Pause, resume and quit: see WindowLife.
             case SDL_QUIT:
-                closed_ = true;
-                Send(InputEvent{InputEvent::Kind::Quit});
+                Apply(WindowLife::Change::Close);
                 break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    closed_ = true;
-                    Send(InputEvent{InputEvent::Kind::Quit});
-                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                           ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    Send(InputEvent{InputEvent::Kind::Pause});
-                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                           ev.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    Send(InputEvent{InputEvent::Kind::Resume});
-                }
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
+                    Apply(WindowLife::Change::Close);
+                else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    Apply(WindowLife::Change::Minimized);
+                else if (ev.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    Apply(WindowLife::Change::Hidden);
+                else if (ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                    Apply(WindowLife::Change::Restored);
+                else if (ev.window.event == SDL_WINDOWEVENT_SHOWN)
+                    Apply(WindowLife::Change::Shown);
                 break;
             // The renderer has already mapped mouse positions into the simulated screen's
             // pixels (its logical size). Mouse events SDL makes up from touches are skipped:
@@ -159,8 +204,12 @@ int Window::RunLoop(Scene& scene, RenderSystem& render, int maxFrames,
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
     while (!scene.quitting()) {
-        if (!PollEvents())
+        if (!PollEvents()) {
+            // One last frame hands the going to the background and the quit to the scene.
+            scene.RunFrame(fixedDelta_ > 0.0 ? fixedDelta_ : 1.0 / 60.0);
+            ++frames;
             break;
+        }
         Uint64 now = SDL_GetPerformanceCounter();
         double delta =
             fixedDelta_ > 0.0 ? fixedDelta_ : static_cast<double>(now - last) / frequency;

@@ -5,6 +5,8 @@
 #include "game/ads/AppEventLog.h"
 #include "game/characters/CharacterComponents.h"
 #include "game/core/GameManager.h"
+#include "game/core/NotificationManager.h"
+#include "game/core/TimeManager.h"
 #include "game/drawing/DrawingComponents.h"
 #include "game/obstacles/ObstacleComponents.h"
 #include "game/save/UserDataManager.h"
@@ -25,6 +27,12 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIManager>("UIManager", [](engine::FieldList<UIManager>&) {});
     registry.Register<AdManager>("AdManager", [](engine::FieldList<AdManager>&) {});
     registry.Register<AppEventLog>("AppEventLog", [](engine::FieldList<AppEventLog>&) {});
+    registry.Register<NotificationManager>(
+        "NotificationManager", [](engine::FieldList<NotificationManager>& f) {
+            f.Add("smallIcon", &NotificationManager::smallIcon)
+                .Add("largeIcon", &NotificationManager::largeIcon);
+        });
+    registry.Register<TimeManager>("TimeManager", [](engine::FieldList<TimeManager>&) {});
     RegisterCharacterComponents(registry);
     RegisterStageComponents(registry);
     RegisterDrawingComponents(registry);

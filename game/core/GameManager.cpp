@@ -125,7 +125,7 @@ void GameManager::LoadComplete() {
     if (UserDataManager* save = UserDataManager::instance())
         m_currentStage = save->GetCurrentStageNo();
     loaded_ = true;
-    // The reminder check of the pause handling comes with the reminders.
+    CheckNotificationTab();
     InLobby(false, false, false);
 }
 

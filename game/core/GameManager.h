@@ -86,6 +86,12 @@ class GameManager : public SceneSingleton<GameManager> {
     engine::Object* GetFirstHuman(bool axisX, bool increase);
     void Vibrate();
 
+    // Pause and reminders (GameManagerPause.cpp): going to the background (paused) schedules
+    // the reminders, coming back cancels them and reports a return through one of them.
+    void OnApplicationPause(bool paused) override;
+    void CheckNotificationTab();
+    void ReserveNotificationMessage();
+
     // The camera fit of start-up: the main camera's viewport around the 900 × 1600 design frame
     // plus the banner band, and binder's place on taller screens.
     void FitCamera(int screenWidth, int screenHeight, float dpi, bool tablet);
