@@ -67,6 +67,19 @@ TEST_F(ScreensTest, LobbyStartClearBonusVideoAndContinueToTheNextLevel) {
         << "the whole reward shows as one difference on the lobby's refresh";
 }
 
+TEST_F(ScreensTest, AClearInsideABundleShowsTheStepClearPopup) {
+    StartGame();
+    EnterLobby(3, 0);  // levels 3 and 4 make one bundle
+    Tap(START);
+    game->StageClear();
+    RunSeconds(3.1);
+    ASSERT_TRUE(ui->IsOpenPopup(UIPopup::StageStepClear));
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::StageComplete));
+    EXPECT_EQ(TextOf("Popups/StageStepClear/Panel/Title"), "WELL DONE");
+    EXPECT_EQ(TextOf("Popups/StageStepClear/Panel/Reward/Amount"), std::to_string(3 * 46));
+    EXPECT_EQ(save->GetGold(), 3 * 46);
+}
+
 TEST_F(ScreensTest, TheBonusVideoPaysOnlyWhenWatchedAndContinueWaitsForIt) {
     struct Case {
         int answer;
