@@ -409,6 +409,11 @@ int RunPlay(const PlayOptions& options) {
                             {"m_dieZombieList", game->m_dieZombieList.size()},
                             {"m_outZombieList", game->m_outZombieList.size()},
                             {"m_nextStepHumanList", game->m_nextStepHumanList.size()}};
+        Json popups = Json::array();
+        for (int i = 0; i < EnumCount<UIPopup>(); ++i)
+            if (ui->IsOpenPopup(static_cast<UIPopup>(i)))
+                popups.push_back(EnumName(static_cast<UIPopup>(i)));
+        out["ui"] = Json{{"root", EnumName(ui->root)}, {"popups", popups}};
         if (!options.screenshot.empty())
             out["screenshot"] = options.screenshot;
         if (!options.windowScreenshot.empty())
