@@ -157,6 +157,35 @@ TEST_F(ScreensTest, TheFirstTimeShopsDoNotSpendTheirFlagsWhileTheShopsAreMissing
     EXPECT_FALSE(save->GetUserData().firstPen);
 }
 
+TEST_F(ScreensTest, TheRedDotsFollowGoldAndWhatIsOwned) {
+    StartGame();
+    EnterLobby(2, 0);
+    const std::string skins = "SafeArea/Lobby/Buttons/SkinButton/Alert";
+    const std::string pens = "SafeArea/Lobby/Buttons/PenShopButton/Alert";
+    // Each change of gold re-checks the dots through the save manager's callbacks.
+    EXPECT_TRUE(Shown(skins)) << "characters sold for a video are always within reach";
+    EXPECT_FALSE(Shown(pens));
+    save->AddGold(800);  // the roulette's price
+    EXPECT_TRUE(Shown(pens));
+    ASSERT_TRUE(save->UseGold(301));
+    EXPECT_FALSE(Shown(pens));
+
+    save->AddNewCharacter(ToInt(CharacterType::pants));
+    save->AddNewCharacter(ToInt(CharacterType::corgi));
+    save->AddGold(0);
+    EXPECT_FALSE(Shown(skins)) << "499 gold buys no character";
+    save->AddGold(101);
+    EXPECT_TRUE(Shown(skins)) << "600 buys the stick man";
+}
+
+TEST_F(ScreensTest, TheTutorialHidesTheTools) {
+    StartGame();  // a new player: the first stage starts by itself
+    EXPECT_EQ(ui->root, UIRoot::inGame);
+    EXPECT_TRUE(Shown(PLAY));
+    EXPECT_FALSE(Shown("SafeArea/Tools"));
+    EXPECT_FALSE(Shown(LOBBY));
+}
+
 TEST_F(ScreensTest, TheToolButtonsMarkTheSelectedTool) {
     StartGame();
     EnterLobby(2, 0);
