@@ -118,7 +118,7 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
         AddClock(f);
     });
     registry.Register<TweenColor>("TweenColor", [](engine::FieldList<TweenColor>& f) {
-        f.AddEnum("type", &TweenColor::type, LOOP_NAMES)
+        f.AddEnum("loopType", &TweenColor::type, LOOP_NAMES)
             .Add("target", &TweenColor::target)
             .Add("startColor", &TweenColor::startColor)
             .Add("endColor", &TweenColor::endColor);
@@ -131,7 +131,7 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
         AddClock(f);
     });
     registry.Register<TweenScale>("TweenScale", [](engine::FieldList<TweenScale>& f) {
-        f.AddEnum("type", &TweenScale::type, LOOP_NAMES)
+        f.AddEnum("loopType", &TweenScale::type, LOOP_NAMES)
             .Add("rect", &TweenScale::rect)
             .Add("startScale", &TweenScale::startScale)
             .Add("endScale", &TweenScale::endScale);
