@@ -229,9 +229,10 @@ void AutoPlay::Update() {
         return;
     }
     auto key = [](int code) { return Input::GetKeyDown(code); };
-    if (key('c'))
+    const bool playing = ui->root == UIRoot::inGame && !ui->hasResult;
+    if (key('c') && playing)
         game->StageClear();
-    else if (key('f'))
+    else if (key('f') && playing)
         game->StageFail();
     else if (key('r'))
         game->StageRestart(false);
