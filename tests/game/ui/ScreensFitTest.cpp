@@ -52,6 +52,9 @@ class ScreensFit : public ScreensTest {
                                   std::to_string(text->preferredWidth()) + " at " +
                                   std::to_string(text->shownFontSize()) + " in " +
                                   std::to_string(r->size().x) + ")");
+                if (text && text->wrap && !text->text.empty() &&
+                    text->preferredHeight() > r->size().y * 1.05f + 1.0f)
+                    out.push_back(path + " '" + text->text + "' is taller than its box");
             }
         }
         return out;

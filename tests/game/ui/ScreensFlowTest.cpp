@@ -211,6 +211,61 @@ TEST_F(ScreensTest, TheAdButtonDoesNothingOnceTheOfferHasEnded) {
     EXPECT_TRUE(ui->IsOpenPopup(UIPopup::StageFail));
 }
 
+TEST_F(ScreensTest, TheSmallPopupsOpenFillAndClose) {
+    StartGame();
+    EnterLobby(2, 100);
+    ui->RefreshGold(false);
+
+    // Earning: the coins, and closing it refreshes the lobby's gold and stars.
+    ui->SetPopup(UIPopup::Earning, {250});
+    EXPECT_EQ(TextOf("Popups/Earning/Panel/Reward/Amount"), "250");
+    save->AddGold(250);
+    const int stars = ui->refreshStarCount;
+    Tap("Popups/Earning/Panel/OkButton");
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::Earning));
+    EXPECT_FALSE(Shown("PopupBG"));
+    EXPECT_EQ(ui->refreshStarCount, stars + 1);
+    EXPECT_EQ(TextOf("SafeArea/Lobby/Gold/Amount"), "350");
+    EXPECT_EQ(TextOf("SafeArea/Lobby/AddGold"), "+250");
+
+    // The no-internet popup closes with its button.
+    ui->SetPopup(UIPopup::InternetError);
+    Tap("Popups/InternetError/Panel/OkButton");
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::InternetError));
+    EXPECT_FALSE(Shown("PopupBG"));
+
+    // The novice-fail popup's retry goes back to the lobby at the bundle's first stage.
+    Tap(START);
+    ASSERT_EQ(ui->root, UIRoot::inGame);
+    ui->SetPopup(UIPopup::TutorialFail);
+    Tap("Popups/TutorialFail/Panel/OkButton");
+    Run(2);
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::TutorialFail));
+    EXPECT_EQ(ui->root, UIRoot::lobby);
+    EXPECT_EQ(game->CurrentStageNo(), 2);
+
+    // The book-unlock message opens the book list with it; that list is not made yet.
+    engine::log::Capture log;
+    ui->SetPopup(UIPopup::BookUnlockError);
+    EXPECT_TRUE(ui->IsOpenPopup(UIPopup::BookUnlockError));
+    EXPECT_EQ(log.Count("the StageGroup popup is not there yet", engine::log::Level::Info), 1);
+    Tap("Popups/BookUnlockError/Panel/OkButton");
+    EXPECT_FALSE(Shown("PopupBG"));
+}
+
+TEST_F(ScreensTest, ThePencilButtonShowsTheSelectedPen) {
+    StartGame();
+    EnterLobby(2, 0);
+    auto* icon = Get<engine::ui::Image>("SafeArea/Tools/Pencil/Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->sprite, "UI_Pen_00");
+    save->AddNewPen(3);
+    save->SetSelectPen(3);
+    ui->RefreshUIPencil();
+    ASSERT_NE(icon->currentSprite(), nullptr);
+    EXPECT_EQ(icon->sprite, "UI_Pen_03");
+}
+
 TEST_F(ScreensTest, PauseStopsTimeAndBothWaysOutRestoreIt) {
     StartGame();
     EnterLobby(2, 0);
