@@ -130,3 +130,15 @@ ll_cli_test(NAME play.tap_outside_the_screen_is_refused EXIT 1
             STDERR "^lifelines: play: --tap 5:900,10 is outside the 900x1600 screen\n$"
             COMMAND lifelines --data-dir ${LL_PLAY_DATA}/e --screen 900x1600 play --headless --tap 5:900,10
             PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}")
+# The same taps in the window: the start button, then the in-game restart button (top right,
+# 24 in and 160 down, 116 units wide) opens the pause popup.
+if(LL_PLAY_XVFB_RUN)
+  ll_cli_test(NAME play.window_taps_start_and_pause
+              STDOUT "\"ui\":{\"root\":\"inGame\",\"popups\":\\[\"StagePause\"\\]}"
+              COMMAND sh -c [=[printf %s "$3" | "$0" cipher encrypt --pass export | "$0" --data-dir "$2/tw" save import > /dev/null &&
+                               "$1" -a -s "-screen 0 1280x1024x24" "$0" --data-dir "$2/tw" --screen 900x1600 play --level 2 --frames 100 --tap 20:450,1160 --tap 60:818,218]=]
+                      $<TARGET_FILE:lifelines> ${LL_PLAY_XVFB_RUN} ${LL_PLAY_DATA} ${LL_PLAY_PAST_TUTORIAL}
+              PROPERTIES FIXTURES_REQUIRED play_clean
+                         ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+                         TIMEOUT 120)
+endif()
