@@ -44,6 +44,16 @@ TEST_F(ScreensTest, TheBackgroundStaysWhileAnyPopupIsOpen) {
     scene->time.timeScale = 1.0f;
 }
 
+TEST_F(ScreensTest, WiringAgainReplacesTheButtonsActions) {
+    StartGame();
+    EnterLobby(2, 0);
+    ui->Init();
+    ui->Init();
+    EXPECT_EQ(Get<engine::ui::Button>(START)->onClick.listenerCount(), 1);
+    Tap(START);
+    EXPECT_EQ(ui->root, UIRoot::inGame);
+}
+
 TEST_F(ScreensTest, AMissingPopupSaysSoAndOpensNothing) {
     StartGame();
     EnterLobby(2, 0);
