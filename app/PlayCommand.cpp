@@ -7,12 +7,15 @@
 #include <nlohmann/json.hpp>
 
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
@@ -64,12 +67,71 @@ struct PlayOptions {
     // Headless: the app goes to the background at the start of this frame, and comes back.
     std::optional<int> pauseAt;
     std::optional<int> resumeAt;
+    std::vector<std::string> taps;
 };
 
-// Stands in for the lobby's start button while the screens do not exist: a headless play starts
-// the loaded stage by itself, and --level moves the game to that level once start-up is done.
-// The window's keys reach it through the input system (so that recordings keep them), and it
-// acts on them in the frame they arrive, in the window and in a replay alike.
+// Without a frame, taps are played one after another: the first at this frame (start-up and the
+// lobby have settled), each next one TAP_GAP frames after the one before.
+constexpr int FIRST_TAP_FRAME = 20;
+constexpr int TAP_GAP = 40;
+constexpr int TAP_HOLD = 2;  // frames between the press and the release
+
+struct Tap {
+    int frame = 0;
+    Vector2 point;
+};
+
+// "X,Y" or "F:X,Y": screen pixels from the top left, optionally at frame F (from 1).
+std::optional<Tap> ParseTap(std::string_view text, int defaultFrame) {
+    auto number = [](std::string_view t) -> std::optional<float> {
+        float v = 0.0f;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v))
+            return std::nullopt;
+        return v;
+    };
+    Tap tap;
+    tap.frame = defaultFrame;
+    if (auto colon = text.find(':'); colon != std::string_view::npos) {
+        auto f = number(text.substr(0, colon));
+        if (!f || *f < 1.0f || *f > 100000000.0f || *f != std::floor(*f))
+            return std::nullopt;
+        tap.frame = static_cast<int>(*f);
+        text = text.substr(colon + 1);
+    }
+    auto comma = text.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    auto x = number(text.substr(0, comma));
+    auto y = number(text.substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    tap.point = {*x, *y};
+    return tap;
+}
+
+// Plays the --tap presses into the input system: each one goes down at its frame and up
+// TAP_HOLD frames later, as a finger on the screen would, so the UI's buttons take them.
+class TapScript : public Component {
+  public:
+    std::vector<Tap> taps;
+
+    void Update() override {
+        // Queued now, seen at the start of the next frame.
+        const auto next = static_cast<int>(scene().time.frameCount) + 1;
+        for (const Tap& tap : taps) {
+            if (tap.frame == next)
+                Input::QueueEvent({InputEvent::Kind::PointerDown, 0, tap.point.x, tap.point.y});
+            if (tap.frame + TAP_HOLD == next)
+                Input::QueueEvent({InputEvent::Kind::PointerUp, 0, tap.point.x, tap.point.y});
+        }
+    }
+};
+
+// --level moves the game to that level once start-up is done; a headless play to the result
+// with nobody to press the lobby's start button presses it by itself. The window's developer
+// keys reach it through the input system (so that recordings keep them), and it acts on them in
+// the frame they arrive, in the window and in a replay alike.
 class AutoPlay : public Component {
   public:
     std::optional<int> level;
@@ -99,8 +161,7 @@ class DevOverlay : public Component {
             "goal {}  lost {}  killed {}  escaped {}  at step {}\n"
             "progress {:.2f}  countdown {}  retry alarm {}  extra runners {}\n"
             "{}\n"
-            "Space start  N/P next/previous  R restart  Enter continue  E eraser/pencil  F1 "
-            "overlay",
+            "R restart  E eraser/pencil  C clear  F fail  F1 overlay",
             game->CurrentStageNo(), ui->prefabName, EnumName(ui->root), frameMs,
             game->m_createCount, game->m_createZombieCount, game->m_waitHumanCount,
             game->m_passNeedCount, game->m_goalHumanList.size(), game->m_outHumanList.size(),
@@ -144,7 +205,7 @@ DevOverlay* MakeOverlay(Scene& scene) {
     return overlay;
 }
 
-// E in the window, until the in-game pencil and eraser buttons exist.
+// E in the window: the pencil and eraser buttons' shortcut.
 void ToggleEraser() {
     LineFactory* lines = LineFactory::instance();
     if (!lines)
@@ -172,16 +233,11 @@ void AutoPlay::Update() {
         return;
     }
     auto key = [](int code) { return Input::GetKeyDown(code); };
-    if (key(InputEvent::KEY_SPACE) && lobby)
-        game->StageStart();
-    else if (key(InputEvent::KEY_ENTER) && ui->hasResult && game->m_stageClear)
-        game->InLobby(true, false, false);
-    else if (key(InputEvent::KEY_ENTER) && ui->hasResult)
-        game->StageRestart(false);
-    else if (key('n'))
-        game->NextStage();
-    else if (key('p'))
-        game->PrevStage();
+    const bool playing = ui->root == UIRoot::inGame && !ui->hasResult;
+    if (key('c') && playing)
+        game->StageClear();
+    else if (key('f') && playing)
+        game->StageFail();
     else if (key('r'))
         game->StageRestart(false);
     else if (key('e'))
@@ -233,6 +289,21 @@ int RunPlay(const PlayOptions& options) {
         if (at && options.frames > 0 && *at > options.frames)
             Refuse("play",
                    fmt::format("{} {} is after the last frame ({})", name, *at, options.frames));
+    std::vector<Tap> taps;
+    for (const std::string& text : options.taps) {
+        const int defaultFrame = taps.empty() ? FIRST_TAP_FRAME : taps.back().frame + TAP_GAP;
+        auto tap = ParseTap(text, defaultFrame);
+        if (!tap)
+            Refuse("play", "--tap '" + text +
+                               "': expected X,Y or FRAME:X,Y in screen pixels (--tap 540,1900)");
+        const int w = Screen::Current().width();
+        const int h = Screen::Current().height();
+        if (tap->point.x < 0.0f || tap->point.y < 0.0f || tap->point.x >= static_cast<float>(w) ||
+            tap->point.y >= static_cast<float>(h))
+            Refuse("play", "--tap " + text + " is outside the " + std::to_string(w) + "x" +
+                               std::to_string(h) + " screen");
+        taps.push_back(*tap);
+    }
     if (!options.screenshot.empty() &&
         !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
         Refuse("play", "cannot write " + options.screenshot);
@@ -278,7 +349,9 @@ int RunPlay(const PlayOptions& options) {
             Refuse("play", std::string("the scene ") + SCENE + " has no GameManager");
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
         autoPlay->level = options.level;
-        autoPlay->pressStart = !window;
+        autoPlay->pressStart = !window && options.frames <= 0 && taps.empty() && !replayer.loaded();
+        if (!taps.empty())
+            scene.CreateObject("TapScript")->AddComponent<TapScript>()->taps = taps;
 
         const int limit = options.frames > 0 ? options.frames : MAX_FRAMES;
         const bool stopAtResult = options.frames <= 0;
@@ -315,12 +388,9 @@ int RunPlay(const PlayOptions& options) {
                                                         : static_cast<int>(letter);
                 Input::QueueEvent({InputEvent::Kind::Key, code, 0.0f, 0.0f});
             });
-            // A recorded session steps 1/60 s a frame, as its headless replay will, and starts the
-            // stage by itself as a headless play does.
-            if (recorder.recording()) {
+            // A recorded session steps 1/60 s a frame, as its headless replay will.
+            if (recorder.recording())
                 win->SetFixedDelta(HeadlessRunner::FRAME_DELTA);
-                autoPlay->pressStart = true;
-            }
             // Opening the game from one of its reminders on the desktop brings the window back.
             Notifications::Current().SetOpenHandler([&win](const std::string&) { win->Restore(); });
             bool written = false;
@@ -360,6 +430,11 @@ int RunPlay(const PlayOptions& options) {
                             {"m_dieZombieList", game->m_dieZombieList.size()},
                             {"m_outZombieList", game->m_outZombieList.size()},
                             {"m_nextStepHumanList", game->m_nextStepHumanList.size()}};
+        Json popups = Json::array();
+        for (int i = 0; i < EnumCount<UIPopup>(); ++i)
+            if (ui->IsOpenPopup(static_cast<UIPopup>(i)))
+                popups.push_back(EnumName(static_cast<UIPopup>(i)));
+        out["ui"] = Json{{"root", EnumName(ui->root)}, {"popups", popups}};
         if (!options.screenshot.empty())
             out["screenshot"] = options.screenshot;
         if (!options.windowScreenshot.empty())
@@ -387,6 +462,11 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
                     "Write the last frame as a PNG (plays headless)");
     cmd->add_option("--window-screenshot", options->windowScreenshot,
                     "With --frames and a display: write the window's last frame as a PNG");
+    cmd->add_option("--tap", options->taps,
+                    "X,Y or FRAME:X,Y: a press and a release at that screen pixel, origin top "
+                    "left (repeatable; without a frame, one after another)")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     cmd->add_flag("--overlay", options->overlay,
                   "Open the window with the developer overlay shown");
     cmd->add_option("--pause-at", options->pauseAt,

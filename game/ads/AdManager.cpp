@@ -6,3 +6,8 @@ void AdManager::ShowInterstitial(bool skip, const std::function<void(int)>& call
     if (callback)
         callback(0);
 }
+
+void AdManager::ShowRewardVideo(std::function<void(int)> callback) {
+    if (callback)
+        callback(0);
+}

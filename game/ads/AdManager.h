@@ -14,4 +14,6 @@ class AdManager : public SceneSingleton<AdManager> {
 
     // Calls callback exactly once.
     void ShowInterstitial(bool skip, const std::function<void(int)>& callback);
+    // Stand-in until the scheduler's rewarded videos exist: answers 0 (no reward) at once.
+    void ShowRewardVideo(std::function<void(int)> callback);
 };

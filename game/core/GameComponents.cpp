@@ -12,7 +12,7 @@
 #include "game/save/UserDataManager.h"
 #include "game/stage/StageComponents.h"
 #include "game/tables/DataManager.h"
-#include "game/ui/UIManager.h"
+#include "game/ui/UiComponents.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     // The managers the game's scene places (assets/Scene/Main.json).
@@ -24,7 +24,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<DataManager>("DataManager", [](engine::FieldList<DataManager>&) {});
     registry.Register<UserDataManager>("UserDataManager",
                                        [](engine::FieldList<UserDataManager>&) {});
-    registry.Register<UIManager>("UIManager", [](engine::FieldList<UIManager>&) {});
     registry.Register<AdManager>("AdManager", [](engine::FieldList<AdManager>&) {});
     registry.Register<AppEventLog>("AppEventLog", [](engine::FieldList<AppEventLog>&) {});
     registry.Register<NotificationManager>(
@@ -38,4 +37,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterDrawingComponents(registry);
     RegisterGoalAndPortalComponents(registry);
     RegisterHazardComponents(registry);
+    RegisterGameUiComponents(registry);
 }

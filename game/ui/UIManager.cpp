@@ -1,7 +1,65 @@
 #include "game/ui/UIManager.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
+#include "game/core/GameManager.h"
 #include "game/drawing/LineFactory.h"
+#include "game/drawing/PenManager.h"
 #include "game/save/UserDataManager.h"
+#include "game/tables/DataManager.h"
+#include "game/ui/Popup.h"
+#include "game/ui/Tweens.h"
+
+namespace {
+
+template <typename T>
+T* On(const engine::Ref<engine::ui::Button>& button) {
+    engine::ui::Button* b = button.get();
+    return b ? b->GetComponent<T>() : nullptr;
+}
+
+void Show(engine::Object* o, bool shown) {
+    if (o)
+        o->SetActive(shown);
+}
+
+void ShowButton(const engine::Ref<engine::ui::Button>& button, bool shown) {
+    if (engine::ui::Button* b = button.get())
+        b->object().SetActive(shown);
+}
+
+void SetText(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
+    if (engine::ui::Text* t = label.get())
+        t->text = text;
+}
+
+// Replaces whatever the button did with one action (Init may run more than once).
+template <typename F>
+void Wire(const engine::Ref<engine::ui::Button>& button, F action) {
+    if (engine::ui::Button* b = button.get()) {
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener(action);
+    }
+}
+
+int CurrentStageType() {
+    UserDataManager* save = UserDataManager::instance();
+    return save ? save->GetCurrentStageType() : 0;
+}
+
+void SetTimeScale(float scale) {
+    if (engine::Scene* scene = engine::Scene::Current())
+        scene->time.timeScale = scale;
+}
+
+}  // namespace
 
 void UIManager::Init() {
     SceneSingleton<UIManager>::Init();
@@ -22,71 +80,348 @@ void UIManager::Init() {
                 ui->CheckPenAlarm();
         };
     }
+    Wire(m_stageButton, [this] { SetPopup(UIPopup::StageGroup); });
+    Wire(m_moreHumanButton, [this] { MoreHuman(); });
+    Wire(m_prevStageButton, [] {
+        if (GameManager* game = GameManager::instance())
+            game->PrevStage();
+    });
+    Wire(m_nextStageButton, [] {
+        if (GameManager* game = GameManager::instance())
+            game->NextStage();
+    });
+    Wire(m_gameStartButton, [] {
+        // The stage is loaded a frame after the lobby shows; a press before that starts nothing.
+        GameManager* game = GameManager::instance();
+        if (game && game->m_stage.get())
+            game->StageStart();
+    });
+    Wire(m_resetButton, [this] { SetPopup(UIPopup::StagePause); });
+    Wire(m_pencilButton, [this] { PencilButton(); });
+    Wire(m_eraserButton, [this] { EraserButton(); });
+    Wire(m_objectiveButton, [this] { SetPopup(UIPopup::Objective); });
+    Wire(m_optionButton, [this] { SetPopup(UIPopup::Option); });
+    Wire(m_skinButton, [this] { SetPopup(UIPopup::CharacterSkin); });
+    Wire(m_penShopButton, [this] { SetPopup(UIPopup::Pen); });
+    ClosePopup();
 }
 
-void UIManager::RefreshStar() {
-    ++refreshStarCount;
+// ---- Popups
+
+engine::Object* UIManager::PopupObject(UIPopup popup) const {
+    const auto i = static_cast<std::size_t>(ToInt(popup));
+    return i < m_uiPopup.size() ? m_uiPopup[i].get() : nullptr;
 }
 
-void UIManager::RefreshGold(bool) {
-    ++refreshGoldCount;
+bool UIManager::Missing(UIPopup popup) const {
+    engine::Object* o = PopupObject(popup);
+    return !o || !o->GetComponent<Popup>();
 }
 
-void UIManager::CheckCharacterAlarm() {}
+void UIManager::SetPopup(UIPopup popup) {
+    SetPopup(popup, {});
+}
 
-void UIManager::CheckPenAlarm() {}
+void UIManager::SetPopup(UIPopup popup, const std::vector<int>& parameters) {
+    if (Missing(popup)) {
+        engine::log::Info("UIManager: the {} popup is not there yet; nothing opens",
+                          EnumName(popup));
+        return;
+    }
+    Show(m_popupBG.get(), true);
+    engine::Object* o = PopupObject(popup);
+    o->SetActive(true);  // the popup's set-up runs here on its first opening
+    if (Popup* p = o->GetComponent<Popup>())
+        p->OpenPopup(parameters);
+}
 
-void UIManager::RefreshUIPencil() {}
-
-void UIManager::SetUIRoot(UIRoot value) {
-    root = value;
+void UIManager::ClosePopup(UIPopup popup) {
+    Show(PopupObject(popup), false);
+    if (hasResult && popup == resultPopup)
+        hasResult = false;
+    for (const auto& entry : m_uiPopup)
+        if (engine::Object* o = entry.get(); o && o->activeSelf())
+            return;
+    Show(m_popupBG.get(), false);
 }
 
 void UIManager::ClosePopup() {
     ++closePopupCount;
     hasResult = false;
+    for (const auto& entry : m_uiPopup)
+        Show(entry.get(), false);
+    Show(m_popupBG.get(), false);
+}
+
+bool UIManager::IsOpenPopup(UIPopup popup) const {
+    engine::Object* o = PopupObject(popup);
+    return o && o->activeSelf();
+}
+
+void UIManager::StageResult(UIPopup popup, int reward, int times) {
+    SetCountdown(false);
+    ClosePopup();
+    hasResult = true;
+    resultPopup = popup;
+    resultReward = reward;
+    resultTimes = times;
+    SetPopup(popup, {reward, times});
+    InStageButtonActive(false);
+}
+
+// ---- Screens
+
+void UIManager::SetUIRoot(UIRoot value) {
+    root = value;
+    Show(m_playObjectRoot.get(), false);
+    Show(m_lobbyObjectRoot.get(), false);
+    Show(m_toolObjectRoot.get(), false);
+    GameManager* game = GameManager::instance();
+    const bool tutorial = game && game->TutorialStage();
+    if (value == UIRoot::inGame) {
+        Show(m_playObjectRoot.get(), true);
+        InStageButtonActive(true);
+        Show(m_toolObjectRoot.get(), !tutorial);
+        return;
+    }
+    Show(m_lobbyObjectRoot.get(), true);
+    Show(m_toolObjectRoot.get(), true);
+    if (auto* t = On<TweenScale>(m_pencilButton))
+        t->SetStartPosition();
+    if (auto* t = On<TweenScale>(m_eraserButton))
+        t->SetStartPosition();
+
+    UserDataManager* save = UserDataManager::instance();
+    DataManager* tables = DataManager::instance();
+    if (tutorial || !save || !tables)
+        return;
+    const int gold = save->GetGold();
+    // The first-time openings wait for the shops' popups: a flag is only spent on a shown shop.
+    if (save->IsOpenCharacterShop() && !Missing(UIPopup::Pen) && gold >= tables->PenRoulette() &&
+        !IsOpenPopup(UIPopup::CharacterSkin) && save->FirstPenShop()) {
+        if (IsOpenPopup(UIPopup::InternetError))
+            ClosePopup(UIPopup::InternetError);
+        SetPopup(UIPopup::Pen);
+    }
+    if (!Missing(UIPopup::CharacterSkin) && gold >= tables->CharacterRoulette() &&
+        save->FirstCharacterShop())
+        SetPopup(UIPopup::CharacterSkin);
 }
 
 void UIManager::Reset(bool pencil) {
     pencilStart = pencil;
-    // The tool the stage starts with (the pencil and eraser buttons follow it with the screens).
     if (LineFactory* lines = LineFactory::instance()) {
         if (pencil)
             lines->SetPencil();
         else
             lines->SetEraser();
     }
+    auto* selected = On<TweenScale>(pencil ? m_pencilButton : m_eraserButton);
+    auto* other = On<TweenScale>(pencil ? m_eraserButton : m_pencilButton);
+    if (other)
+        other->SetStartPosition();
+    if (selected) {
+        selected->SetStartPosition();
+        selected->Play();
+    }
+    SetStar(0);
+    DataManager* tables = DataManager::instance();
+    GameManager* game = GameManager::instance();
+    if (tables && game) {
+        const int bundle = tables->GetStageBundle(CurrentStageType(), game->CurrentStageNo());
+        SetText(m_currentStage, std::to_string(bundle));
+        SetText(m_nextStage, std::to_string(bundle + 1));
+    }
+}
+
+void UIManager::InStageButtonActive(bool active) {
+    ShowButton(m_resetButton, active);
+}
+
+void UIManager::SetStar(int star) {
+    for (std::size_t i = 0; i < m_currentStar.size(); ++i)
+        if (engine::ui::Image* image = m_currentStar[i].get())
+            image->object().SetActive(static_cast<int>(i) < star);
 }
 
 void UIManager::SetStageProgress(float value) {
     stageProgress = value;
+    DataManager* tables = DataManager::instance();
+    GameManager* game = GameManager::instance();
+    if (!tables || !game)
+        return;
+    const int s = game->CurrentStageNo();
+    const int b = tables->GetStageBundle(CurrentStageType(), s);
+    const int f = tables->GetStageBundleFirstStage(CurrentStageType(), s, b);
+    const int at = s - f;
+    for (std::size_t i = 0; i < m_stageProgress.size(); ++i)
+        if (engine::ui::Image* gauge = m_stageProgress[i].get())
+            gauge->fillAmount = static_cast<int>(i) < at ? 1.0f : 0.0f;
+    if (at >= 0 && at < static_cast<int>(m_stageProgress.size()))
+        if (engine::ui::Image* gauge = m_stageProgress[static_cast<std::size_t>(at)].get())
+            gauge->fillAmount = value;
 }
 
-void UIManager::SetDoubleButton(bool enable) {
-    doubleButton = enable;
+void UIManager::RefreshStar() {
+    ++refreshStarCount;
+    if (UserDataManager* save = UserDataManager::instance())
+        SetText(m_currentStarText, std::to_string(save->GetStar()));
 }
 
-void UIManager::SetPrefabName(const std::string& text) {
-    prefabName = text;
-}
-
-void UIManager::RetryAlarm(bool enable) {
-    retryAlarm = enable;
+void UIManager::RefreshGold(bool effect) {
+    ++refreshGoldCount;
+    UserDataManager* save = UserDataManager::instance();
+    if (!save)
+        return;
+    const int gold = save->GetGold();
+    if (gold != prevGold && effect) {
+        const int difference = gold - prevGold;
+        SetText(m_addCoinText,
+                difference > 0 ? fmt::format("+{}", difference) : fmt::format("{}", difference));
+        if (engine::ui::Text* label = m_addCoinText.get())
+            if (auto* fade = label->GetComponent<TweenAlpha>())
+                fade->Play();
+    }
+    prevGold = gold;
+    SetText(m_currentCoinText, std::to_string(gold));
 }
 
 void UIManager::SetCountdown(bool enable) {
     countdownShown = enable;
+    engine::Object* timer = m_timerObject.get();
+    if (!timer)
+        return;
+    if (auto* slide = timer->GetComponent<TweenPosition>()) {
+        slide->SetStartPosition();
+        slide->Play();
+    }
+    timer->SetActive(enable);
 }
 
 void UIManager::SetCountdown(int number) {
     countdownNumber = number;
+    SetText(m_countDown, std::to_string(number));
 }
 
-void UIManager::StageResult(UIPopup popup, int reward, int times) {
-    // The result popup hides the countdown.
-    countdownShown = false;
-    hasResult = true;
-    resultPopup = popup;
-    resultReward = reward;
-    resultTimes = times;
+void UIManager::SetDoubleButton(bool enable) {
+    doubleButton = enable;
+    ShowButton(m_moreHumanButton, enable);
+}
+
+void UIManager::SetPrefabName(const std::string& text) {
+    prefabName = text;
+    SetText(m_prefabName, text);
+}
+
+void UIManager::RefreshUIPencil() {
+    engine::ui::Image* image = m_pencilIcon.get();
+    if (!image && m_pencilButton.get())
+        image = m_pencilButton->GetComponent<engine::ui::Image>();
+    UserDataManager* save = UserDataManager::instance();
+    PenManager* pens = PenManager::instance();
+    if (!image || !save || !pens)
+        return;
+    if (auto sprite = pens->GetPenUISprite(static_cast<PenType>(save->GetSelectPen()))) {
+        image->SetAtlas(sprite->atlas);
+        image->SetSpriteByName(sprite->name);
+    }
+}
+
+void UIManager::RetryAlarm(bool enable) {
+    retryAlarm = enable;
+    auto* pulse = On<TweenColor>(m_resetButton);
+    if (!pulse)
+        return;
+    if (enable)
+        pulse->Play();
+    else
+        pulse->SetStartPosition();
+}
+
+void UIManager::CheckCharacterAlarm() {
+    engine::Object* dot = m_characterBuyAlarm.get();
+    Show(dot, false);
+    UserDataManager* save = UserDataManager::instance();
+    DataManager* tables = DataManager::instance();
+    if (!save || !tables)
+        return;
+    const int gold = save->GetGold();
+    for (int i = 0; i < EnumCount<CharacterType>(); ++i) {
+        const CharacterData* info = tables->GetCharacterInfo(static_cast<CharacterType>(i));
+        if (!info || info->shopNo < 0 || save->IsGetCharacter(i) || gold < info->price)
+            continue;
+        Show(dot, true);
+        return;
+    }
+}
+
+void UIManager::CheckPenAlarm() {
+    engine::Object* dot = m_penBuyAlarm.get();
+    Show(dot, false);
+    UserDataManager* save = UserDataManager::instance();
+    DataManager* tables = DataManager::instance();
+    if (!save || !tables)
+        return;
+    const int gold = save->GetGold();
+    for (int i = 0; i < EnumCount<PenType>(); ++i) {
+        const PenData* info = tables->GetPenInfo(static_cast<PenType>(i));
+        if (!info || info->shopNo < 0 || save->IsGetPen(i) || gold < tables->PenRoulette())
+            continue;
+        Show(dot, true);
+        return;
+    }
+}
+
+// ---- The flows behind the buttons
+
+void UIManager::MoreHuman() {
+    ShowButton(m_moreHumanButton, false);
+    doubleButton = false;
+    SetTimeScale(0.0f);
+    SetPopup(UIPopup::Loading);
+    if (LineFactory* lines = LineFactory::instance())
+        lines->GameStop();
+    ShowRewardVideo(AdsType::TripleHuman, [](int result) {
+        if (result == 1)
+            if (GameManager* game = GameManager::instance())
+                game->DoubleHuman();
+        SetTimeScale(1.0f);
+        if (LineFactory* lines = LineFactory::instance())
+            lines->GameStart();
+        if (UIManager* ui = UIManager::instance())
+            ui->ClosePopup(UIPopup::Loading);
+    });
+}
+
+void UIManager::PencilButton() {
+    LineFactory* lines = LineFactory::instance();
+    if (!lines || !lines->SetPencil())
+        return;
+    if (auto* t = On<TweenScale>(m_pencilButton))
+        t->Play();
+    if (auto* t = On<TweenScale>(m_eraserButton))
+        t->SetStartPosition();
+}
+
+void UIManager::EraserButton() {
+    LineFactory* lines = LineFactory::instance();
+    if (!lines || !lines->SetEraser())
+        return;
+    if (auto* t = On<TweenScale>(m_pencilButton))
+        t->SetStartPosition();
+    if (auto* t = On<TweenScale>(m_eraserButton))
+        t->Play();
+}
+
+void UIManager::ShowRewardVideo(AdsType type, std::function<void(int)> callback) {
+    if (rewardVideo) {
+        rewardVideo(type, std::move(callback));
+        return;
+    }
+    if (AdManager* ads = AdManager::instance()) {
+        ads->ShowRewardVideo(std::move(callback));
+        return;
+    }
+    if (callback)
+        callback(0);
 }

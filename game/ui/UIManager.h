@@ -1,19 +1,75 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/core/Ref.h"
 #include "game/core/Enums.h"
 #include "game/core/SceneSingleton.h"
 
-// The UI manager, as far as the game controller and the books use it today. The screens, popups
-// and widgets come with the UI's own work; until then each operation keeps the state it was
-// given, where tests and the developer overlay can read it, and the window's keys stand in for
-// the lobby's start button and the result popups' continue button.
+namespace engine::ui {
+class Button;
+class Image;
+class Text;
+}  // namespace engine::ui
+
+class Popup;
+
+// The owner of the game's screen-space UI: the two screens (the lobby between stages and the
+// in-game display), the registry of popups indexed by UIPopup, and the values the screens show
+// (gold with its floating difference, stars, the bundle's progress, the countdown, the pencil's
+// picture) with three attention signals (the restart button's pulse and the shops' red dots).
+//
+// Every reference is set in the UI layout (assets/Layout/UI.json, docs/ui-format.md); the code
+// never makes UI objects. Without a layout (a bare manager, as in tests of the controller) every
+// operation still works on what is there and keeps what it was given in the fields below.
 class UIManager : public SceneSingleton<UIManager> {
   public:
-    // What the operations were last given.
+    // ---- Serialised: the layout's objects.
+    engine::Ref<engine::Object> m_playObjectRoot;
+    engine::Ref<engine::Object> m_lobbyObjectRoot;
+    engine::Ref<engine::Object> m_toolObjectRoot;
+    // Entry i is the popup object of UIPopup value i (19 entries); a missing entry is a popup
+    // that is not made yet.
+    std::vector<engine::Ref<engine::Object>> m_uiPopup;
+    engine::Ref<engine::Object> m_popupBG;
+    engine::Ref<engine::ui::Button> m_objectiveButton;
+    engine::Ref<engine::ui::Button> m_skinButton;
+    engine::Ref<engine::ui::Button> m_penShopButton;
+    engine::Ref<engine::ui::Button> m_optionButton;
+    engine::Ref<engine::ui::Button> m_gameStartButton;
+    engine::Ref<engine::ui::Text> m_currentStarText;
+    engine::Ref<engine::ui::Text> m_currentCoinText;
+    engine::Ref<engine::ui::Text> m_addCoinText;  // with a TweenAlpha
+    engine::Ref<engine::ui::Text> m_prefabName;
+    engine::Ref<engine::Object> m_timerObject;  // with a TweenPosition
+    engine::Ref<engine::ui::Text> m_countDown;
+    engine::Ref<engine::ui::Button> m_stageButton;
+    engine::Ref<engine::ui::Button> m_moreHumanButton;
+    engine::Ref<engine::ui::Button> m_prevStageButton;
+    engine::Ref<engine::ui::Button> m_nextStageButton;
+    engine::Ref<engine::ui::Button> m_resetButton;  // with a TweenColor
+    std::vector<engine::Ref<engine::ui::Image>> m_stageProgress;
+    engine::Ref<engine::ui::Text> m_currentStage;
+    engine::Ref<engine::ui::Text> m_nextStage;
+    std::vector<engine::Ref<engine::ui::Image>> m_currentStar;
+    engine::Ref<engine::ui::Button> m_pencilButton;  // each with a TweenScale
+    engine::Ref<engine::ui::Button> m_eraserButton;
+    // The picture of the selected pen on the pencil button (the button's own image when unset).
+    engine::Ref<engine::ui::Image> m_pencilIcon;
+    engine::Ref<engine::Object> m_characterBuyAlarm;
+    engine::Ref<engine::Object> m_penBuyAlarm;
+
+    // ---- Run-time.
+    int prevGold = 0;
+    // The rewarded-video request of the UI's flows; empty: AdManager::ShowRewardVideo. Tests put
+    // a scripted ad service here.
+    std::function<void(AdsType, std::function<void(int)>)> rewardVideo;
+
+    // What the operations were last given (the developer overlay and tests read them).
     UIRoot root = UIRoot::lobby;
-    bool hasResult = false;
+    bool hasResult = false;  // a result popup is open
     UIPopup resultPopup = UIPopup::StageComplete;
     int resultReward = 0;
     int resultTimes = 0;
@@ -30,20 +86,42 @@ class UIManager : public SceneSingleton<UIManager> {
 
     void Init() override;
 
+    // Popups.
+    void SetPopup(UIPopup popup);
+    void SetPopup(UIPopup popup, const std::vector<int>& parameters);
+    void ClosePopup(UIPopup popup);
+    // Closes every popup (none of their own Close runs), then the background.
+    void ClosePopup();
+    bool IsOpenPopup(UIPopup popup) const;
+    // The popup object of that index and its Popup component; none when the layout has none.
+    engine::Object* PopupObject(UIPopup popup) const;
+    void StageResult(UIPopup popup, int reward, int times);
+
+    // Screens.
+    void SetUIRoot(UIRoot value);
+    void Reset(bool pencil);
+    void InStageButtonActive(bool active);
+    void SetStar(int star);
+    void SetStageProgress(float value);
     void RefreshStar();
     void RefreshGold(bool effect);
-    void CheckCharacterAlarm();
-    void CheckPenAlarm();
-    void RefreshUIPencil();
-    void SetUIRoot(UIRoot value);
-    // Closes every popup (the result among them).
-    void ClosePopup();
-    void Reset(bool pencil);
-    void SetStageProgress(float value);
-    void SetDoubleButton(bool enable);
-    void SetPrefabName(const std::string& text);
-    void RetryAlarm(bool enable);
     void SetCountdown(bool enable);
     void SetCountdown(int number);
-    void StageResult(UIPopup popup, int reward, int times);
+    void SetDoubleButton(bool enable);
+    void SetPrefabName(const std::string& text);
+    void RefreshUIPencil();
+    void RetryAlarm(bool enable);
+    void CheckCharacterAlarm();
+    void CheckPenAlarm();
+
+    // The flows behind the buttons.
+    void MoreHuman();
+    void PencilButton();
+    void EraserButton();
+    // A rewarded video for the UI: rewardVideo, else the ad scheduler.
+    void ShowRewardVideo(AdsType type, std::function<void(int)> callback);
+
+  private:
+    // Opening a popup the next work brings: says so once per opening and opens nothing.
+    bool Missing(UIPopup popup) const;
 };

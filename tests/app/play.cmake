@@ -74,8 +74,8 @@ if(LL_PLAY_XVFB_RUN)
               COMMAND lifelines --data-dir ${LL_PLAY_DATA}/w gallery --check
                       ${LL_PLAY_DATA}/window.png
               PROPERTIES FIXTURES_REQUIRED play_window_shot)
-  # A session recorded in the window steps 1/60 s a frame and starts the stage by itself, so its
-  # headless replay prints the same summary.
+  # A session recorded in the window steps 1/60 s a frame (a new player's tutorial stage starts
+  # by itself), so its headless replay prints the same summary.
   ll_cli_test(NAME play.window_recording_replays_headless_to_the_same_summary STDOUT "^same\n$"
               COMMAND sh -c [=[a=$("$1" -a -s "-screen 0 1280x1024x24" "$0" --data-dir "$2/x1" --seed 5 play --frames 300 --record "$2/x.jsonl") &&
                                b=$(DISPLAY= WAYLAND_DISPLAY= "$0" --data-dir "$2/x2" play --headless --frames 300 --replay "$2/x.jsonl") &&
@@ -108,3 +108,37 @@ ll_cli_test(NAME play.replay_erases_with_the_recorded_key
             COMMAND lifelines --data-dir ${LL_PLAY_DATA}/r3 play --headless --frames 600
                     --replay ${LL_PLAY_ERASE}
             PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
+
+# The real screens: a player past the tutorial (stored through an export text) is in the lobby
+# of level 2; a tap on the start button's middle (900 x 1600: the button is 440 units above the
+# bottom) starts the stage, and the summary names the screen and the open popups.
+set(LL_PLAY_PAST_TUTORIAL
+    [=[{"currentStageType":0,"currentStageNo":4,"gold":1000,"star":0,"offlineEarningSave":0,"loginoutTime":0,"drawLengthLv":1,"eraserLengthLv":1,"offlineEarningLv":1,"selectCharacter":0,"selectPen":0,"firstCharacter":true,"firstPen":true,"tutorial":true,"penList":[0],"characterList":[0],"stageStarList":[]}]=])
+ll_cli_test(NAME play.tap_presses_the_lobbys_start_button
+            STDOUT "^lobby {[^\n]*\"ui\":{\"root\":\"lobby\",\"popups\":\\[\\]}}\nstarted {[^\n]*\"ui\":{\"root\":\"inGame\",\"popups\":\\[\\]}}\n$"
+            COMMAND sh -c [=[printf %s "$2" | "$0" cipher encrypt --pass export | "$0" --data-dir "$1/t" save import > /dev/null &&
+                             a=$("$0" --data-dir "$1/t" --screen 900x1600 play --headless --level 2 --frames 40) &&
+                             b=$("$0" --data-dir "$1/t" --screen 900x1600 play --headless --level 2 --frames 40 --tap 20:450,1160) &&
+                             echo "lobby $a" && echo "started $b"]=]
+                    $<TARGET_FILE:lifelines> ${LL_PLAY_DATA} ${LL_PLAY_PAST_TUTORIAL}
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}")
+ll_cli_test(NAME play.bad_tap_is_refused EXIT 1
+            STDERR "^lifelines: play: --tap '12': expected X,Y or FRAME:X,Y in screen pixels [(]--tap 540,1900[)]\n$"
+            COMMAND lifelines --data-dir ${LL_PLAY_DATA}/e play --headless --tap 12
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}")
+ll_cli_test(NAME play.tap_outside_the_screen_is_refused EXIT 1
+            STDERR "^lifelines: play: --tap 5:900,10 is outside the 900x1600 screen\n$"
+            COMMAND lifelines --data-dir ${LL_PLAY_DATA}/e --screen 900x1600 play --headless --tap 5:900,10
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}")
+# The same taps in the window: the start button, then the in-game restart button (top right,
+# 24 in and 160 down, 116 units wide) opens the pause popup.
+if(LL_PLAY_XVFB_RUN)
+  ll_cli_test(NAME play.window_taps_start_and_pause
+              STDOUT "\"ui\":{\"root\":\"inGame\",\"popups\":\\[\"StagePause\"\\]}"
+              COMMAND sh -c [=[printf %s "$3" | "$0" cipher encrypt --pass export | "$0" --data-dir "$2/tw" save import > /dev/null &&
+                               "$1" -a -s "-screen 0 1280x1024x24" "$0" --data-dir "$2/tw" --screen 900x1600 play --level 2 --frames 100 --tap 20:450,1160 --tap 60:818,218]=]
+                      $<TARGET_FILE:lifelines> ${LL_PLAY_XVFB_RUN} ${LL_PLAY_DATA} ${LL_PLAY_PAST_TUTORIAL}
+              PROPERTIES FIXTURES_REQUIRED play_clean
+                         ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+                         TIMEOUT 120)
+endif()

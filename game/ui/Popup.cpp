@@ -1,0 +1,318 @@
+#include "game/ui/Popup.h"
+
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
+#include "game/save/UserDataManager.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+void SetText(const engine::Ref<engine::ui::Text>& label, int value) {
+    if (engine::ui::Text* t = label.get())
+        t->text = std::to_string(value);
+}
+
+void Show(const engine::Ref<engine::Object>& o, bool shown) {
+    if (engine::Object* object = o.get())
+        object->SetActive(shown);
+}
+
+template <typename T>
+void Show(const engine::Ref<T>& c, bool shown) {
+    if (T* component = c.get())
+        component->object().SetActive(shown);
+}
+
+// Replaces whatever the button did with one action.
+template <typename F>
+void Wire(const engine::Ref<engine::ui::Button>& button, F action) {
+    if (engine::ui::Button* b = button.get()) {
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener(action);
+    }
+}
+
+void AddGold(int amount) {
+    if (UserDataManager* save = UserDataManager::instance())
+        save->AddGold(amount);
+}
+
+void SetTimeScale(engine::Scene& scene, float scale) {
+    scene.time.timeScale = scale;
+}
+
+// The first parameter, or 0.
+int Parameter(const std::vector<int>& parameters, std::size_t i) {
+    return i < parameters.size() ? parameters[i] : 0;
+}
+
+}  // namespace
+
+// ---- The base
+
+void Popup::Setup() {
+    Wire(buttonClose, [this] { Close(); });
+}
+
+void Popup::Close() {
+    object().SetActive(false);
+    if (UIManager* ui = UIManager::instance())
+        ui->ClosePopup(popupType);
+}
+
+// ---- Stage clear
+
+void Popup_StageClear::Setup() {
+    popupType = UIPopup::StageComplete;
+    Popup::Setup();
+    Wire(adBonusGoldButton, [this] { BonusVideo(); });
+    Wire(adBonusGoldNextButton, [this] { Continue(); });
+}
+
+void Popup_StageClear::OpenPopup(const std::vector<int>& parameters) {
+    const int reward = Parameter(parameters, 0);
+    const int times = Parameter(parameters, 1);
+    Show(adBonusGoldButton, true);
+    Show(goldReward, false);
+    rewardGold = reward * times;
+    SetText(textReward, reward);
+    SetText(textADReward, rewardGold);
+    SetText(textADGoldReward, rewardGold);
+    AddGold(reward);
+}
+
+void Popup_StageClear::BonusVideo() {
+    UIManager* ui = UIManager::instance();
+    if (!ui)
+        return;
+    uiLock = true;
+    Show(adBonusGoldButton, false);
+    ui->SetPopup(UIPopup::Loading);
+    engine::Ref<Popup_StageClear> self = this;
+    ui->ShowRewardVideo(AdsType::BonusCoin, [self](int result) {
+        Popup_StageClear* popup = self.get();
+        if (!popup)
+            return;
+        if (result == 1) {
+            AddGold(popup->rewardGold);
+            Show(popup->goldReward, true);
+        }
+        if (UIManager* u = UIManager::instance())
+            u->ClosePopup(UIPopup::Loading);
+        popup->uiLock = false;
+    });
+}
+
+void Popup_StageClear::Continue() {
+    if (uiLock)
+        return;
+    if (UIManager* ui = UIManager::instance())
+        ui->ClosePopup();
+    if (GameManager* game = GameManager::instance())
+        game->InLobby(true, false, false);
+}
+
+void Popup_StageClear::Close() {
+    if (uiLock)
+        return;
+    Popup::Close();
+}
+
+// ---- Stage fail
+
+void Popup_StageFail::Setup() {
+    popupType = UIPopup::StageFail;
+    Popup::Setup();
+    Wire(homeButton, [this] { Retry(); });
+    Wire(adBonusGoldButton, [this] { BonusVideo(); });
+}
+
+void Popup_StageFail::OpenPopup(const std::vector<int>& parameters) {
+    const int reward = Parameter(parameters, 0);
+    const int times = Parameter(parameters, 1);
+    Show(adBonusGoldButton, true);
+    Show(goldReward, false);
+    rewardGold = reward * times;
+    SetText(textReward, reward);
+    SetText(textADReward, rewardGold);
+    SetText(textADGoldReward, rewardGold);
+    AddGold(reward);
+}
+
+void Popup_StageFail::BonusVideo() {
+    UIManager* ui = UIManager::instance();
+    if (!ui)
+        return;
+    uiLock = true;
+    Show(adBonusGoldButton, false);
+    ui->SetPopup(UIPopup::Loading);
+    engine::Ref<Popup_StageFail> self = this;
+    ui->ShowRewardVideo(AdsType::BonusCoin, [self](int result) {
+        Popup_StageFail* popup = self.get();
+        if (!popup)
+            return;
+        if (result == 1) {
+            AddGold(popup->rewardGold);
+            Show(popup->goldReward, true);
+        }
+        if (UIManager* u = UIManager::instance())
+            u->ClosePopup(UIPopup::Loading);
+        popup->uiLock = false;
+    });
+}
+
+void Popup_StageFail::Retry() {
+    if (UIManager* ui = UIManager::instance())
+        ui->ClosePopup();
+    if (GameManager* game = GameManager::instance())
+        game->StageRestart(false);
+}
+
+void Popup_StageFail::Close() {
+    if (uiLock)
+        return;
+    Popup::Close();
+}
+
+// ---- The ad-retry offer
+
+void Popup_StageFailAdRetry::Setup() {
+    popupType = UIPopup::StageFailAdRetry;
+    Popup::Setup();
+    Wire(adButton, [this] { RetryVideo(); });
+}
+
+void Popup_StageFailAdRetry::OpenPopup(const std::vector<int>& parameters) {
+    rewardGold = Parameter(parameters, 0);
+    rewardTime = Parameter(parameters, 1);
+    StopRoutine(waitHandle);
+    waitHandle = StartRoutine(Offer());
+}
+
+engine::Routine Popup_StageFailAdRetry::Offer() {
+    adEnable = true;
+    int t = countTime;
+    while (t > 0) {
+        SetText(timeText, t);
+        co_await engine::WaitSeconds(1.0f);
+        t -= 1;
+    }
+    adEnable = false;
+    waitHandle = {};
+    const int gold = rewardGold;
+    const int times = rewardTime;
+    // The result closes every popup, this one among them (which ends this routine at its next
+    // wait); the fail popup takes its place.
+    if (UIManager* ui = UIManager::instance())
+        ui->StageResult(UIPopup::StageFail, gold, times);
+    Close();
+}
+
+void Popup_StageFailAdRetry::RetryVideo() {
+    if (!adEnable)
+        return;
+    StopRoutine(waitHandle);
+    UIManager* ui = UIManager::instance();
+    if (!ui)
+        return;
+    ui->SetPopup(UIPopup::Loading);
+    engine::Ref<Popup_StageFailAdRetry> self = this;
+    ui->ShowRewardVideo(AdsType::StageRetry, [self](int result) {
+        Popup_StageFailAdRetry* popup = self.get();
+        if (!popup)
+            return;
+        const int gold = popup->rewardGold;
+        const int times = popup->rewardTime;
+        if (result == 1) {
+            if (GameManager* game = GameManager::instance())
+                game->StageRestart(true);
+        } else if (UIManager* u = UIManager::instance()) {
+            u->StageResult(UIPopup::StageFail, gold, times);
+        }
+        if (UIManager* u = UIManager::instance())
+            u->ClosePopup(UIPopup::Loading);
+        popup->adEnable = false;
+        popup->Close();
+    });
+}
+
+// ---- Pause
+
+void Popup_Pause::Setup() {
+    popupType = UIPopup::StagePause;
+    Popup::Setup();
+    Wire(homeButton, [this] { Home(); });
+}
+
+void Popup_Pause::OpenPopup(const std::vector<int>&) {
+    SetTimeScale(scene(), 0.0f);
+}
+
+void Popup_Pause::Close() {
+    engine::Scene& s = scene();
+    Popup::Close();
+    SetTimeScale(s, 1.0f);
+}
+
+void Popup_Pause::Home() {
+    SetTimeScale(scene(), 1.0f);
+    if (UIManager* ui = UIManager::instance())
+        ui->ClosePopup();
+    if (GameManager* game = GameManager::instance())
+        game->StageRestart(false);
+}
+
+// ---- The small ones
+
+void Popup_FailNovice::Setup() {
+    popupType = UIPopup::TutorialFail;
+    Popup::Setup();
+    Wire(retryButton, [] {
+        if (UIManager* ui = UIManager::instance())
+            ui->ClosePopup();
+        if (GameManager* game = GameManager::instance())
+            game->StageRestart(false);
+    });
+}
+
+void Popup_Earning::Setup() {
+    popupType = UIPopup::Earning;
+    Popup::Setup();
+}
+
+void Popup_Earning::OpenPopup(const std::vector<int>& parameters) {
+    SetText(textCoin, Parameter(parameters, 0));
+}
+
+void Popup_Earning::Close() {
+    Popup::Close();
+    if (UIManager* ui = UIManager::instance()) {
+        ui->RefreshStar();
+        ui->RefreshGold(true);
+    }
+}
+
+void Popup_Loading::Setup() {
+    popupType = UIPopup::Loading;
+    Popup::Setup();
+}
+
+void Popup_InternetError::Setup() {
+    popupType = UIPopup::InternetError;
+    Popup::Setup();
+}
+
+void Popup_BookUnlockError::Setup() {
+    popupType = UIPopup::BookUnlockError;
+    Popup::Setup();
+}
+
+void Popup_BookUnlockError::OpenPopup(const std::vector<int>&) {
+    if (UIManager* ui = UIManager::instance())
+        ui->SetPopup(UIPopup::StageGroup);
+}

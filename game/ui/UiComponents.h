@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+// Registers the UI manager, the popups, the tweens and the widgets for templates (the layouts
+// under assets/Layout/).
+void RegisterGameUiComponents(engine::ComponentRegistry& registry);

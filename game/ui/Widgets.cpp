@@ -1,0 +1,101 @@
+#include "game/ui/Widgets.h"
+
+#include <fmt/format.h>
+
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/services/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+void UIAnimation::OnAnimationComplete() {
+    if (!completeAction)
+        return;
+    auto action = std::move(completeAction);
+    completeAction = nullptr;
+    action();
+}
+
+void GaugeMask::Awake() {
+    if (!rect.get())
+        rect = GetComponent<engine::ui::RectTransform>();
+    if (engine::ui::RectTransform* r = rect.get()) {
+        engine::Vector2 size = r->size();
+        width = size.x;
+        height = size.y;
+    }
+}
+
+void GaugeMask::SetGauge(float percent) {
+    if (engine::ui::RectTransform* r = rect.get())
+        r->SetSize({width * percent, height});
+}
+
+void Gauge::Awake() {
+    minWidth = minValue * defaultLength;
+}
+
+void Button_Upgrade::Awake() {
+    if (engine::ui::Button* button = buttonUpgrade.get()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([] {});
+    }
+}
+
+void Button_Upgrade::SettingUpgrade(UpgradeType type, int lv, int cost) {
+    upgradeType = type;
+    if (engine::ui::Text* t = textCurrentLv.get())
+        t->text = fmt::format("LEVEL : {}", lv);
+    if (engine::ui::Text* t = textCost.get())
+        t->text = fmt::format("{}", cost);
+}
+
+engine::ui::Canvas* Notch::FindRootCanvas() {
+    for (engine::Object* o = object().parent(); o; o = o->parent())
+        if (auto* canvas = o->GetComponent<engine::ui::Canvas>())
+            return canvas;
+    engine::log::Error("{} no Canvas root found", object().name);
+    return nullptr;
+}
+
+void Notch::SetNotch() {
+    auto* rect = GetComponent<engine::ui::RectTransform>();
+    if (!rect) {
+        engine::log::Warn("{}: Notch has no RectTransform attached", object().name);
+        return;
+    }
+    engine::ui::Canvas* canvas = FindRootCanvas();
+    if (!canvas)
+        return;
+    const engine::Screen& screen = engine::Screen::Current();
+    engine::ScreenRect area = screen.safeArea();
+    engine::RectF pixels = canvas->PixelRect();
+    if (pixels.w <= 0.0f || pixels.h <= 0.0f)
+        return;
+    // The safe area from the bottom left, as the anchors count.
+    const float x = static_cast<float>(area.x);
+    const float y = static_cast<float>(screen.height() - area.y - area.height);
+    const float w = static_cast<float>(area.width);
+    const float h = static_cast<float>(area.height);
+    rect->anchorMin = {x / pixels.w, y / pixels.h};
+    rect->anchorMax = {(x + w) / pixels.w, (y + h) / pixels.h};
+}
+
+void Tutorial::OnEnable() {
+    if (auto* player = GetComponent<engine::AnimationPlayer>()) {
+        if (!player->playOnEnable.empty())
+            player->Play(player->playOnEnable);
+    }
+}
+
+void Tutorial::Update() {
+    if (!engine::Input::GetMouseButtonDown(0))
+        return;
+    if (auto* player = GetComponent<engine::AnimationPlayer>())
+        player->Stop();
+    object().SetActive(false);
+}
