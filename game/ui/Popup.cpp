@@ -65,16 +65,9 @@ void Popup::Close() {
         ui->ClosePopup(popupType);
 }
 
-// ---- Stage clear
+// ---- Clear and fail results
 
-void Popup_StageClear::Setup() {
-    popupType = UIPopup::StageComplete;
-    Popup::Setup();
-    Wire(adBonusGoldButton, [this] { BonusVideo(); });
-    Wire(adBonusGoldNextButton, [this] { Continue(); });
-}
-
-void Popup_StageClear::OpenPopup(const std::vector<int>& parameters) {
+void Popup_Result::OpenPopup(const std::vector<int>& parameters) {
     const int reward = Parameter(parameters, 0);
     const int times = Parameter(parameters, 1);
     Show(adBonusGoldButton, true);
@@ -86,16 +79,16 @@ void Popup_StageClear::OpenPopup(const std::vector<int>& parameters) {
     AddGold(reward);
 }
 
-void Popup_StageClear::BonusVideo() {
+void Popup_Result::BonusVideo() {
     UIManager* ui = UIManager::instance();
     if (!ui)
         return;
     uiLock = true;
     Show(adBonusGoldButton, false);
     ui->SetPopup(UIPopup::Loading);
-    engine::Ref<Popup_StageClear> self = this;
+    engine::Ref<Popup_Result> self = this;
     ui->ShowRewardVideo(AdsType::BonusCoin, [self](int result) {
-        Popup_StageClear* popup = self.get();
+        Popup_Result* popup = self.get();
         if (!popup)
             return;
         if (result == 1) {
@@ -106,6 +99,19 @@ void Popup_StageClear::BonusVideo() {
             u->ClosePopup(UIPopup::Loading);
         popup->uiLock = false;
     });
+}
+
+void Popup_Result::Close() {
+    if (uiLock)
+        return;
+    Popup::Close();
+}
+
+void Popup_StageClear::Setup() {
+    popupType = UIPopup::StageComplete;
+    Popup::Setup();
+    Wire(adBonusGoldButton, [this] { BonusVideo(); });
+    Wire(adBonusGoldNextButton, [this] { Continue(); });
 }
 
 void Popup_StageClear::Continue() {
@@ -117,14 +123,6 @@ void Popup_StageClear::Continue() {
         game->InLobby(true, false, false);
 }
 
-void Popup_StageClear::Close() {
-    if (uiLock)
-        return;
-    Popup::Close();
-}
-
-// ---- Stage fail
-
 void Popup_StageFail::Setup() {
     popupType = UIPopup::StageFail;
     Popup::Setup();
@@ -132,51 +130,11 @@ void Popup_StageFail::Setup() {
     Wire(adBonusGoldButton, [this] { BonusVideo(); });
 }
 
-void Popup_StageFail::OpenPopup(const std::vector<int>& parameters) {
-    const int reward = Parameter(parameters, 0);
-    const int times = Parameter(parameters, 1);
-    Show(adBonusGoldButton, true);
-    Show(goldReward, false);
-    rewardGold = reward * times;
-    SetText(textReward, reward);
-    SetText(textADReward, rewardGold);
-    SetText(textADGoldReward, rewardGold);
-    AddGold(reward);
-}
-
-void Popup_StageFail::BonusVideo() {
-    UIManager* ui = UIManager::instance();
-    if (!ui)
-        return;
-    uiLock = true;
-    Show(adBonusGoldButton, false);
-    ui->SetPopup(UIPopup::Loading);
-    engine::Ref<Popup_StageFail> self = this;
-    ui->ShowRewardVideo(AdsType::BonusCoin, [self](int result) {
-        Popup_StageFail* popup = self.get();
-        if (!popup)
-            return;
-        if (result == 1) {
-            AddGold(popup->rewardGold);
-            Show(popup->goldReward, true);
-        }
-        if (UIManager* u = UIManager::instance())
-            u->ClosePopup(UIPopup::Loading);
-        popup->uiLock = false;
-    });
-}
-
 void Popup_StageFail::Retry() {
     if (UIManager* ui = UIManager::instance())
         ui->ClosePopup();
     if (GameManager* game = GameManager::instance())
         game->StageRestart(false);
-}
-
-void Popup_StageFail::Close() {
-    if (uiLock)
-        return;
-    Popup::Close();
 }
 
 // ---- The ad-retry offer

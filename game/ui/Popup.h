@@ -35,17 +35,16 @@ class Popup : public engine::Component {
     virtual void Setup();
 };
 
-// The result of a clear: the base reward credited on opening and a video that adds
-// reward × times. Also the popup for a clear inside a bundle (StageStepClear), which gets the
-// same parameters.
-class Popup_StageClear : public Popup {
+// What the clear and the fail popups share: the base reward credited on opening, and a video
+// that adds reward × times (parameters [reward, times]); while the video runs the popup is
+// locked and does not close.
+class Popup_Result : public Popup {
   public:
     engine::Ref<engine::ui::Text> textReward;
     engine::Ref<engine::ui::Text> textADReward;
     engine::Ref<engine::ui::Text> textADGoldReward;
     engine::Ref<engine::Object> goldReward;
     engine::Ref<engine::ui::Button> adBonusGoldButton;
-    engine::Ref<engine::ui::Button> adBonusGoldNextButton;
     bool uiLock = false;
     int rewardGold = 0;
 
@@ -53,6 +52,14 @@ class Popup_StageClear : public Popup {
     void OpenPopup(const std::vector<int>& parameters) override;
     void Close() override;
     void BonusVideo();
+};
+
+// The result of a clear. Also the popup for a clear inside a bundle (StageStepClear), which gets
+// the same parameters.
+class Popup_StageClear : public Popup_Result {
+  public:
+    engine::Ref<engine::ui::Button> adBonusGoldNextButton;
+
     void Continue();
 
   protected:
@@ -61,20 +68,10 @@ class Popup_StageClear : public Popup {
 
 // The result of a fail on a bundle's first stage: the reward, its video bonus, and retry (back
 // to the lobby at the bundle's first stage).
-class Popup_StageFail : public Popup {
+class Popup_StageFail : public Popup_Result {
   public:
-    engine::Ref<engine::ui::Text> textReward;
-    engine::Ref<engine::ui::Text> textADReward;
-    engine::Ref<engine::ui::Text> textADGoldReward;
-    engine::Ref<engine::Object> goldReward;
-    engine::Ref<engine::ui::Button> adBonusGoldButton;
     engine::Ref<engine::ui::Button> homeButton;
-    bool uiLock = false;
-    int rewardGold = 0;
 
-    void OpenPopup(const std::vector<int>& parameters) override;
-    void Close() override;
-    void BonusVideo();
     void Retry();
 
   protected:
