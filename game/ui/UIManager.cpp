@@ -90,3 +90,8 @@ void UIManager::StageResult(UIPopup popup, int reward, int times) {
     resultReward = reward;
     resultTimes = times;
 }
+
+void UIManager::SetPopup(UIPopup popup) {
+    lastPopup = popup;
+    ++setPopupCount;
+}

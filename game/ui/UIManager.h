@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "game/core/Enums.h"
@@ -27,6 +28,8 @@ class UIManager : public SceneSingleton<UIManager> {
     int refreshStarCount = 0;
     int refreshGoldCount = 0;
     int closePopupCount = 0;
+    std::optional<UIPopup> lastPopup;
+    int setPopupCount = 0;
 
     void Init() override;
 
@@ -38,6 +41,7 @@ class UIManager : public SceneSingleton<UIManager> {
     void SetUIRoot(UIRoot value);
     // Closes every popup (the result among them).
     void ClosePopup();
+    void SetPopup(UIPopup popup);
     void Reset(bool pencil);
     void SetStageProgress(float value);
     void SetDoubleButton(bool enable);
