@@ -1,5 +1,6 @@
 #include "app/PlayCommand.h"
 
+#include "app/AdView.h"
 #include "app/ViewScene.h"
 
 #include <fmt/format.h>
@@ -26,12 +27,14 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/services/AdMediation.h"
 #include "engine/services/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/AdManager.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/drawing/Line.h"
@@ -95,8 +98,8 @@ class DevOverlay : public Component {
             "goal {}  lost {}  killed {}  escaped {}  at step {}\n"
             "progress {:.2f}  countdown {}  retry alarm {}  extra runners {}\n"
             "{}\n"
-            "Space start  N/P next/previous  R restart  Enter continue  E eraser/pencil  F1 "
-            "overlay",
+            "Space start  N/P next/previous  R restart  Enter continue  E eraser/pencil  L lobby  "
+            "V video  F1 overlay",
             game->CurrentStageNo(), ui->prefabName, EnumName(ui->root), frameMs,
             game->m_createCount, game->m_createZombieCount, game->m_waitHumanCount,
             game->m_passNeedCount, game->m_goalHumanList.size(), game->m_outHumanList.size(),
@@ -151,6 +154,16 @@ void ToggleEraser() {
         lines->SetPencil();
 }
 
+// V in the window, until the in-game extra-runners button exists: its rewarded video, and the
+// extra runners when it pays out.
+void WatchForExtraRunners() {
+    if (AdManager* ads = AdManager::instance())
+        ads->ShowRewardVideo(AdsType::TripleHuman, [](int result) {
+            if (GameManager* game = GameManager::instance(); game && result == 1)
+                game->DoubleHuman();
+        });
+}
+
 void AutoPlay::Update() {
     GameManager* game = GameManager::instance();
     UIManager* ui = UIManager::instance();
@@ -182,6 +195,10 @@ void AutoPlay::Update() {
         game->StageRestart(false);
     else if (key('e'))
         ToggleEraser();
+    else if (key('l'))
+        game->SetStage(game->CurrentStageNo());
+    else if (key('v'))
+        WatchForExtraRunners();
 }
 
 // The lines the player drew that are still there: how many, their points, and a checksum of the
@@ -233,6 +250,8 @@ int RunPlay(const PlayOptions& options) {
             Refuse("play", replayer.lastError());
         }
         replayer.ApplyHeader();
+        if (auto* ads = dynamic_cast<LocalAdMediation*>(&AdMediation::Current()))
+            ads->Reseed(Random::Global().seed());
     }
     auto scenery = Resources::TryLoadTemplate(SCENE);
     if (!scenery)
@@ -263,6 +282,7 @@ int RunPlay(const PlayOptions& options) {
         UIManager* ui = UIManager::instance();
         if (!game || !ui)
             Refuse("play", std::string("the scene ") + SCENE + " has no GameManager");
+        AttachAdView(scene);
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
         autoPlay->level = options.level;
         autoPlay->pressStart = !window;

@@ -576,6 +576,11 @@ bool LocalAdMediation::ClickAd() {
     return true;
 }
 
+void LocalAdMediation::Reseed(std::uint32_t seed) {
+    core_->options.seed = seed;
+    core_->random.Seed(seed);
+}
+
 const LocalAdMediation::Options& LocalAdMediation::options() const {
     return core_->options;
 }

@@ -189,6 +189,8 @@ class LocalAdMediation : public AdMediation {
     // A click on the showing ad.
     bool ClickAd();
 
+    // A new seed for the fills from now on (a replay runs with its recording's seed).
+    void Reseed(std::uint32_t seed);
     const Options& options() const;
     const std::vector<ServiceRecord>& records() const;
     // How many records carry this name (a call or an event).

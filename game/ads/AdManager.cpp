@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/services/Network.h"
 #include "game/ads/AdNetwork.h"
@@ -19,6 +20,7 @@ namespace {
 bool Offline() {
     if (engine::Network::IsReachable())
         return false;
+    engine::log::Info("ads: the device is offline; the no-internet popup opens");
     if (UIManager* ui = UIManager::instance())
         ui->SetPopup(UIPopup::InternetError);
     return true;
