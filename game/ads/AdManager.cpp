@@ -17,10 +17,10 @@
 namespace {
 
 // The no-internet popup: true (after opening it) when the device is offline.
-bool Offline() {
+bool Offline(const std::string& request) {
     if (engine::Network::IsReachable())
         return false;
-    engine::log::Info("ads: the device is offline; the no-internet popup opens");
+    engine::log::Info("ads: the device is offline; the no-internet popup opens ({})", request);
     if (UIManager* ui = UIManager::instance())
         ui->SetPopup(UIPopup::InternetError);
     return true;
@@ -60,7 +60,7 @@ void AdManager::ShowInterstitial(bool skip, std::function<void(int)> showResult)
         Answer(showResult, 0);
         return;
     }
-    if (Offline()) {
+    if (Offline("interstitial")) {
         Answer(showResult, -1);
         return;
     }
@@ -94,7 +94,7 @@ void AdManager::ShowInterstitial(bool skip, std::function<void(int)> showResult)
 void AdManager::ShowRewardVideo(AdsType adsType, std::function<void(int)> showResult,
                                 std::function<void(int)> readyOK) {
     ++rewardRequests;
-    if (Offline()) {
+    if (Offline("rewarded video " + std::string(EnumName(adsType)))) {
         Answer(showResult, -1);
         return;
     }
