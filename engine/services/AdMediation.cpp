@@ -112,13 +112,17 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
         else if (options.scripted ? slot.outcome == Outcome::FailsToLoad
                                   : random.NextDouble() >= options.fillRate)
             error = ERROR_NO_FILL;
-        const std::string adText = std::to_string(ad);
         if (error != 0) {
             slot.state = SlotState::Empty;
             Failed(format, true, unit, ad, error);
             return;
         }
         slot.state = SlotState::Ready;
+        Loaded(format, unit, ad);
+    }
+
+    void Loaded(AdFormat format, const std::string& unit, int ad) {
+        const std::string adText = std::to_string(ad);
         if (format == AdFormat::Interstitial) {
             Event("interstitialLoaded", {{"adUnitId", unit}, {"ad", adText}});
             if (owner.events.interstitialLoaded)
@@ -149,10 +153,21 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
         Slot& slot = slots[{format, unit}];
         const std::string call =
             format == AdFormat::Interstitial ? "loadInterstitial" : "loadRewarded";
-        if (slot.state != SlotState::Empty) {
-            Call(call, {{"adUnitId", unit},
-                        {"ad", std::to_string(slot.ad)},
-                        {"ignored", slot.state == SlotState::Loading ? "loading" : "ready"}});
+        if (slot.state == SlotState::Loading) {
+            // The load under way answers this one too.
+            Call(call,
+                 {{"adUnitId", unit}, {"ad", std::to_string(slot.ad)}, {"ignored", "loading"}});
+            return;
+        }
+        if (slot.state == SlotState::Ready) {
+            // Already loaded: said again, as a load that completed at once.
+            const int ad = slot.ad;
+            Call(call, {{"adUnitId", unit}, {"ad", std::to_string(ad)}, {"ignored", "ready"}});
+            After(0.0, [format, unit, ad](Core& core) {
+                Slot& s = core.slots[{format, unit}];
+                if (s.state == SlotState::Ready && s.ad == ad)
+                    core.Loaded(format, unit, ad);
+            });
             return;
         }
         const int ad = ++lastAd;

@@ -304,6 +304,25 @@ TEST_F(AdsTest, AdThatFailsToDisplayIsAnsweredOnceItsReloadEnds) {
     }
 }
 
+// A video asked for while an interstitial covers the screen cannot display; its ad stays loaded,
+// and the reload that finds it so answers the request 0.
+TEST_F(AdsTest, VideoAskedForDuringAnInterstitialIsAnsweredZero) {
+    Start({Outcome::Shown}, {Outcome::Shown});
+    game->m_currentStage = 5;
+    manager->showInterstitialTime = 0.0f;
+    std::vector<int> interstitial, answers, ready;
+    manager->ShowInterstitial(false, Into(interstitial));
+    RunSeconds(0.5);
+    ASSERT_TRUE(ads->showing());
+    manager->ShowRewardVideo(AdsType::BonusCoin, Into(answers), Into(ready));
+    RunSeconds(0.2);
+    EXPECT_EQ(ready, std::vector<int>{1});
+    EXPECT_EQ(answers, std::vector<int>{0});
+    RunSeconds(2.0);
+    EXPECT_EQ(interstitial, std::vector<int>{1});
+    EXPECT_EQ(answers, std::vector<int>{0}) << "once";
+}
+
 // Start-up: the SDK gets the key from the build settings and, once up, the banner at the bottom
 // centre on black, shown a second after start-up. Nothing written holds the key.
 TEST_F(AdsTest, StartUpMakesTheBannerAndNeverWritesTheKey) {
