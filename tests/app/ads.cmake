@@ -48,3 +48,18 @@ foreach(entry ${LL_ADS_BAD})
               COMMAND lifelines --data-dir ${LL_ADS_DATA}/bad ${arguments} play --headless --frames 1
               PROPERTIES FIXTURES_REQUIRED ads_clean ENVIRONMENT "${LL_ADS_ENV}")
 endforeach()
+
+# The card's close button, tapped 0.8 s into the video (tests/app/fixtures/replays/
+# video_closed.jsonl, at the button's place on a 1080 x 2340 screen): the video ends at once and
+# pays nothing.
+ll_cli_test(NAME ads.video_closed_early_pays_nothing
+            STDOUT "^closed 1 unwatched 1 rewards 0\n$"
+            COMMAND sh -c [=["$0" --data-dir "$1/closed" --ad-fill 1 play --headless --replay "$2" --frames 600 >/dev/null 2>&1
+                             e="$1/closed/events.jsonl"
+                             printf 'closed %s unwatched %s rewards %s\n' \
+                               "$(grep -c '"name":"closeAd".*"by":"closeButton"' "$e")" \
+                               "$(grep -c '"name":"rewardedHidden".*"watched":"false"' "$e")" \
+                               "$(grep -c '"name":"rewardReceived"' "$e")"]=]
+                    $<TARGET_FILE:lifelines> ${LL_ADS_DATA}
+                    ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/video_closed.jsonl
+            PROPERTIES FIXTURES_REQUIRED ads_clean ENVIRONMENT "${LL_ADS_ENV}" TIMEOUT 300)
