@@ -456,8 +456,17 @@ void LocalAdMediation::SetSdkKey(const std::string& key) {
 void LocalAdMediation::InitializeSdk() {
     Core& core = *core_;
     core.Call("initialize", {{"keySet", core.keySet ? "true" : "false"}});
-    if (core.initialized || core.initializing)
+    if (core.initializing)
         return;
+    if (core.initialized) {
+        // Started already: said again to whoever asks now.
+        core.After(0.0, [](Core& c) {
+            c.Event("initialized", {{"again", "true"}});
+            if (c.owner.events.initialized)
+                c.owner.events.initialized();
+        });
+        return;
+    }
     if (!core.keySet) {
         log::Error("ads: the SDK is started without a key; it stays uninitialised");
         return;

@@ -274,6 +274,15 @@ TEST_F(AdMediationTest, EventFileFollowsEachAdAndNeverHoldsTheKey) {
     EXPECT_EQ(ads.Count("showBanner"), 1);
 }
 
+TEST_F(AdMediationTest, StartingAgainIsAnsweredAgain) {
+    LocalAdMediation ads(Opts());
+    Start(ads);
+    ads.InitializeSdk();
+    EXPECT_TRUE(heard.empty());
+    runner->RunFrames(1);
+    EXPECT_EQ(heard, std::vector<std::string>{"initialized"});
+}
+
 TEST_F(AdMediationTest, WorkIsLostWithItsSceneOrItsService) {
     auto o = Opts();
     int answers = 0;
