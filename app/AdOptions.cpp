@@ -18,6 +18,16 @@ void AddAdOptions(CLI::App& app, AdOptions& options) {
                    "Share of ad loads the local ad service fills, 0 to 1 (default: "
                    "Settings/LocalAds.json)")
         ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ad-script", options.script,
+                   "Decide each ad instead of the fill rate, in order: FORMAT=OUTCOME,... with "
+                   "FORMAT interstitial or rewarded and OUTCOME shown, closed-early, "
+                   "fails-to-load or fails-to-display (repeatable)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                auto parsed = engine::LocalAdMediation::ParseScript(text);
+                return parsed ? std::string() : parsed.error();
+            },
+            "FORMAT=OUTCOME,..."));
     app.add_flag_callback(
         "--offline",
         [] { engine::Network::SetReachability(engine::NetworkReachability::NotReachable); },
@@ -38,7 +48,13 @@ void InstallAdService(const AdOptions& options) {
     if (options.fillRate)
         o.fillRate = *options.fillRate;
     o.seed = engine::Random::Global().seed();
-    engine::AdMediation::SetCurrent(std::make_unique<LocalAdMediation>(o));
+    o.scripted = !options.script.empty();
+    auto service = std::make_unique<LocalAdMediation>(o);
+    for (const std::string& text : options.script) {
+        auto line = LocalAdMediation::ParseScript(text);  // checked by the parse
+        service->Script(line->format, line->outcomes);
+    }
+    engine::AdMediation::SetCurrent(std::move(service));
 }
 
 }  // namespace app

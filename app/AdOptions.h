@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -10,9 +12,13 @@ namespace app {
 
 // Global options of the local ad service: --ad-fill RATE (the share of ad loads that are
 // filled, 0 to 1; default from assets/Settings/LocalAds.json) and --offline (the device has no
-// network: loads fail, and the game's ad requests open the no-internet popup).
+// network: loads fail, and the game's ad requests open the no-internet popup), and
+// --ad-script FORMAT=OUTCOME,... (each ad's fate, in order, instead of the fill rate).
 struct AdOptions {
     std::optional<double> fillRate;
+    // --ad-script FORMAT=OUTCOME,... (repeatable): the service decides each ad by the script
+    // instead of the fill rate.
+    std::vector<std::string> script;
 };
 void AddAdOptions(CLI::App& app, AdOptions& options);
 

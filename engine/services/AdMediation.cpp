@@ -557,6 +557,38 @@ void LocalAdMediation::Script(AdFormat format, const std::vector<Outcome>& outco
     queue.insert(queue.end(), outcomes.begin(), outcomes.end());
 }
 
+Result<LocalAdMediation::ScriptLine> LocalAdMediation::ParseScript(const std::string& text) {
+    using R = Result<ScriptLine>;
+    const auto eq = text.find('=');
+    if (eq == std::string::npos)
+        return R::Fail("expected FORMAT=OUTCOME,... (rewarded=shown,closed-early)");
+    ScriptLine line;
+    const std::string format = text.substr(0, eq);
+    if (format == "interstitial")
+        line.format = AdFormat::Interstitial;
+    else if (format == "rewarded")
+        line.format = AdFormat::Rewarded;
+    else
+        return R::Fail("'" + format + "' is not an ad format (interstitial, rewarded)");
+    const std::map<std::string, Outcome> names = {{"shown", Outcome::Shown},
+                                                  {"closed-early", Outcome::ClosedEarly},
+                                                  {"fails-to-load", Outcome::FailsToLoad},
+                                                  {"fails-to-display", Outcome::FailsToDisplay}};
+    std::string rest = text.substr(eq + 1);
+    for (std::size_t start = 0; start <= rest.size();) {
+        const auto comma = std::min(rest.find(',', start), rest.size());
+        const std::string word = rest.substr(start, comma - start);
+        auto it = names.find(word);
+        if (it == names.end())
+            return R::Fail("'" + word +
+                           "' is not an outcome (shown, closed-early, fails-to-load, "
+                           "fails-to-display)");
+        line.outcomes.push_back(it->second);
+        start = comma + 1;
+    }
+    return R::Ok(line);
+}
+
 int LocalAdMediation::scriptLeft(AdFormat format) const {
     auto it = core_->script.find(format);
     return it == core_->script.end() ? 0 : static_cast<int>(it->second.size());

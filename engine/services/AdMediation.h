@@ -176,6 +176,14 @@ class LocalAdMediation : public AdMediation {
 
     // Appends outcomes for the next loads of a format (scripted mode).
     void Script(AdFormat format, const std::vector<Outcome>& outcomes);
+    struct ScriptLine {
+        AdFormat format = AdFormat::Interstitial;
+        std::vector<Outcome> outcomes;
+    };
+    // "FORMAT=OUTCOME,OUTCOME,...": FORMAT interstitial or rewarded, OUTCOME shown, closed-early,
+    // fails-to-load or fails-to-display ("rewarded=fails-to-load,shown"). Refused with the
+    // reason otherwise.
+    static Result<ScriptLine> ParseScript(const std::string& text);
     // Outcomes scripted and not yet taken by a load.
     int scriptLeft(AdFormat format) const;
 

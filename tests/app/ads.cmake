@@ -37,7 +37,9 @@ ll_cli_test(NAME ads.no_fill_loads_nothing STDOUT "^loaded 0 unfilled [1-9][0-9]
 # name | arguments | the one line on stderr
 set(LL_ADS_BAD
     "fill_above_one|--ad-fill 1.5|--ad-fill: Value 1.5 not in range"
-    "fill_not_a_number|--ad-fill half|--ad-fill")
+    "fill_not_a_number|--ad-fill half|--ad-fill"
+    "script_of_a_banner|--ad-script banner=shown|^lifelines: --ad-script: 'banner' is not an ad format [^\n]*\n$"
+    "script_with_an_unknown_outcome|--ad-script rewarded=shown,skipped|'skipped' is not an outcome")
 foreach(entry ${LL_ADS_BAD})
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 name)
@@ -62,4 +64,16 @@ ll_cli_test(NAME ads.video_closed_early_pays_nothing
                                "$(grep -c '"name":"rewardReceived"' "$e")"]=]
                     $<TARGET_FILE:lifelines> ${LL_ADS_DATA}
                     ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/video_closed.jsonl
+            PROPERTIES FIXTURES_REQUIRED ads_clean ENVIRONMENT "${LL_ADS_ENV}" TIMEOUT 300)
+
+# A scripted run: start-up's video is watched to the end, the next one is closed early, and the
+# third finds nothing left to load.
+ll_cli_test(NAME ads.scripted_videos STDOUT "^shows 2 rewards 1 closed 1\n$"
+            COMMAND sh -c [=["$0" --data-dir "$1/scripted" --ad-script rewarded=shown,closed-early play --headless --replay "$2" --frames 1260 >/dev/null 2>&1
+                             e="$1/scripted/events.jsonl"
+                             printf 'shows %s rewards %s closed %s\n' \
+                               "$(grep -c '"name":"showRewarded","parameters":{"ad"' "$e")" \
+                               "$(grep -c '"name":"rewardReceived"' "$e")" \
+                               "$(grep -c '"name":"closeAd".*"by":"scripted"' "$e")"]=]
+                    $<TARGET_FILE:lifelines> ${LL_ADS_DATA} ${LL_ADS_VIDEOS}
             PROPERTIES FIXTURES_REQUIRED ads_clean ENVIRONMENT "${LL_ADS_ENV}" TIMEOUT 300)

@@ -325,3 +325,26 @@ TEST_F(AdMediationTest, OptionsFileIsCheckedWhole) {
     }
     EXPECT_FALSE(LocalAdMediation::Options::Load(dir / "none.json"));
 }
+
+TEST(AdMediationScript, ScriptLinesAreReadWhole) {
+    auto good = LocalAdMediation::ParseScript("rewarded=fails-to-load,shown,closed-early");
+    ASSERT_TRUE(good) << good.error();
+    EXPECT_EQ(good->format, AdFormat::Rewarded);
+    EXPECT_EQ(good->outcomes,
+              (std::vector<Outcome>{Outcome::FailsToLoad, Outcome::Shown, Outcome::ClosedEarly}));
+    auto one = LocalAdMediation::ParseScript("interstitial=fails-to-display");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->format, AdFormat::Interstitial);
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"rewarded", "expected FORMAT=OUTCOME"},
+        {"banner=shown", "'banner' is not an ad format"},
+        {"rewarded=", "'' is not an outcome"},
+        {"rewarded=shown,,shown", "'' is not an outcome"},
+        {"rewarded=shown,Shown", "'Shown' is not an outcome"},
+    };
+    for (const auto& [text, why] : bad) {
+        auto parsed = LocalAdMediation::ParseScript(text);
+        ASSERT_FALSE(parsed) << text;
+        EXPECT_NE(parsed.error().find(why), std::string::npos) << parsed.error();
+    }
+}
