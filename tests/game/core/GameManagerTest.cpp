@@ -25,9 +25,7 @@ const fs::path FIXTURES = fs::path(LL_TEST_FIXTURES) / "game/core/fixtures";
 
 class GameManagerTest : public GameTest {
   protected:
-    void SetUp() override {
-        StartGame(FIXTURES);
-    }
+    void SetUp() override { StartGame(FIXTURES); }
 
     // Runners for the books: objects with an agent, never launched.
     std::vector<AI*> Runners(int n) {
