@@ -1,5 +1,6 @@
 #include "app/PlayCommand.h"
 
+#include "app/AdView.h"
 #include "app/ViewScene.h"
 
 #include <fmt/format.h>
@@ -29,6 +30,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/services/AdMediation.h"
 #include "engine/services/Notifications.h"
 #include "engine/services/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -36,6 +38,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/AdManager.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/drawing/Line.h"
@@ -161,7 +164,7 @@ class DevOverlay : public Component {
             "goal {}  lost {}  killed {}  escaped {}  at step {}\n"
             "progress {:.2f}  countdown {}  retry alarm {}  extra runners {}\n"
             "{}\n"
-            "R restart  E eraser/pencil  C clear  F fail  F1 overlay",
+            "R restart  E eraser/pencil  C clear  F fail  L lobby  V video  F1 overlay",
             game->CurrentStageNo(), ui->prefabName, EnumName(ui->root), frameMs,
             game->m_createCount, game->m_createZombieCount, game->m_waitHumanCount,
             game->m_passNeedCount, game->m_goalHumanList.size(), game->m_outHumanList.size(),
@@ -216,6 +219,16 @@ void ToggleEraser() {
         lines->SetPencil();
 }
 
+// V in the window, until the in-game extra-runners button exists: its rewarded video, and the
+// extra runners when it pays out.
+void WatchForExtraRunners() {
+    if (AdManager* ads = AdManager::instance())
+        ads->ShowRewardVideo(AdsType::TripleHuman, [](int result) {
+            if (GameManager* game = GameManager::instance(); game && result == 1)
+                game->DoubleHuman();
+        });
+}
+
 void AutoPlay::Update() {
     GameManager* game = GameManager::instance();
     UIManager* ui = UIManager::instance();
@@ -242,6 +255,10 @@ void AutoPlay::Update() {
         game->StageRestart(false);
     else if (key('e'))
         ToggleEraser();
+    else if (key('l'))
+        game->SetStage(game->CurrentStageNo());
+    else if (key('v'))
+        WatchForExtraRunners();
 }
 
 // The lines the player drew that are still there: how many, their points, and a checksum of the
@@ -317,6 +334,8 @@ int RunPlay(const PlayOptions& options) {
             Refuse("play", replayer.lastError());
         }
         replayer.ApplyHeader();
+        if (auto* ads = dynamic_cast<LocalAdMediation*>(&AdMediation::Current()))
+            ads->Reseed(Random::Global().seed());
     }
     auto scenery = Resources::TryLoadTemplate(SCENE);
     if (!scenery)
@@ -347,6 +366,7 @@ int RunPlay(const PlayOptions& options) {
         UIManager* ui = UIManager::instance();
         if (!game || !ui)
             Refuse("play", std::string("the scene ") + SCENE + " has no GameManager");
+        AttachAdView(scene);
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
         autoPlay->level = options.level;
         autoPlay->pressStart = !window && options.frames <= 0 && taps.empty() && !replayer.loaded();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AdOptions.h"
 #include "app/ArtPaths.h"
 #include "app/CommandExit.h"
 #include "app/Demo.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--seed", seed, "Seed of the random source (default: from the clock)");
 
+    app::AdOptions ads;
+    app::AddAdOptions(app, ads);
+
     app::DemoOptions demo;
     CLI::App* demoCmd =
         app.add_subcommand("demo", "Headless engine demo: a field of bouncing runners (JSON)");
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
         engine::log::OpenFile(engine::Paths::DataDir() / "lifelines.log");
         if (seed)
             engine::Random::Global().Seed(*seed);
+        app::InstallAdService(ads);
     });
 
     // A subcommand's callback only chooses what to run; it runs below, once the whole command

@@ -7,6 +7,7 @@ namespace engine {
 void Time::BeginFrame(double rawDelta) {
     rawDelta = std::max(0.0, rawDelta);
     ++frameCount;
+    rawDeltaTime = rawDelta;
     realtimeSinceStartup += rawDelta;
     unscaledDeltaTime = static_cast<float>(std::min<double>(rawDelta, MAX_DELTA_TIME));
     deltaTime = unscaledDeltaTime * std::max(0.0f, timeScale);

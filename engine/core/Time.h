@@ -14,6 +14,9 @@ class Time {
     float deltaTime = 0.0f;
     // Capped, not scaled.
     float unscaledDeltaTime = 0.0f;
+    // The frame's real length as the loop was given it: neither capped nor scaled (a frame
+    // that follows an ad or a return from the background reads long here).
+    double rawDeltaTime = 0.0;
     // 0 freezes scaled time, scaled waits and fixed steps. Negative values are treated as 0.
     float timeScale = 1.0f;
     float fixedDeltaTime = DEFAULT_FIXED_DELTA_TIME;

@@ -58,10 +58,12 @@ void GameManager::Update() {
 }
 
 void GameManager::Start() {
-    AdNetwork::Initialize();
+    if (AdNetwork* network = AdNetwork::instance())
+        network->Initialize();
     StartRoutine(Delay(1.0f, [] {
         AdManager::instance();
-        AdNetwork::ShowBanner(true);
+        if (AdNetwork* network = AdNetwork::instance())
+            network->ShowBanner(true);
     }));
     if (DataManager* tables = DataManager::instance())
         tables->LoadAllTable(
@@ -81,11 +83,20 @@ void GameManager::Start() {
     FitCamera(screen.width(), screen.height(), screen.dpi(), AdNetwork::IsTablet());
 }
 
+float GameManager::BannerPixels(float dpi, bool tablet) {
+    const float banner = tablet ? 90.0f : 50.0f;
+    return std::nearbyint(dpi * banner / 160.0f);  // ties to even (default rounding)
+}
+
+float GameManager::BannerBand(float dpi, bool tablet) {
+    const float b = BannerPixels(dpi, tablet);
+    return b / (b + static_cast<float>(DEFAULT_CAMERA_HEIGHT));
+}
+
 void GameManager::FitCamera(int screenWidth, int screenHeight, float dpi, bool tablet) {
     const float W = static_cast<float>(DEFAULT_CAMERA_WIDTH);
     const float H = static_cast<float>(DEFAULT_CAMERA_HEIGHT);
-    const float banner = tablet ? 90.0f : 50.0f;
-    const float b = std::nearbyint(dpi * banner / 160.0f);  // ties to even (default rounding)
+    const float b = BannerPixels(dpi, tablet);
     const float d = W / (b + H);
     const float e = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
     const float h = b / (b + H);

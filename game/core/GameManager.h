@@ -95,6 +95,10 @@ class GameManager : public SceneSingleton<GameManager> {
     // The camera fit of start-up: the main camera's viewport around the 900 × 1600 design frame
     // plus the banner band, and binder's place on taller screens.
     void FitCamera(int screenWidth, int screenHeight, float dpi, bool tablet);
+    // The banner's height in pixels, and the share of the screen's height the fit keeps free
+    // for it at the bottom.
+    static float BannerPixels(float dpi, bool tablet);
+    static float BannerBand(float dpi, bool tablet);
 
     // The books.
     void SetAddCreateCount(int n);

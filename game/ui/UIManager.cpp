@@ -123,6 +123,8 @@ void UIManager::SetPopup(UIPopup popup) {
 }
 
 void UIManager::SetPopup(UIPopup popup, const std::vector<int>& parameters) {
+    lastPopup = popup;
+    ++setPopupCount;
     if (Missing(popup)) {
         engine::log::Info("UIManager: the {} popup is not there yet; nothing opens",
                           EnumName(popup));
@@ -419,7 +421,7 @@ void UIManager::ShowRewardVideo(AdsType type, std::function<void(int)> callback)
         return;
     }
     if (AdManager* ads = AdManager::instance()) {
-        ads->ShowRewardVideo(std::move(callback));
+        ads->ShowRewardVideo(type, std::move(callback));
         return;
     }
     if (callback)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ class UIManager : public SceneSingleton<UIManager> {
     int refreshStarCount = 0;
     int refreshGoldCount = 0;
     int closePopupCount = 0;
+    // The last popup asked for, and how many times one was (opened or not).
+    std::optional<UIPopup> lastPopup;
+    int setPopupCount = 0;
 
     void Init() override;
 

@@ -162,8 +162,8 @@ endfunction()
 set(encrypt "\"$0\" --data-dir \"$1\" cipher encrypt --pass export")
 ll_refused_import(garbage "printf garbage" "it cannot be decrypted")
 ll_refused_import(too_many_levels
-    "printf '{\"stageStarList\":[1%s]}' \"$(printf ',1%.0s' $(seq 10))\" | ${encrypt}"
-    "its star list has 11 levels, the tables 10")
+    "printf '{\"stageStarList\":[1%s]}' \"$(printf ',1%.0s' $(seq 300))\" | ${encrypt}"
+    "its star list has 301 levels, the tables [0-9]+")
 ll_refused_import(negative_stars "printf %s '{\"stageStarList\":[3,-1]}' | ${encrypt}"
                   "level 2 has -1 stars \\(0 to 3\\)")
 

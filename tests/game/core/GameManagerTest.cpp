@@ -25,10 +25,7 @@ const fs::path FIXTURES = fs::path(LL_TEST_FIXTURES) / "game/core/fixtures";
 
 class GameManagerTest : public GameTest {
   protected:
-    void SetUp() override {
-        AdNetwork::ResetForTests();
-        StartGame(FIXTURES);
-    }
+    void SetUp() override { StartGame(FIXTURES); }
 
     // Runners for the books: objects with an agent, never launched.
     std::vector<AI*> Runners(int n) {
@@ -96,10 +93,10 @@ TEST_F(GameManagerTest, StartUpEntersTheLobbyAtTheSavedLevel) {
     EXPECT_EQ(game->CurrentStageNo(), 1) << "a new player starts at level 1";
     EXPECT_EQ(ui->refreshStarCount, 2) << "once on load, once on lobby entry";
     EXPECT_EQ(ui->refreshGoldCount, 2);
-    EXPECT_TRUE(AdNetwork::initialized()) << "on the first frame";
-    EXPECT_FALSE(AdNetwork::bannerShown()) << "a second later";
+    EXPECT_TRUE(AdNetwork::instance()->initialized()) << "on the first frame";
+    EXPECT_FALSE(AdNetwork::instance()->bannerShown()) << "a second later";
     RunSeconds(1.0);
-    EXPECT_TRUE(AdNetwork::bannerShown());
+    EXPECT_TRUE(AdNetwork::instance()->bannerShown());
     EXPECT_TRUE(UserDataManager::instance()->Tutorial());
     EXPECT_EQ(ui->root, UIRoot::inGame) << "the tutorial starts its stage at once";
 }

@@ -15,6 +15,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
+#include "engine/services/AdMediation.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/Haptics.h"
@@ -70,6 +71,7 @@ class GameTest : public ::testing::Test {
         engine::Haptics::SetCurrent(nullptr);
         engine::Analytics::SetCurrent(nullptr);
         engine::Attribution::SetCurrent(nullptr);
+        engine::AdMediation::SetCurrent(nullptr);
         engine::Settings::Clear();
         engine::Resources::ResetRoot();
         if (!previousAssets.empty())

@@ -33,7 +33,6 @@ LocalTime At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
 class RemindersTest : public GameTest {
   protected:
     void Start(LocalTime now, std::optional<std::string> openedFrom = std::nullopt) {
-        AdNetwork::ResetForTests();
         auto c = std::make_unique<engine::FixedClock>(now);
         clock = c.get();
         engine::Clock::SetCurrent(std::move(c));
