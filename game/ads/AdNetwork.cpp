@@ -154,6 +154,10 @@ void AdNetwork::AnswerInterstitial(int result) {
 }
 
 void AdNetwork::ShowInterstitial(std::function<void(int)> finish) {
+    // A request still waiting is answered before the new one takes its place, so that every
+    // request is answered exactly once.
+    if (callbackIntertitial)
+        AnswerInterstitial(0);
     callbackIntertitial = std::move(finish);
     retryInterstitalCount = 0;
     interstitialDisplayFailed = false;
@@ -215,6 +219,9 @@ void AdNetwork::FailRewardRequest() {
 }
 
 void AdNetwork::ShowRewardVideo(std::function<void(int)> callback, std::function<void(int)> ready) {
+    // As for interstitials: a request still waiting is answered (0) before it is replaced.
+    if (callbackRewardVideo || callbackRewardVideoReady)
+        FailRewardRequest();
     callbackRewardVideo = std::move(callback);
     callbackRewardVideoReady = std::move(ready);
     rewardResult = 0;

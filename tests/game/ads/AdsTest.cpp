@@ -234,6 +234,23 @@ TEST_F(AdsTest, FourFailedLoadsAnswerZero) {
     EXPECT_EQ(ads->scriptLeft(AdFormat::Rewarded), 1);
 }
 
+// A second video asked for while the first still waits for its load takes its place: the first
+// is answered 0 at once, the second plays, and each is answered exactly once.
+TEST_F(AdsTest, AVideoRequestReplacedWhileWaitingIsAnsweredZero) {
+    StartWithNothingLoaded();
+    ads->Script(AdFormat::Rewarded, {Outcome::Shown});
+    std::vector<int> first, firstReady, second, secondReady;
+    manager->ShowRewardVideo(AdsType::BonusCoin, Into(first), Into(firstReady));
+    manager->ShowRewardVideo(AdsType::Character, Into(second), Into(secondReady));
+    EXPECT_EQ(first, std::vector<int>{0}) << "the waiting request ends at once";
+    EXPECT_TRUE(firstReady.empty()) << "never shown";
+    RunSeconds(3.0);
+    EXPECT_EQ(secondReady, std::vector<int>{1});
+    EXPECT_EQ(second, std::vector<int>{1});
+    EXPECT_EQ(first, std::vector<int>{0}) << "answered once";
+    EXPECT_TRUE(firstReady.empty());
+}
+
 // A video asked for while none is loaded plays as soon as the load completes; ready hears 1 in
 // that same frame, just before the show.
 TEST_F(AdsTest, VideoRequestedWhileNoneIsLoadedPlaysWhenTheLoadCompletes) {
