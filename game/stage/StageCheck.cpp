@@ -14,7 +14,12 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/characters/WaitHuman.h"
+#include "game/characters/WaitZombie.h"
+#include "game/obstacles/Charm.h"
+#include "game/obstacles/Fall.h"
 #include "game/obstacles/Goal.h"
+#include "game/obstacles/Hazard.h"
 #include "game/obstacles/Portal.h"
 #include "game/stage/CameraMove.h"
 #include "game/stage/ObjectManager.h"
@@ -207,6 +212,10 @@ std::vector<AssetProblem> CheckStage(const engine::Object& root, const std::stri
             auto* so = dynamic_cast<const ObjectRoot*>(p);
             if (!so)
                 continue;
+            if (auto* count = dynamic_cast<const ZombieCount*>(p); count && count->PassCount <= 0)
+                check.Report(o, "PassCount",
+                             fmt::format("must be above 0 on a counting obstacle (is {})",
+                                         count->PassCount));
             if (auto* step = dynamic_cast<const Step*>(so)) {
                 markedSteps.insert(step->step);
                 check.NeedsTrigger(*so, "Step");
@@ -243,6 +252,40 @@ std::vector<AssetProblem> CheckStage(const engine::Object& root, const std::stri
                 if (head->direction.SqrMagnitude() == 0.0f)
                     check.Report(o, "Stair_Portal_Out.direction",
                                  "is [0, 0]: runners would come out standing");
+            } else if (auto* kill = dynamic_cast<const KillingHazard*>(so)) {
+                const char* type = dynamic_cast<const Thorn*>(kill) ? "Thorn" : "SandMonster";
+                check.NeedsTrigger(*so, type);
+                if (kill->emissionTime < 0.0f)
+                    check.Report(o, fmt::format("{}.emissionTime", type),
+                                 fmt::format("must not be negative (is {})", kill->emissionTime));
+            } else if (auto* press = dynamic_cast<const Press*>(so)) {
+                check.NeedsTrigger(*so, "Press");
+                check.Needs(o, press->pressObject, "Press.pressObject", "the moving block");
+                if (!(press->pressTime > 0.0f))
+                    check.Report(o, "Press.pressTime",
+                                 fmt::format("must be above 0 (is {})", press->pressTime));
+                if (press->releaseTime < 0.0f)
+                    check.Report(o, "Press.releaseTime",
+                                 fmt::format("must not be negative (is {})", press->releaseTime));
+            } else if (dynamic_cast<const Fall*>(so)) {
+                check.NeedsTrigger(*so, "Fall");
+            } else if (auto* river = dynamic_cast<const FallRiver*>(so)) {
+                check.NeedsTrigger(*so, "FallRiver");
+                if (river->width < 0.0f)
+                    check.Report(o, "FallRiver.width",
+                                 fmt::format("must not be negative (is {})", river->width));
+                if (river->flowDirection.SqrMagnitude() == 0.0f)
+                    check.Report(o, "FallRiver.flowDirection",
+                                 "is [0, 0]: runners in the water would never leave the field");
+            } else if (dynamic_cast<const Charm*>(so)) {
+                check.NeedsTrigger(*so, "Charm");
+            } else if (dynamic_cast<const Stumble*>(so)) {
+                check.NeedsTrigger(*so, "Stumble");
+            } else if (auto* wait = dynamic_cast<const WaitHuman*>(so)) {
+                check.NeedsTrigger(*so, "WaitHuman");
+                check.Needs(o, wait->root, "WaitHuman.root", "the object holding the group");
+            } else if (auto* waitZ = dynamic_cast<const WaitZombie*>(so)) {
+                check.Needs(o, waitZ->root, "WaitZombie.root", "the object holding the group");
             } else if (dynamic_cast<const CameraMoveStep*>(so)) {
                 stepMover = true;
             } else if (auto* follow = dynamic_cast<const CameraMoveWithHuman*>(so)) {

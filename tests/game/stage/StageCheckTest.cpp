@@ -46,6 +46,32 @@ TEST_F(StageCheckTest, EveryFaultIsOneLineNamingObjectAndField) {
     EXPECT_EQ(lines.size(), expected.size() + 1) << ::testing::PrintToString(lines);
 }
 
+// The hazards' own fields: a press needs its block and a stroke time, a counting obstacle a count,
+// a river a current, a waiting group its members and a trigger.
+TEST_F(StageCheckTest, HazardFieldsAreChecked) {
+    StageManager* stage = Load("Stage_BrokenHazards");
+    ASSERT_NE(stage, nullptr);
+    std::vector<std::string> lines;
+    for (const AssetProblem& p : CheckStage(stage->object(), "H.json"))
+        lines.push_back(p.Line());
+    const std::vector<std::string> expected = {
+        "H.json: Stage_BrokenHazards/Press: Press.pressObject: is not set (needs the moving block)",
+        "H.json: Stage_BrokenHazards/Press: Press.pressTime: must be above 0 (is 0)",
+        "H.json: Stage_BrokenHazards/River: PassCount: must be above 0 on a counting obstacle (is "
+        "0)",
+        "H.json: Stage_BrokenHazards/River: FallRiver.flowDirection: is [0, 0]: runners in the "
+        "water "
+        "would never leave the field",
+        "H.json: Stage_BrokenHazards/Group: WaitHuman: its collider is solid (set \"isTrigger\": "
+        "true "
+        "on it), so runners bounce off it instead of entering",
+        "H.json: Stage_BrokenHazards/Group: WaitHuman.root: is not set (needs the object holding "
+        "the "
+        "group)",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
 // A sound stage gives no line at all.
 TEST_F(StageCheckTest, ASoundStageHasNoProblems) {
     StageManager* stage = Load("Stage_Follow");
