@@ -191,6 +191,7 @@ void SdlRenderer::DrawQuad(const Quad& q) {
     if (q.source.w > 0.0f && q.source.h > 0.0f)
         src = SDL_Rect{static_cast<int>(q.source.x), static_cast<int>(q.source.y),
                        static_cast<int>(q.source.w), static_cast<int>(q.source.h)};
+    const SDL_Rect opaqueSrc = src;  // the source before mirroring
     if (surface_ && q.angle == 0.0f && (q.flipX || q.flipY)) {
         // Mirrored only: a plain blit from a mirrored copy of the texture, with the source
         // rectangle mirrored to match.
@@ -230,7 +231,15 @@ void SdlRenderer::DrawQuad(const Quad& q) {
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
     SDL_FRect dst{q.destination.x, q.destination.y, q.destination.w, q.destination.h};
+    // An opaque picture at full tint alpha is copied without blending: blending it gives the
+    // same pixels, and the software renderer blends a scaled picture through a scratch surface.
+    const bool copy = surface_ && c.a == 255 &&
+                      q.texture->OpaqueIn(opaqueSrc.x, opaqueSrc.y, opaqueSrc.w, opaqueSrc.h);
+    if (copy)
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_RenderCopyF(renderer_, t, &src, &dst);
+    if (copy)
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++drawCalls_;
 }
 

@@ -51,6 +51,9 @@ class Graphic : public Component, public ColorTarget {
     RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
 
     virtual void DrawUi(UiDrawContext& context) = 0;
+    // Whether everything DrawUi draws lies inside the element's rectangle (so that an element
+    // wholly outside its masks can be skipped). Text that may overflow its box says no.
+    virtual bool DrawsInsideRect() const { return false; }
     // Whether a canvas point lies on the element, given its rectangle on the canvas: inside it.
     virtual bool HitTest(Vector2 canvasPoint, const UiRect& canvasRect) const {
         return canvasRect.Contains(canvasPoint);
