@@ -1,117 +1,66 @@
 // Off-screen software rendering of a busy 900 x 1600 frame: 500 moving sprites, 50 lines of 50
-// points with width curves and gradients, 20 text labels. Reports frames per second ("fps").
+// points with width curves and gradients, 20 text labels (RenderBenchScene.h). Reports frames
+// per second ("fps"), for our own triangle filler and for the same frames with the triangles
+// left to SDL's software renderer, and then their ratio ("ours/sdl", more is better). The two
+// run in turns, several times each, and the fastest run of each counts.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
+#include <cstdio>
 
-#include "engine/core/Scene.h"
-#include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/render/RenderSystem.h"
+#include "bench/BestRunReporter.h"
+#include "bench/RenderBenchScene.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/render/SpriteAtlas.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/TextLabel.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int WIDTH = 900;
-constexpr int HEIGHT = 1600;
-
-std::shared_ptr<SpriteAtlas> RunnerAtlas() {
-    constexpr int CELL = 32;
-    Image image(CELL * 2, CELL);
-    for (int y = 0; y < CELL; ++y)
-        for (int x = 0; x < CELL; ++x) {
-            float dx = (x + 0.5f) / CELL * 2.0f - 1.0f;
-            float dy = (y + 0.5f) / CELL * 2.0f - 1.0f;
-            if (dx * dx + dy * dy < 0.8f)
-                image.SetPixel(x, y, Color::White());
-            if (std::fabs(dx) < 0.7f && std::fabs(dy) < 0.7f)
-                image.SetPixel(CELL + x, y, Color{1.0f, 0.8f, 0.6f, 1.0f});
-        }
-    auto atlas = std::make_shared<SpriteAtlas>(Texture::FromPixels(std::move(image)), 100.0f);
-    atlas->Add(Sprite{"round", RectF{0, 0, CELL, CELL}});
-    atlas->Add(Sprite{"square", RectF{CELL, 0, CELL, CELL}});
-    return atlas;
-}
-
-void BM_RenderFrame(benchmark::State& state) {
-    auto target = SdlRenderer::CreateOffscreen(WIDTH, HEIGHT);
+void RenderFrames(benchmark::State& state, SdlRenderer::Filler filler) {
+    auto target = SdlRenderer::CreateOffscreen(bench::RenderBenchScene::WIDTH,
+                                               bench::RenderBenchScene::HEIGHT);
     if (!target) {
         state.SkipWithError("no off-screen target");
         return;
     }
-    Scene scene;
-    RenderSystem render(target.get());
-    Object* camObject = scene.CreateObject("Camera");
-    camObject->transform().SetPosition({0.0f, 0.0f, -100.0f});
-    camObject->AddComponent<Camera>()->orthographicSize = 8.0f;  // 100 pixels per unit
-
-    auto atlas = RunnerAtlas();
-    std::vector<SpriteRenderer*> sprites;
-    for (int i = 0; i < 500; ++i) {
-        Object* o = scene.CreateObject("Runner");
-        auto* s = o->AddComponent<SpriteRenderer>();
-        s->SetAtlas(atlas);
-        s->sprite = i % 3 == 0 ? "square" : "round";
-        s->color = Color{0.5f + 0.5f * std::sin(i * 1.3f), 0.6f, 0.5f + 0.5f * std::cos(i * 0.7f)};
-        s->flipX = i % 2 == 1;
-        s->sortingOrder = i % 4;
-        sprites.push_back(s);
-    }
-    std::vector<LineRenderer*> lines;
-    for (int l = 0; l < 50; ++l) {
-        auto* line = scene.CreateObject("Line")->AddComponent<LineRenderer>();
-        line->positions.resize(50);
-        line->widthCurve =
-            AnimationCurve({{0.0f, 0.03f, 0, 0}, {0.5f, 0.12f, 0, 0}, {1.0f, 0.03f, 0, 0}});
-        line->colorGradient = Gradient::Between(Color{1.0f, 0.4f, 0.3f}, Color{0.3f, 0.5f, 1.0f});
-        lines.push_back(line);
-    }
-    for (int t = 0; t < 20; ++t) {
-        Object* o = scene.CreateObject("Label");
-        o->transform().SetPosition({-3.0f + (t % 4) * 2.0f, -7.0f + (t / 4) * 3.5f, 0.0f});
-        auto* label = o->AddComponent<TextLabel>();
-        label->text = "Stage " + std::to_string(t + 1);
-        label->fontSize = 0.4f;
-        label->sortingOrder = 10;
-    }
-
+    target->SetFiller(filler);
+    bench::RenderBenchScene scene(target.get());
     double time = 0.0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         time += 1.0 / 60.0;
-        float tf = static_cast<float>(time);
-        for (std::size_t i = 0; i < sprites.size(); ++i) {
-            float a = tf * 0.5f + static_cast<float>(i) * 0.37f;
-            sprites[i]->transform().SetPosition({3.8f * std::sin(a * 0.9f + i),
-                                                 7.0f * std::cos(a * 0.4f + i * 0.11f),
-                                                 static_cast<float>(i % 7)});
-            sprites[i]->transform().SetRotation(a * 40.0f * static_cast<float>(i % 3));
-        }
-        for (std::size_t l = 0; l < lines.size(); ++l) {
-            auto& pts = lines[l]->positions;
-            for (std::size_t p = 0; p < pts.size(); ++p) {
-                float x = -4.2f + 8.4f * static_cast<float>(p) / 49.0f;
-                pts[p] = {x, -7.5f + 0.3f * static_cast<float>(l) +
-                                 0.3f * std::sin(x * 2.0f + tf * 2.0f + static_cast<float>(l))};
-            }
-        }
-        render.Render(scene);
+        scene.Draw(time);
         ++frames;
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderFrame(benchmark::State& state) {
+    RenderFrames(state, SdlRenderer::Filler::Own);
+}
+void BM_RenderFrameSdl(benchmark::State& state) {
+    RenderFrames(state, SdlRenderer::Filler::Sdl);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    for (int round = 0; round < 3; ++round) {
+        benchmark::RegisterBenchmark("BM_RenderFrame", BM_RenderFrame)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_RenderFrameSdl", BM_RenderFrameSdl)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    bench::BestRunReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ours = reporter.best.find("BM_RenderFrame");
+    auto sdl = reporter.best.find("BM_RenderFrameSdl");
+    if (ours != reporter.best.end() && sdl != reporter.best.end() && ours->second > 0.0)
+        std::printf("best: ours %.1f fps, sdl %.1f fps, ours/sdl %.2f\n", 1.0 / ours->second,
+                    1.0 / sdl->second, sdl->second / ours->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -57,13 +57,24 @@ void RenderSystem::Animate(Scene& scene) {
 void RenderSystem::DrawFrame(Scene& scene) {
     if (!target_)
         return;
-    target_->Clear(Color::Black());
     std::vector<Camera*> cameras = SceneList<Camera>::Of(scene).items();
     std::sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
         if (a->depth != b->depth)
             return a->depth < b->depth;
         return a->object().IsBeforeInHierarchy(b->object());
     });
+    // Black under everything, unless the first camera clears the whole target anyway: one clear
+    // a frame, not two.
+    bool covered = false;
+    if (!cameras.empty() && cameras.front()->clear) {
+        cameras.front()->SetTargetSize(target_->width(), target_->height());
+        RectF r = cameras.front()->PixelRect();
+        covered = std::round(r.x) == 0.0f && std::round(r.y) == 0.0f &&
+                  std::round(r.w) == static_cast<float>(target_->width()) &&
+                  std::round(r.h) == static_cast<float>(target_->height());
+    }
+    if (!covered)
+        target_->Clear(Color::Black());
     for (Camera* c : cameras)
         DrawCamera(scene, *c, *target_);
     if (uiPass_)

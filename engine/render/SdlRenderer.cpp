@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/TextureLife.h"
+#include "engine/render/TriangleFill.h"
 
 namespace engine {
 
@@ -125,7 +126,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
                                 std::span<const int> indices) {
     if (vertices.size() < 3)
         return;
-    if (surface_) {
+    if (surface_ && filler_ != Filler::Sdl) {
         RasterTriangles(texture, vertices, indices);
         ++drawCalls_;
         return;
@@ -190,6 +191,7 @@ void SdlRenderer::DrawQuad(const Quad& q) {
     if (q.source.w > 0.0f && q.source.h > 0.0f)
         src = SDL_Rect{static_cast<int>(q.source.x), static_cast<int>(q.source.y),
                        static_cast<int>(q.source.w), static_cast<int>(q.source.h)};
+    const SDL_Rect opaqueSrc = src;  // the source before mirroring
     if (surface_ && q.angle == 0.0f && (q.flipX || q.flipY)) {
         // Mirrored only: a plain blit from a mirrored copy of the texture, with the source
         // rectangle mirrored to match.
@@ -229,7 +231,15 @@ void SdlRenderer::DrawQuad(const Quad& q) {
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
     SDL_FRect dst{q.destination.x, q.destination.y, q.destination.w, q.destination.h};
+    // An opaque picture at full tint alpha is copied without blending: blending it gives the
+    // same pixels, and the software renderer blends a scaled picture through a scratch surface.
+    const bool copy = surface_ && c.a == 255 &&
+                      q.texture->OpaqueIn(opaqueSrc.x, opaqueSrc.y, opaqueSrc.w, opaqueSrc.h);
+    if (copy)
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_RenderCopyF(renderer_, t, &src, &dst);
+    if (copy)
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++drawCalls_;
 }
 
@@ -252,200 +262,26 @@ void SdlRenderer::Present() {
     PurgeTextures();
 }
 
-namespace {
-
-// 0–255 fixed point helpers for the triangle filler.
-inline std::uint32_t BlendArgb(std::uint32_t dst, int r, int g, int b, int a) {
-    // Interpolated values may overshoot by a rounding step at the edges.
-    r = std::clamp(r, 0, 255);
-    g = std::clamp(g, 0, 255);
-    b = std::clamp(b, 0, 255);
-    if (a <= 0)
-        return dst;
-    if (a >= 255)
-        return 0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
-    int inv = 255 - a;
-    int dr = (dst >> 16) & 0xFF;
-    int dg = (dst >> 8) & 0xFF;
-    int db = dst & 0xFF;
-    int da = dst >> 24;
-    int orr = (r * a + dr * inv + 127) / 255;
-    int og = (g * a + dg * inv + 127) / 255;
-    int ob = (b * a + db * inv + 127) / 255;
-    int oa = a + (da * inv + 127) / 255;
-    return (std::uint32_t(oa) << 24) | (std::uint32_t(orr) << 16) | (std::uint32_t(og) << 8) |
-           std::uint32_t(ob);
-}
-
-struct RasterVertex {
-    float x, y;
-    float r, g, b, a;  // 0–255
-    float u, v;        // texels
-};
-
-}  // namespace
-
-// Off-screen triangles are filled here, straight into the surface: SDL's software renderer
-// blends each triangle through a scratch surface of its own, which made a frame of thin line
-// triangles and turned sprites many times slower than the pixels it touches. Pixel centres
-// inside a triangle are filled (ties go to left and top edges), colours and texture coordinates
-// interpolate linearly, textures are sampled at the nearest texel.
+// Off-screen triangles are filled by our own filler (TriangleFill.h), straight into the surface:
+// SDL's software renderer blends each triangle through a scratch surface of its own, which made
+// a frame of thin line triangles and turned sprites many times slower than the pixels it
+// touches.
 void SdlRenderer::RasterTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                   std::span<const int> indices) {
     SDL_RenderFlush(renderer_);
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = width_;
-    int y1 = height_;
+    FillTarget target{
+        static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, 0, 0, width_, height_};
     if (clip_) {
-        x0 = std::max(x0, clip_->x);
-        y0 = std::max(y0, clip_->y);
-        x1 = std::min(x1, clip_->x + clip_->w);
-        y1 = std::min(y1, clip_->y + clip_->h);
+        target.x0 = std::max(target.x0, clip_->x);
+        target.y0 = std::max(target.y0, clip_->y);
+        target.x1 = std::min(target.x1, clip_->x + clip_->w);
+        target.y1 = std::min(target.y1, clip_->y + clip_->h);
     }
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    auto* pixels = static_cast<std::uint32_t*>(surface_->pixels);
-    const int stride = surface_->pitch / 4;
     const Image* image = texture ? &texture->image() : nullptr;
-    const int tw = image ? image->width : 0;
-    const int th = image ? image->height : 0;
-
-    auto make = [&](const Vertex& v) {
-        // Corners snap to a 1/16-pixel grid so that the edge functions below are exact in
-        // double precision: two triangles sharing an edge then agree on every pixel centre
-        // on it, and no pixel of a shared edge is dropped by both.
-        return RasterVertex{std::round(v.position.x * 16.0f) / 16.0f,
-                            std::round(v.position.y * 16.0f) / 16.0f,
-                            std::clamp(v.color.r, 0.0f, 1.0f) * 255.0f,
-                            std::clamp(v.color.g, 0.0f, 1.0f) * 255.0f,
-                            std::clamp(v.color.b, 0.0f, 1.0f) * 255.0f,
-                            std::clamp(v.color.a, 0.0f, 1.0f) * 255.0f,
-                            v.uv.x * static_cast<float>(tw),
-                            v.uv.y * static_cast<float>(th)};
-    };
-    const std::size_t count = indices.empty() ? vertices.size() : indices.size();
-    for (std::size_t k = 0; k + 2 < count; k += 3) {
-        auto at = [&](std::size_t i) -> const Vertex& {
-            std::size_t index = indices.empty() ? i : static_cast<std::size_t>(indices[i]);
-            return vertices[std::min(index, vertices.size() - 1)];
-        };
-        RasterVertex a = make(at(k));
-        RasterVertex b = make(at(k + 1));
-        RasterVertex c = make(at(k + 2));
-        float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (!(std::fabs(area) > 1e-12f))
-            continue;
-        if (area < 0.0f) {
-            std::swap(b, c);
-            area = -area;
-        }
-        int minX = std::max(x0, mathf::SaturatedInt(std::floor(std::min({a.x, b.x, c.x}))));
-        int maxX = std::min(x1 - 1, mathf::SaturatedInt(std::ceil(std::max({a.x, b.x, c.x}))));
-        int minY = std::max(y0, mathf::SaturatedInt(std::floor(std::min({a.y, b.y, c.y}))));
-        int maxY = std::min(y1 - 1, mathf::SaturatedInt(std::ceil(std::max({a.y, b.y, c.y}))));
-        if (minX > maxX || minY > maxY)
-            continue;
-        // Edge functions, positive inside (y grows downwards, so this is the clockwise side).
-        struct Edge {
-            double dx, dy, c;
-            bool tie;  // a left or top edge: owns the pixels exactly on it
-        };
-        auto edge = [](const RasterVertex& p, const RasterVertex& q) {
-            // w(x, y) = (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x)
-            Edge e{-(static_cast<double>(q.y) - p.y), static_cast<double>(q.x) - p.x, 0.0, false};
-            e.c = -(e.dx * p.x + e.dy * p.y);
-            e.tie = (q.y < p.y) || (q.y == p.y && q.x < p.x);
-            return e;
-        };
-        Edge e0 = edge(b, c);  // weight of a
-        Edge e1 = edge(c, a);  // weight of b
-        Edge e2 = edge(a, b);  // weight of c
-        const float inv = 1.0f / area;
-        // Every attribute is a plane over the triangle: value = ax * x + ay * y + a0.
-        struct Plane {
-            float ax, ay, a0;
-        };
-        auto plane = [&](float fa, float fb, float fc) {
-            return Plane{static_cast<float>((fa * e0.dx + fb * e1.dx + fc * e2.dx) * inv),
-                         static_cast<float>((fa * e0.dy + fb * e1.dy + fc * e2.dy) * inv),
-                         static_cast<float>((fa * e0.c + fb * e1.c + fc * e2.c) * inv)};
-        };
-        const Plane pr = plane(a.r, b.r, c.r);
-        const Plane pg = plane(a.g, b.g, c.g);
-        const Plane pb = plane(a.b, b.b, c.b);
-        const Plane pa = plane(a.a, b.a, c.a);
-        const Plane pu = plane(a.u, b.u, c.u);
-        const Plane pv = plane(a.v, b.v, c.v);
-        const bool sameColor = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b &&
-                               a.b == c.b && a.a == b.a && a.a == c.a;
-        const bool flat = !image && sameColor;
-        for (int y = minY; y <= maxY; ++y) {
-            float py = static_cast<float>(y) + 0.5f;
-            // The span of this row inside all three edges (one pixel of slack each side for
-            // rounding; the exact test below decides).
-            float lo = static_cast<float>(minX);
-            float hi = static_cast<float>(maxX);
-            bool empty = false;
-            for (const Edge* e : {&e0, &e1, &e2}) {
-                double rest = e->dy * py + e->c;
-                if (e->dx > 0.0)
-                    lo = std::max(lo, static_cast<float>(-rest / e->dx) - 1.5f);
-                else if (e->dx < 0.0)
-                    hi = std::min(hi, static_cast<float>(-rest / e->dx) + 0.5f);
-                else if (rest < 0.0f)
-                    empty = true;
-            }
-            if (empty || lo > hi)
-                continue;
-            int sx = std::max(minX, mathf::SaturatedInt(std::floor(lo)));
-            int ex = std::min(maxX, mathf::SaturatedInt(std::ceil(hi)));
-            float px = static_cast<float>(sx) + 0.5f;
-            double w0 = e0.dx * px + e0.dy * py + e0.c;
-            double w1 = e1.dx * px + e1.dy * py + e1.c;
-            double w2 = e2.dx * px + e2.dy * py + e2.c;
-            auto start = [&](const Plane& q) { return q.ax * px + q.ay * py + q.a0; };
-            float r = start(pr), g = start(pg), bl = start(pb), al = start(pa);
-            float u = start(pu), v = start(pv);
-            std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-            for (int x = sx; x <= ex; ++x, w0 += e0.dx, w1 += e1.dx, w2 += e2.dx, r += pr.ax,
-                     g += pg.ax, bl += pb.ax, al += pa.ax, u += pu.ax, v += pv.ax) {
-                bool in = (w0 > 0.0f || (w0 == 0.0f && e0.tie)) &&
-                          (w1 > 0.0f || (w1 == 0.0f && e1.tie)) &&
-                          (w2 > 0.0f || (w2 == 0.0f && e2.tie));
-                if (!in)
-                    continue;
-                if (flat) {
-                    row[x] = BlendArgb(row[x], static_cast<int>(a.r + 0.5f),
-                                       static_cast<int>(a.g + 0.5f), static_cast<int>(a.b + 0.5f),
-                                       static_cast<int>(a.a + 0.5f));
-                    continue;
-                }
-                float sr = r, sg = g, sb = bl, sa = al;
-                if (sameColor) {
-                    sr = a.r;
-                    sg = a.g;
-                    sb = a.b;
-                    sa = a.a;
-                }
-                if (image) {
-                    int tx = std::clamp(static_cast<int>(u), 0, tw - 1);
-                    int ty = std::clamp(static_cast<int>(v), 0, th - 1);
-                    const std::uint8_t* t =
-                        &image->pixels[(static_cast<std::size_t>(ty) * tw + tx) * 4];
-                    if (t[3] == 0)
-                        continue;
-                    constexpr float K = 1.0f / 255.0f;
-                    sr *= t[0] * K;
-                    sg *= t[1] * K;
-                    sb *= t[2] * K;
-                    sa *= t[3] * K;
-                }
-                row[x] = BlendArgb(row[x], static_cast<int>(sr + 0.5f), static_cast<int>(sg + 0.5f),
-                                   static_cast<int>(sb + 0.5f), static_cast<int>(sa + 0.5f));
-            }
-        }
-    }
+    if (filler_ == Filler::Reference)
+        FillTrianglesReference(target, image, vertices, indices);
+    else
+        FillTriangles(target, image, vertices, indices);
 }
 
 Image SdlRenderer::ReadPixels() {

@@ -33,6 +33,12 @@ class SdlRenderer final : public Renderer {
     void Present() override;
     Image ReadPixels() override;
 
+    // Who fills the off-screen target's triangles: our own filler (the default), the first,
+    // slower one it replaced (to check pictures against), or SDL's software renderer (to
+    // compare speed against). A window's renderer always draws them itself.
+    enum class Filler { Own, Reference, Sdl };
+    void SetFiller(Filler filler) { filler_ = filler; }
+
   private:
     SdlRenderer() = default;
     static constexpr int MIRROR_X = 1;
@@ -53,6 +59,7 @@ class SdlRenderer final : public Renderer {
     int width_ = 0;
     int height_ = 0;
     std::optional<RectI> clip_;
+    Filler filler_ = Filler::Own;
     std::unordered_map<std::uint64_t, Cached> textures_;  // by texture id << 2 | mirroring
     std::vector<float> xy_;
     std::vector<int> colors_;

@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "engine/render/TextureLife.h"
@@ -32,6 +33,29 @@ std::shared_ptr<Texture> Texture::FromPng(const std::filesystem::path& file) {
     if (!image)
         return nullptr;
     return FromPixels(std::move(*image));
+}
+
+bool Texture::OpaqueIn(int x, int y, int w, int h) const {
+    for (const OpaqueRect& r : opaqueRects_)
+        if (r.x == x && r.y == y && r.w == w && r.h == h)
+            return r.opaque;
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, image_.width);
+    const int y1 = std::min(y + h, image_.height);
+    bool opaque = x0 < x1 && y0 < y1;
+    for (int row = y0; opaque && row < y1; ++row) {
+        const std::uint8_t* p =
+            &image_.pixels[(static_cast<std::size_t>(row) * image_.width + x0) * 4 + 3];
+        for (int col = x0; col < x1; ++col, p += 4)
+            opaque = opaque && *p == 255;
+    }
+    // Sliced and filled pictures ask about a handful of rectangles each; keep the list short
+    // for pictures that are drawn by ever-changing rectangles.
+    if (opaqueRects_.size() >= 64)
+        opaqueRects_.clear();
+    opaqueRects_.push_back(OpaqueRect{x, y, w, h, opaque});
+    return opaque;
 }
 
 bool TextureAlive(std::uint64_t id) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Image.h"
 
@@ -30,10 +31,18 @@ class Texture {
     std::uint64_t id() const { return id_; }
     // Smooth scaling (default) or nearest pixel.
     bool linearFilter = true;
+    // Whether every texel of the rectangle (clipped to the texture) has full alpha, so that a
+    // back end may copy it without blending. Worked out once per rectangle asked about.
+    bool OpaqueIn(int x, int y, int w, int h) const;
 
   private:
+    struct OpaqueRect {
+        int x, y, w, h;
+        bool opaque;
+    };
     Image image_;
     std::uint64_t id_;
+    mutable std::vector<OpaqueRect> opaqueRects_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/math/Color.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiParts.h"
 
 namespace engine::ui {
 
@@ -50,7 +51,14 @@ class Graphic : public Component, public ColorTarget {
 
     RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
 
+    // Keep the scene's UiParts up to date; a graphic that overrides them calls these too.
+    void Awake() override { UiParts::Of(scene()).Refresh(object()); }
+    void OnDestroy() override { UiParts::Of(scene()).Refresh(object()); }
+
     virtual void DrawUi(UiDrawContext& context) = 0;
+    // Whether everything DrawUi draws lies inside the element's rectangle (so that an element
+    // wholly outside its masks can be skipped). Text that may overflow its box says no.
+    virtual bool DrawsInsideRect() const { return false; }
     // Whether a canvas point lies on the element, given its rectangle on the canvas: inside it.
     virtual bool HitTest(Vector2 canvasPoint, const UiRect& canvasRect) const {
         return canvasRect.Contains(canvasPoint);
@@ -60,6 +68,10 @@ class Graphic : public Component, public ColorTarget {
 // Clips what its object's children draw (and where they catch the pointer) to its object's
 // rectangle. Masks inside masks clip to the overlap. The object's own graphic, if any, is drawn
 // unclipped by its own mask.
-class Mask : public Component {};
+class Mask : public Component {
+  public:
+    void Awake() override { UiParts::Of(scene()).Refresh(object()); }
+    void OnDestroy() override { UiParts::Of(scene()).Refresh(object()); }
+};
 
 }  // namespace engine::ui

@@ -55,6 +55,7 @@ class Image : public Graphic, public SpriteTarget {
     bool SetNativeSize();
 
     void DrawUi(UiDrawContext& context) override;
+    bool DrawsInsideRect() const override { return true; }
 
   private:
     void DrawSimple(UiDrawContext& ctx, const Sprite& s, const Texture& t, RectF dest);

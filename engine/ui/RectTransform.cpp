@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/UiParts.h"
+
 #include <cmath>
 
 #include "engine/core/Object.h"
@@ -88,6 +90,14 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     anchorMin = min;
     anchorMax = max;
     SetSize(s);
+}
+
+void RectTransform::Awake() {
+    UiParts::Of(scene()).Refresh(object());
+}
+
+void RectTransform::OnDestroy() {
+    UiParts::Of(scene()).Refresh(object());
 }
 
 }  // namespace engine::ui

@@ -45,6 +45,10 @@ struct UiFrame {
 // A canvas's own rectangle is driven by the canvas: the whole canvas, anchors ignored.
 class RectTransform : public Component {
   public:
+    // Keep the scene's UiParts up to date.
+    void Awake() override;
+    void OnDestroy() override;
+
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 anchoredPosition;

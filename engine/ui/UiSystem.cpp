@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiParts.h"
 
 namespace engine::ui {
 
@@ -41,18 +42,19 @@ struct Space {
     UiFrame frame;
 };
 
-// Visits an active subtree in drawing order with each element's rectangle on the canvas (null
-// for objects without a RectTransform) and the clip its masks make (target pixels); a subtree
-// clipped to nothing is skipped.
+// Visits an active subtree in drawing order with each object's UI parts (null without any),
+// its rectangle on the canvas (null for objects without a RectTransform) and the clip its masks
+// make (target pixels); a subtree clipped to nothing is skipped.
 template <typename Fn>
-void Walk(Object& o, const Canvas& canvas, const Space& parent, std::optional<RectF> clip, Fn&& fn,
-          bool root = false) {
+void Walk(const UiParts& parts, Object& o, const Canvas& canvas, const Space& parent,
+          std::optional<RectF> clip, Fn&& fn, bool root = false) {
     if (!o.activeInHierarchy())
         return;
+    const UiParts::Entry* entry = parts.Find(o);
     Space space = parent;
     UiRect canvasRect;
     const UiRect* rectOnCanvas = nullptr;
-    if (auto* r = o.GetComponent<RectTransform>()) {
+    if (RectTransform* r = entry ? entry->rect : nullptr) {
         if (root) {
             Vector2 size = canvas.size();
             space = {UiRect{0.0f, 0.0f, size.x, size.y}, UiFrame{}};
@@ -64,15 +66,15 @@ void Walk(Object& o, const Canvas& canvas, const Space& parent, std::optional<Re
         canvasRect = space.frame.Apply(space.rect);
         rectOnCanvas = &canvasRect;
     }
-    fn(o, clip, rectOnCanvas, space.frame.scale);
+    if (entry)
+        fn(*entry, clip, rectOnCanvas, space.frame.scale);
     std::optional<RectF> inner = clip;
-    if (rectOnCanvas)
-        if (auto* mask = o.GetComponent<Mask>(); mask && mask->isActiveAndEnabled())
-            inner = Intersect(clip, canvas.CanvasToScreen(*rectOnCanvas));
+    if (rectOnCanvas && entry->mask && entry->mask->isActiveAndEnabled())
+        inner = Intersect(clip, canvas.CanvasToScreen(*rectOnCanvas));
     if (inner && (inner->w <= 0.0f || inner->h <= 0.0f))
         return;
     for (int i = 0; i < o.childCount(); ++i)
-        Walk(*o.GetChild(i), canvas, space, inner, fn);
+        Walk(parts, *o.GetChild(i), canvas, space, inner, fn);
 }
 
 RectI ToClip(const RectF& r) {
@@ -178,15 +180,15 @@ Graphic* UiSystem::Raycast(Scene& scene, Vector2 p) {
         Canvas& canvas = **it;
         Vector2 local = canvas.ScreenToCanvas(p);
         Graphic* top = nullptr;
-        auto visit = [&](Object& o, const std::optional<RectF>& clip, const UiRect* rect, Vector2) {
+        auto visit = [&](const UiParts::Entry& parts, const std::optional<RectF>& clip,
+                         const UiRect* rect, Vector2) {
             if (!rect || !Inside(clip, p))
                 return;
-            for (const auto& c : o.components())
-                if (auto* g = dynamic_cast<Graphic*>(c.get());
-                    g && g->raycastTarget && g->isActiveAndEnabled() && g->HitTest(local, *rect))
+            for (Graphic* g : parts.graphics)
+                if (g->raycastTarget && g->isActiveAndEnabled() && g->HitTest(local, *rect))
                     top = g;
         };
-        Walk(canvas.object(), canvas, Space{}, std::nullopt, visit, true);
+        Walk(UiParts::Of(scene), canvas.object(), canvas, Space{}, std::nullopt, visit, true);
         if (top)
             return top;
     }
@@ -282,17 +284,24 @@ void UiSystem::Draw(Scene& scene, Renderer& target) {
         UiDrawContext ctx{target, *canvas, canvas->PixelRect(), canvas->scaleFactor()};
         std::optional<RectI> current;
         target.SetClipRect(std::nullopt);
-        auto visit = [&](Object& o, const std::optional<RectF>& clip, const UiRect* rect,
-                         Vector2 ownScale) {
+        auto visit = [&](const UiParts::Entry& parts, const std::optional<RectF>& clip,
+                         const UiRect* rect, Vector2 ownScale) {
             if (!rect)
                 return;
             std::optional<RectI> want;
             if (clip)
                 want = ToClip(*clip);
-            for (const auto& c : o.components()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
-                if (!g || !g->isActiveAndEnabled())
+            for (Graphic* g : parts.graphics) {
+                if (!g->isActiveAndEnabled())
                     continue;
+                // Pictures wholly outside the masks (a scrolled list's hidden rows) are skipped;
+                // a pixel of slack covers the rounding of clip and patch edges.
+                if (clip && g->DrawsInsideRect()) {
+                    RectF px = ctx.ToPixels(*rect);
+                    if (px.x > clip->x + clip->w + 1.0f || px.x + px.w < clip->x - 1.0f ||
+                        px.y > clip->y + clip->h + 1.0f || px.y + px.h < clip->y - 1.0f)
+                        continue;
+                }
                 if (want != current) {
                     target.SetClipRect(want);
                     current = want;
@@ -302,7 +311,7 @@ void UiSystem::Draw(Scene& scene, Renderer& target) {
                 g->DrawUi(ctx);
             }
         };
-        Walk(canvas->object(), *canvas, Space{}, std::nullopt, visit, true);
+        Walk(UiParts::Of(scene), canvas->object(), *canvas, Space{}, std::nullopt, visit, true);
         target.SetClipRect(std::nullopt);
     }
 }

@@ -50,6 +50,7 @@ artgen::ArtBook BakeAll() {
     artgen::BakeEffects(book);
     artgen::BakeObstacles(book);
     artgen::BakeUi(book);
+    artgen::BakePortraits(book);
     return book;
 }
 

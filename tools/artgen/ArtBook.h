@@ -79,5 +79,7 @@ void BakePens(ArtBook& book);        // Pens.cpp: line materials, pencils, shop 
 void BakeEffects(ArtBook& book);     // Effects.cpp
 void BakeObstacles(ArtBook& book);   // Obstacles.cpp: obstacles, walls, stage backgrounds
 void BakeUi(ArtBook& book);          // Ui.cpp: panels, buttons, icons, gauges
+// Portraits.cpp: small portraits of the skins and pens already in the book; bake it last.
+void BakePortraits(ArtBook& book);
 
 }  // namespace artgen

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         artgen::BakeEffects(book);
         artgen::BakeObstacles(book);
         artgen::BakeUi(book);
+        artgen::BakePortraits(book);
         if (!book.Write(argv[1]))
             return 1;
         std::size_t sprites = 0;

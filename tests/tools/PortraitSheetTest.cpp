@@ -1,0 +1,77 @@
+// The sheet of small portraits: one per skin and per pen, small, drawn, and found by the names
+// the engine's lookup gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/render/Portraits.h"
+#include "engine/render/SpriteAtlas.h"
+#include "tools/artgen/ArtBook.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PortraitSheet, OneSmallDrawnPortraitPerSkinAndPenFoundByItsName) {
+    artgen::ArtBook book;
+    artgen::BakeCharacters(book);
+    artgen::BakePens(book);
+    artgen::BakePortraits(book);
+    const std::string sheet = "Image/Portraits/Portraits";
+    ASSERT_TRUE(book.sheets().count(sheet));
+    const auto& portraits = book.sheets().at(sheet);
+
+    std::vector<std::string> skins;
+    for (const auto& [path, sprites] : book.sheets())
+        if (path.rfind("Image/Characters/", 0) == 0)
+            skins.push_back(path.substr(std::string("Image/Characters/").size()));
+    const std::size_t pens = book.sheets().at("Image/Pens/Pens_UI").size();
+    ASSERT_GE(skins.size(), 8u);
+    ASSERT_GE(pens, 8u);
+    EXPECT_EQ(portraits.size(), skins.size() + pens);
+    for (const artgen::SpriteSpec& s : portraits) {
+        EXPECT_EQ(std::max(s.w, s.h), 96) << s.name;
+        EXPECT_GT(std::min(s.w, s.h), 16) << s.name;
+    }
+
+    // Only the portrait sheet is written: the full character sheets are not needed for it.
+    artgen::ArtBook only;
+    for (const artgen::SpriteSpec& s : portraits)
+        only.AddSprite(sheet, s);
+    const fs::path dir = fs::temp_directory_path() / ("portraits-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    ASSERT_TRUE(only.Write(dir));
+    auto atlas = engine::SpriteAtlas::Load(dir / (sheet + ".json"));
+    fs::remove_all(dir);
+    ASSERT_TRUE(atlas);
+    // Far smaller than one character sheet (1980 x 1782).
+    EXPECT_LE(atlas->texture()->width() * atlas->texture()->height(), 1024 * 1024);
+
+    engine::SpriteAtlas::Provide(engine::portraits::ATLAS, atlas);
+    const engine::Image& pixels = atlas->texture()->image();
+    auto drawn = [&](const engine::Sprite& s) {
+        int opaque = 0;
+        for (int y = static_cast<int>(s.rect.y); y < static_cast<int>(s.rect.y + s.rect.h); ++y)
+            for (int x = static_cast<int>(s.rect.x); x < static_cast<int>(s.rect.x + s.rect.w); ++x)
+                opaque += (pixels.GetPixel(x, y) & 0xFF) == 0xFF;
+        return opaque > static_cast<int>(s.rect.w * s.rect.h) / 10;
+    };
+    for (const std::string& skin : skins) {
+        const engine::Sprite* s = engine::portraits::Find(engine::portraits::SkinSprite(skin));
+        ASSERT_TRUE(s) << skin;
+        EXPECT_TRUE(drawn(*s)) << skin;
+    }
+    for (int pen = 0; pen < static_cast<int>(pens); ++pen) {
+        const engine::Sprite* s = engine::portraits::Find(engine::portraits::PenSprite(pen));
+        ASSERT_TRUE(s) << pen;
+        EXPECT_TRUE(drawn(*s)) << pen;
+    }
+    EXPECT_EQ(engine::portraits::Find("Portrait_nobody"), nullptr);
+    engine::SpriteAtlas::ForgetAll();
+}
+
+}  // namespace
