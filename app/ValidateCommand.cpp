@@ -231,8 +231,11 @@ class Validator {
     // Plays a solution in a program of its own (a fresh game, frames from 1, a new player's
     // save in a folder of its own) and checks that it clears its stage.
     void Solution(const std::string& file, const std::string& prefab, int level) {
-        char folder[] = "/tmp/lifelines-validate-XXXXXX";
-        if (!mkdtemp(folder)) {
+        std::error_code tempError;
+        std::string pattern =
+            (fs::temp_directory_path(tempError) / "lifelines-validate-XXXXXX").string();
+        char* folder = mkdtemp(pattern.data());
+        if (tempError || !folder) {
             Problem(file, "", "", "cannot make a folder to play it in");
             return;
         }
