@@ -347,6 +347,11 @@ void Popup_Pen::StartRoulette() {
     rouletteHandle = StartRoutine(RandomRoulette());
 }
 
+void Popup_Pen::OnDisable() {
+    StopRoutine(rouletteHandle);
+    SetRoulette(false);
+}
+
 int Popup_Pen::Draw(int count) {
     if (count <= 1)
         return 0;

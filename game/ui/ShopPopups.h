@@ -104,6 +104,9 @@ class Popup_Pen : public Popup {
     void Close() override;
     // The random-buy button: starts the roulette unless one runs.
     void StartRoulette();
+    // A roulette cut short (the popups closed under it) releases its lock; the pen it drew stays
+    // owned and the gold stays spent.
+    void OnDisable() override;
 
   protected:
     void Setup() override;

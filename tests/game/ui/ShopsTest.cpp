@@ -119,6 +119,25 @@ TEST_F(Shops, TheRouletteOverTwoPensAlternatesAndLocksTheShopWhileItRuns) {
     EXPECT_EQ(save->GetSelectPen(), won);
 }
 
+TEST_F(Shops, ARouletteCutShortKeepsThePenAndFreesTheShop) {
+    EnterLobby(5, 800);
+    OwnPensBut({6, 7});
+    ui->SetPopup(UIPopup::Pen);
+    Run(1);  // the lists are laid out
+    Tap(RANDOM_BUY);
+    RunSeconds(1.0);
+    ui->ClosePopup();  // every popup goes, the shop's own Close does not run
+    RunSeconds(6.0);
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::PenGet)) << "the roulette ended with its popup";
+    EXPECT_EQ(save->GetGold(), 0);
+    EXPECT_TRUE(save->IsGetPen(6) != save->IsGetPen(7));
+    ui->SetPopup(UIPopup::Pen);
+    Run(1);
+    EXPECT_FALSE(penShop()->roulette);
+    Tap(PEN + "/Panel/CloseButton");
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::Pen));
+}
+
 TEST_F(Shops, TheRouletteWithTooLittleGoldSpendsAndWinsNothing) {
     EnterLobby(5, 799);
     ui->SetPopup(UIPopup::Pen);
