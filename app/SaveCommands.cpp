@@ -197,7 +197,23 @@ int Look(const std::string& action) {
              "there is no stored progress: this is the new player the game would start "
              "(nothing is written)");
     NoteRepairs(command, seen.repairs, "the game's repair would change (`save repair` applies it)");
-    return PrintJson(RecordsJson(seen.userData, seen.userEtcInfo));
+    auto records = RecordsJson(seen.userData, seen.userEtcInfo);
+    // The stage snapshots of the data folder, when there are any.
+    const std::vector<int> levels = UserDataManager::SnapshotLevels();
+    if (!levels.empty()) {
+        auto& list = records["Snapshots"] = Json::array();
+        for (int level : levels) {
+            const std::filesystem::path file = UserDataManager::SnapshotPath(level);
+            std::error_code error;
+            const auto bytes = std::filesystem::file_size(file, error);
+            list.push_back(
+                {{"level", level},
+                 {"file", std::filesystem::relative(file, engine::Paths::DataDir(), error)
+                              .generic_string()},
+                 {"bytes", error ? 0 : bytes}});
+        }
+    }
+    return PrintJson(records);
 }
 
 // import and repair: load as the game does (which repairs and writes back), then import.

@@ -14,6 +14,7 @@
 #include "app/RemindersCommand.h"
 #include "app/SaveCommands.h"
 #include "app/ScreenOptions.h"
+#include "app/SnapshotsCommand.h"
 #include "app/TableCommands.h"
 #include "app/UiDemoCommand.h"
 #include "app/ValidateCommand.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     app::RegisterSaveCommands(app, chosen);
     app::RegisterValidateCommand(app, chosen);
     app::RegisterRemindersCommand(app, chosen);
+    app::RegisterSnapshotsCommand(app, chosen);
 
     try {
         app.parse(argc, argv);

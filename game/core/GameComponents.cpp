@@ -9,6 +9,7 @@
 #include "game/core/TimeManager.h"
 #include "game/drawing/DrawingComponents.h"
 #include "game/obstacles/ObstacleComponents.h"
+#include "game/save/SnapshotManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/stage/StageComponents.h"
 #include "game/tables/DataManager.h"
@@ -32,6 +33,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
                 .Add("largeIcon", &NotificationManager::largeIcon);
         });
     registry.Register<TimeManager>("TimeManager", [](engine::FieldList<TimeManager>&) {});
+    registry.Register<SnapshotManager>(
+        "SnapshotManager", [](engine::FieldList<SnapshotManager>& f) {
+            f.Add("snapShotCamera", &SnapshotManager::snapShotCamera);
+        });
     RegisterCharacterComponents(registry);
     RegisterStageComponents(registry);
     RegisterDrawingComponents(registry);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,9 @@
 
 namespace engine {
 class Preferences;
-}
+class Texture;
+struct Image;
+}  // namespace engine
 class DataManager;
 
 // Owns the player's progress (UserData, encrypted under "GameData") and the device settings
@@ -168,6 +172,22 @@ class UserDataManager : public SceneSingleton<UserDataManager> {
     int GetReviewState() const { return userEtcInfo.reviewState; }
     void SetReviewState(int state);
     int GetLoginDay() const { return userEtcInfo.loginDay; }
+
+    // Stage snapshots: one PNG per level, "Snapshot/Snapshot_<level>.sns" in the data folder.
+    static constexpr const char* SNAPSHOT_FOLDER = "Snapshot";
+    static std::filesystem::path SnapshotPath(int stageNumber);
+    // Writes the picture (RGB, no alpha) beside the level's file, then moves it into place, so a
+    // failed write never replaces a good snapshot. False, after one error line, when it fails.
+    static bool SetStageSnapshot(int stageNumber, const engine::Image& snapshot);
+    // Answers once, during the call, with the level's picture, or a blank 1 x 1 one when there is
+    // no readable file.
+    static void GetStageSnapshot(
+        int stageNumber, const std::function<void(std::shared_ptr<engine::Texture>)>& callback);
+    static void GetStageSnapshot(
+        const std::filesystem::path& path,
+        const std::function<void(std::shared_ptr<engine::Texture>)>& callback);
+    // The levels with a snapshot file, in ascending order.
+    static std::vector<int> SnapshotLevels();
 
   private:
     void NewPlayer();

@@ -111,6 +111,7 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<Popup_Loading>(registry, "Popup_Loading");
     RegisterPlain<Popup_InternetError>(registry, "Popup_InternetError");
     RegisterPlain<Popup_BookUnlockError>(registry, "Popup_BookUnlockError");
+    RegisterShopAndStageUiComponents(registry);
 
     // Tweens.
     registry.Register<TweenAlpha>("TweenAlpha", [](engine::FieldList<TweenAlpha>& f) {

@@ -37,8 +37,15 @@ class ScreensFit : public ScreensTest {
                     continue;
                 engine::ui::UiRect box = r->CanvasRect();
                 const std::string path = what + ": " + g->object().name;
-                if (box.x < safe.x - slack || box.y < safe.y - slack ||
-                    box.xMax() > safe.xMax() + slack || box.yMax() > safe.yMax() + slack)
+                // Scrolled lists run past their viewport; the viewport's mask is checked itself.
+                bool masked = false;
+                for (engine::Transform* up = g->object().transform().parent(); up && !masked;
+                     up = up->parent())
+                    masked = up->object().GetComponent<engine::ui::Mask>() != nullptr &&
+                             &up->object() != &g->object();
+                if (!masked &&
+                    (box.x < safe.x - slack || box.y < safe.y - slack ||
+                     box.xMax() > safe.xMax() + slack || box.yMax() > safe.yMax() + slack))
                     out.push_back(path + " leaves the safe area");
                 auto* text = dynamic_cast<engine::ui::Text*>(g);
                 // preferredWidth measures at fontSize, or at maxSize under best fit; scaled to
@@ -72,6 +79,7 @@ TEST_F(ScreensFit, EveryScreenAndPopupFitsThreeScreenShapes) {
         StartGame(shape.width, shape.height, shape.safe, shape.tablet);
         EnterLobby(2, 123456789);  // long numbers too
         std::vector<std::string> problems = Problems("lobby");
+        ui->ClosePopup();  // the first shop opening of a player rich enough
         Tap(START);
         ASSERT_EQ(ui->root, UIRoot::inGame);
         ui->SetCountdown(true);
@@ -88,6 +96,27 @@ TEST_F(ScreensFit, EveryScreenAndPopupFitsThreeScreenShapes) {
         for (UIPopup popup : {UIPopup::StagePause, UIPopup::Loading, UIPopup::InternetError,
                               UIPopup::TutorialFail, UIPopup::BookUnlockError}) {
             ui->SetPopup(popup);
+            more = Problems(std::string(EnumName(popup)));
+            problems.insert(problems.end(), more.begin(), more.end());
+            ui->ClosePopup();
+        }
+        // The shops, the stage lists, the objectives and the settings, with every state of an
+        // entry shown somewhere: owned, selected and locked skins and pens, started, open,
+        // locked and still-to-come books, cleared, playable and locked levels.
+        save->AddNewPen(3);
+        save->AddStageStar(1, 3);
+        save->AddStageStar(2, 1);
+        for (auto [popup, parameters] :
+             std::vector<std::pair<UIPopup, std::vector<int>>>{{UIPopup::CharacterSkin, {}},
+                                                               {UIPopup::CharacterGet, {4}},
+                                                               {UIPopup::Pen, {}},
+                                                               {UIPopup::PenGet, {7}},
+                                                               {UIPopup::StageGroup, {}},
+                                                               {UIPopup::Stage, {1}},
+                                                               {UIPopup::Objective, {}},
+                                                               {UIPopup::Option, {}}}) {
+            ui->SetPopup(popup, parameters);
+            ASSERT_TRUE(ui->IsOpenPopup(popup)) << EnumName(popup);
             more = Problems(std::string(EnumName(popup)));
             problems.insert(problems.end(), more.begin(), more.end());
             ui->ClosePopup();

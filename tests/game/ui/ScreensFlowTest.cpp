@@ -18,6 +18,9 @@ TEST_F(ScreensTest, LobbyStartClearBonusVideoAndContinueToTheNextLevel) {
     EXPECT_FALSE(Shown(PLAY));
     EXPECT_EQ(TextOf("SafeArea/Lobby/Gold/Amount"), "1000");
     EXPECT_EQ(TextOf("SafeArea/Lobby/Stage/Name/Text"), "Stage_002");
+    // A player with the price of a character meets the character shop once.
+    EXPECT_TRUE(ui->IsOpenPopup(UIPopup::CharacterSkin));
+    ui->ClosePopup();
 
     Tap(START);
     EXPECT_EQ(ui->root, UIRoot::inGame);
@@ -59,6 +62,9 @@ TEST_F(ScreensTest, LobbyStartClearBonusVideoAndContinueToTheNextLevel) {
     Run(2);
     EXPECT_EQ(game->CurrentStageNo(), 3);
     EXPECT_FALSE(ui->IsOpenPopup(UIPopup::StageComplete));
+    // The second lobby visit of a player with the roulette's price shows the pen shop once.
+    EXPECT_TRUE(ui->IsOpenPopup(UIPopup::Pen));
+    ui->ClosePopup();
     EXPECT_FALSE(Shown("PopupBG"));
     EXPECT_EQ(ui->root, UIRoot::lobby) << "level 3 starts a new bundle: the lobby shows";
     EXPECT_EQ(TextOf("SafeArea/Lobby/Stage/Name/Text"), "Stage_003");
@@ -244,12 +250,16 @@ TEST_F(ScreensTest, TheSmallPopupsOpenFillAndClose) {
     EXPECT_EQ(ui->root, UIRoot::lobby);
     EXPECT_EQ(game->CurrentStageNo(), 2);
 
-    // The book-unlock message opens the book list with it; that list is not made yet.
-    engine::log::Capture log;
+    // The book-unlock message opens the book list with it, under the message; OK leaves the
+    // list open.
     ui->SetPopup(UIPopup::BookUnlockError);
     EXPECT_TRUE(ui->IsOpenPopup(UIPopup::BookUnlockError));
-    EXPECT_EQ(log.Count("the StageGroup popup is not there yet", engine::log::Level::Info), 1);
+    EXPECT_TRUE(ui->IsOpenPopup(UIPopup::StageGroup));
+    Run(1);
     Tap("Popups/BookUnlockError/Panel/OkButton");
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::BookUnlockError));
+    EXPECT_TRUE(ui->IsOpenPopup(UIPopup::StageGroup));
+    Tap("Popups/StageGroup/Panel/CloseButton");
     EXPECT_FALSE(Shown("PopupBG"));
 }
 

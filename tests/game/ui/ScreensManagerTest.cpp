@@ -12,13 +12,6 @@
 namespace screens_test {
 namespace {
 
-// Stands in for a popup the next work brings (the shops), so that the openings can be seen.
-class StandInPopup : public Popup {
-  public:
-    int opened = 0;
-    void OpenPopup(const std::vector<int>&) override { ++opened; }
-};
-
 TEST_F(ScreensTest, TheBackgroundStaysWhileAnyPopupIsOpen) {
     StartGame();
     EnterLobby(2, 0);
@@ -58,11 +51,11 @@ TEST_F(ScreensTest, AMissingPopupSaysSoAndOpensNothing) {
     StartGame();
     EnterLobby(2, 0);
     engine::log::Capture log;
-    Tap("SafeArea/Lobby/Buttons/ObjectiveButton");
-    Tap("SafeArea/Lobby/OptionButton");
-    EXPECT_EQ(log.Count("the Objective popup is not there yet", engine::log::Level::Info), 1);
-    EXPECT_EQ(log.Count("the Option popup is not there yet", engine::log::Level::Info), 1);
-    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::Objective));
+    // The objective-complete popup is the one the layout does not hold.
+    ui->SetPopup(UIPopup::ObjectiveComplete);
+    EXPECT_EQ(log.Count("the ObjectiveComplete popup is not there yet", engine::log::Level::Info),
+              1);
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::ObjectiveComplete));
     EXPECT_FALSE(Shown("PopupBG"));
 }
 
@@ -112,55 +105,36 @@ TEST_F(ScreensTest, ProgressFillsTheBundlesGauges) {
 
 TEST_F(ScreensTest, TheShopsOpenByThemselvesOnceEachOnLaterLobbyVisits) {
     StartGame();
-    EnterLobby(2, 5000);
-    ui->ClosePopup();
-    // The shops' popups come with later work; stand-ins take their registry places.
-    auto place = [&](UIPopup index, const char* name) {
-        engine::Object* o = scene->CreateObject(name, Find("Popups"));
-        o->AddComponent<engine::ui::RectTransform>();
-        o->SetActive(false);
-        auto* popup = o->AddComponent<StandInPopup>();
-        ui->m_uiPopup[static_cast<std::size_t>(ToInt(index))] = o;
-        return popup;
-    };
-    StandInPopup* skins = place(UIPopup::CharacterSkin, "Skins");
-    StandInPopup* pens = place(UIPopup::Pen, "Pens");
-
-    std::vector<std::pair<int, int>> visits;
+    EnterLobby(2, 5000);  // the first lobby visit of a rich player
+    std::vector<std::pair<bool, bool>> visits;
     for (int visit = 0; visit < 3; ++visit) {
-        ui->SetUIRoot(UIRoot::lobby);
-        visits.emplace_back(skins->opened, pens->opened);
+        if (visit > 0)
+            ui->SetUIRoot(UIRoot::lobby);
+        visits.emplace_back(ui->IsOpenPopup(UIPopup::CharacterSkin), ui->IsOpenPopup(UIPopup::Pen));
         ui->ClosePopup();
     }
-    EXPECT_EQ(visits, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 1}}))
+    EXPECT_EQ(visits,
+              (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {false, false}}))
         << "first the character shop alone, then the pen shop, then neither";
 }
 
 TEST_F(ScreensTest, ThePenShopWaitsWhileTheCharacterShopIsOpen) {
     StartGame();
     EnterLobby(2, 5000);
-    auto place = [&](UIPopup index, const char* name) {
-        engine::Object* o = scene->CreateObject(name, Find("Popups"));
-        o->AddComponent<engine::ui::RectTransform>();
-        o->SetActive(false);
-        auto* popup = o->AddComponent<StandInPopup>();
-        ui->m_uiPopup[static_cast<std::size_t>(ToInt(index))] = o;
-        return popup;
-    };
-    place(UIPopup::CharacterSkin, "Skins");
-    StandInPopup* pens = place(UIPopup::Pen, "Pens");
-    ASSERT_TRUE(save->FirstCharacterShop());  // the character shop was seen before
-    ui->SetPopup(UIPopup::CharacterSkin);
+    ASSERT_TRUE(ui->IsOpenPopup(UIPopup::CharacterSkin)) << "the first visit shows it";
     ui->SetUIRoot(UIRoot::lobby);
-    EXPECT_EQ(pens->opened, 0);
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::Pen));
     EXPECT_FALSE(save->GetUserData().firstPen) << "the pen shop's one-time flag is kept";
     ui->ClosePopup();
     ui->SetUIRoot(UIRoot::lobby);
-    EXPECT_EQ(pens->opened, 1);
+    EXPECT_TRUE(ui->IsOpenPopup(UIPopup::Pen));
 }
 
 TEST_F(ScreensTest, TheFirstTimeShopsDoNotSpendTheirFlagsWhileTheShopsAreMissing) {
     StartGame();
+    // A layout without the shops' popups.
+    ui->m_uiPopup[static_cast<std::size_t>(ToInt(UIPopup::CharacterSkin))] = nullptr;
+    ui->m_uiPopup[static_cast<std::size_t>(ToInt(UIPopup::Pen))] = nullptr;
     EnterLobby(2, 5000);
     ui->SetUIRoot(UIRoot::lobby);
     EXPECT_FALSE(save->GetUserData().firstCharacter);

@@ -1,0 +1,113 @@
+#include "app/SnapshotsCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/ViewScene.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/HeadlessRunner.h"
+#include "game/core/GameComponents.h"
+#include "game/core/GameManager.h"
+#include "game/save/SnapshotManager.h"
+#include "game/save/UserDataManager.h"
+#include "game/tables/DataManager.h"
+#include "game/ui/UIManager.h"
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr const char* COMMAND = "snapshots";
+
+std::optional<int> Number(std::string_view text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// "A-B" or "A".
+std::optional<std::pair<int, int>> ParseLevels(const std::string& text) {
+    const auto dash = text.find('-');
+    auto first = Number(std::string_view(text).substr(0, dash));
+    auto last = dash == std::string::npos ? first : Number(std::string_view(text).substr(dash + 1));
+    if (!first || !last || *first < 1 || *last < *first)
+        return std::nullopt;
+    return std::pair{*first, *last};
+}
+
+int TakeSnapshots(const std::string& levels) {
+    std::optional<std::pair<int, int>> range;
+    if (!levels.empty()) {
+        range = ParseLevels(levels);
+        if (!range)
+            Refuse(COMMAND,
+                   "--levels '" + levels + "': expected A-B with 1 <= A <= B (--levels 1-10)");
+    }
+    ToolLog log(COMMAND);
+    RegisterGameComponents(engine::ComponentRegistry::Global());
+    auto scenery = engine::Resources::TryLoadTemplate("Scene/Main");
+    if (!scenery)
+        Refuse(COMMAND, "cannot load the scene: " + scenery.error());
+
+    Json out = Json::array();
+    ViewScene view;
+    engine::Object* root = engine::Instantiate(*scenery.value());
+    GameManager* game = root ? GameManager::instance() : nullptr;
+    if (!game)
+        Refuse(COMMAND, "the game's scene has no GameManager");
+    engine::HeadlessRunner runner(view.scene);
+    for (int i = 0; i < 10 && !game->IsLoaded(); ++i)
+        runner.RunFrames(1);
+    DataManager* tables = DataManager::instance();
+    SnapshotManager* snapshots = SnapshotManager::instance();
+    if (!game->IsLoaded() || !tables)
+        Refuse(COMMAND, "the game did not start: " + Joined(log.Take()));
+    if (!snapshots || !snapshots->snapShotCamera.get())
+        Refuse(COMMAND, "the game's scene has no snapshot camera");
+    const int count = tables->MaxStageCount();
+    const int first = range ? range->first : 1;
+    const int last = range ? range->second : count;
+    if (last > count)
+        Refuse(COMMAND,
+               "--levels " + levels + ": the tables have levels 1 to " + std::to_string(count));
+    for (int level = first; level <= last; ++level) {
+        game->m_currentStage = level;
+        game->InLobby(false, true, false);
+        runner.RunFrames(3);  // the old stage goes, the new one loads and settles
+        if (game->CurrentStageNo() != level || !game->m_stage.get())
+            Refuse(COMMAND,
+                   "level " + std::to_string(level) + " did not load: " + Joined(log.Take()));
+        snapshots->GetSnapshot();
+        if (!snapshots->SaveSnapshot(level))
+            Refuse(COMMAND, "level " + std::to_string(level) + ": " + Joined(log.Take()));
+        snapshots->DeleteSnapshot();
+        const UIManager* ui = UIManager::instance();
+        out.push_back(Json{{"level", level},
+                           {"template", ui ? ui->prefabName : std::string()},
+                           {"file", UserDataManager::SnapshotPath(level).string()}});
+    }
+    return PrintJson(out);
+}
+
+}  // namespace
+
+void RegisterSnapshotsCommand(CLI::App& app, Command& chosen) {
+    auto* sub = app.add_subcommand(
+        COMMAND, "Render the shipped stages' pictures for the stage lists into the data folder");
+    auto levels = std::make_shared<std::string>();
+    sub->add_option("--levels", *levels, "Only these levels, A-B (default: every level)");
+    sub->callback([&chosen, levels] { chosen = [levels] { return TakeSnapshots(*levels); }; });
+}
+
+}  // namespace app

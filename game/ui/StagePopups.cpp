@@ -1,0 +1,315 @@
+#include "game/ui/StagePopups.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/core/Object.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
+#include "game/save/UserDataManager.h"
+#include "game/tables/DataManager.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+void Show(const engine::Ref<engine::Object>& o, bool shown) {
+    if (engine::Object* object = o.get())
+        object->SetActive(shown);
+}
+
+template <typename T>
+void Show(const engine::Ref<T>& c, bool shown) {
+    if (T* component = c.get())
+        component->object().SetActive(shown);
+}
+
+template <typename F>
+void Wire(const engine::Ref<engine::ui::Button>& button, F action) {
+    if (engine::ui::Button* b = button.get()) {
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener(action);
+    }
+}
+
+void SetText(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
+    if (engine::ui::Text* t = label.get())
+        t->text = text;
+}
+
+std::string Range(int first) {
+    return std::to_string(first) + " - " + std::to_string(first + 9);
+}
+
+bool HasLevel(int level) {
+    DataManager* tables = DataManager::instance();
+    UserDataManager* save = UserDataManager::instance();
+    return tables && save && tables->GetStageInfo(save->GetCurrentStageType(), level) != nullptr;
+}
+
+int StageStar(int level) {
+    UserDataManager* save = UserDataManager::instance();
+    return save ? save->GetStageStar(level) : 0;
+}
+
+void ScrollToStart(const engine::Ref<engine::ui::RectTransform>& content) {
+    if (engine::ui::RectTransform* rect = content.get())
+        rect->anchoredPosition = {0.0f, 0.0f};
+}
+
+// Asks for the level's snapshot and shows it whole on the image when it arrives.
+void LoadSnapshot(int level, const engine::Ref<engine::ui::Image>& image,
+                  std::shared_ptr<engine::Texture>& slot) {
+    UserDataManager* save = UserDataManager::instance();
+    if (!save)
+        return;
+    save->GetStageSnapshot(level, [&slot, image](std::shared_ptr<engine::Texture> picture) {
+        slot = std::move(picture);
+        engine::ui::Image* i = image.get();
+        if (slot && i)
+            i->SetPicture(
+                slot,
+                {0.0f, 0.0f, static_cast<float>(slot->width()), static_cast<float>(slot->height())},
+                {0.5f, 0.5f});
+    });
+}
+
+void ReleaseSnapshot(const engine::Ref<engine::ui::Image>& image,
+                     std::shared_ptr<engine::Texture>& slot) {
+    engine::ui::Image* i = image.get();
+    if (i && i->picture()) {
+        i->ClearPicture();
+        slot.reset();
+    }
+}
+
+}  // namespace
+
+// ---- Books
+
+void Item_StageGroup::SetItem(int first) {
+    Show(clearObject, false);
+    Show(unlockObject, false);
+    Show(lockObject, false);
+    Show(csObject, false);
+    firstStageNumber = first;
+    SetText(stageText, Range(first));
+    for (const auto& b : buttons)
+        Wire(b, [this] {
+            if (UIManager* ui = UIManager::instance())
+                ui->SetPopup(UIPopup::Stage, {firstStageNumber});
+        });
+    if (!HasLevel(first)) {
+        Show(csObject, true);
+        return;
+    }
+    object().SetActive(true);
+    UserDataManager* save = UserDataManager::instance();
+    if (StageStar(first) != 0) {
+        int sum = 0;
+        for (int level = first; level <= first + 9; ++level)
+            sum += StageStar(level);
+        Show(clearObject, true);
+        SetText(starText, std::to_string(sum) + "/30");
+        LoadSnapshot(first, snapshotImage, snapshot);
+        return;
+    }
+    DataManager* tables = DataManager::instance();
+    const int need = tables ? tables->GetStageBookUnlockStar(first) : 0;
+    if (save && save->GetStar() < need) {
+        Show(lockObject, true);
+        SetText(unlockStarText, std::to_string(need));
+    } else {
+        Show(unlockObject, true);
+    }
+}
+
+void Item_StageGroup::OnDisable() {
+    ReleaseSnapshot(snapshotImage, snapshot);
+}
+
+void Popup_StageGroup::Setup() {
+    popupType = UIPopup::StageGroup;
+    Popup::Setup();
+}
+
+void Popup_StageGroup::OpenPopup(const std::vector<int>&) {
+    ScrollToStart(content);
+    UserDataManager* save = UserDataManager::instance();
+    SetText(collectStar, std::to_string(save ? save->GetStar() : 0));
+    engine::ui::Text* total = collectStar.get();
+    engine::ui::Image* icon = star.get();
+    if (total && icon) {
+        auto* totalRect = total->GetComponent<engine::ui::RectTransform>();
+        auto* iconRect = icon->GetComponent<engine::ui::RectTransform>();
+        if (totalRect && iconRect)
+            iconRect->anchoredPosition = {
+                totalRect->anchoredPosition.x - total->preferredWidth() - 30.0f, 0.0f};
+    }
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (Item_StageGroup* item = items[k].get())
+            item->SetItem(1 + 10 * static_cast<int>(k));
+}
+
+// ---- Levels
+
+void Item_StageInfo::SetItem(int level, bool first) {
+    Show(clearObject, false);
+    Show(unlockObject, false);
+    Show(lockObject, false);
+    stageNumber = level;
+    for (const auto& label : stageText)
+        SetText(label, "Stage " + std::to_string(level));
+    for (const auto& b : playButton)
+        Wire(b, [this] { Play(); });
+    const int s = StageStar(level);
+    if (s == 0) {
+        Show(first || StageStar(level - 1) != 0 ? unlockObject : lockObject, true);
+        return;
+    }
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        if (engine::ui::Image* image = stars[i].get())
+            image->color = static_cast<int>(i) < s ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f}
+                                                   : engine::Color{0.0f, 0.0f, 0.0f, 1.0f};
+    Show(clearObject, true);
+    LoadSnapshot(level, snapshotImage, snapshot);
+}
+
+void Item_StageInfo::Play() {
+    if (stageNumber <= 0)
+        return;
+    const int level = stageNumber;
+    if (GameManager* game = GameManager::instance())
+        game->SetStage(level);
+    if (UIManager* ui = UIManager::instance()) {
+        ui->ClosePopup(UIPopup::Stage);
+        ui->ClosePopup(UIPopup::StageGroup);
+    }
+}
+
+void Item_StageInfo::OnDisable() {
+    ReleaseSnapshot(snapshotImage, snapshot);
+}
+
+void Popup_Stage::Setup() {
+    popupType = UIPopup::Stage;
+    Popup::Setup();
+}
+
+void Popup_Stage::OpenPopup(const std::vector<int>& parameters) {
+    const int first = parameters.empty() ? 1 : parameters[0];
+    ScrollToStart(content);
+    SetText(title, Range(first));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Item_StageInfo* item = items[i].get();
+        if (!item)
+            continue;
+        const int level = first + static_cast<int>(i);
+        if (HasLevel(level)) {
+            item->object().SetActive(true);
+            item->SetItem(level, i == 0);
+        } else {
+            item->object().SetActive(false);
+        }
+    }
+}
+
+// ---- Objectives
+
+void Item_Objective::SetObjectiveItem(const ObjectiveData* record, std::function<void()> claim,
+                                      std::function<void()> skip) {
+    if (!record)
+        return;
+    SetText(objectiveText, record->objectiveText);
+    SetText(objectiveCount, "(" + std::to_string(record->objectiveCurrentCount) + "/" +
+                                std::to_string(record->objectiveMaxCount) + ")");
+    SetText(rewardValue, std::to_string(record->objectiveReward));
+    for (const auto* b : {&buttonClaim, &buttonSkip})
+        if (engine::ui::Button* button = b->get())
+            button->onClick.RemoveAllListeners();
+    const float fill = record->objectiveDone ? 1.0f : 0.0f;
+    for (const auto& image : doneImages)
+        if (engine::ui::Image* i = image.get())
+            i->fillAmount = fill;
+    if (record->objectiveDone)
+        return;
+    Wire(buttonSkip, [skip] {
+        if (skip)
+            skip();
+    });
+    Wire(buttonClaim, [claim] {
+        if (claim)
+            claim();
+    });
+}
+
+void Item_Objective::DoneAnimation() {
+    if (engine::AnimationPlayer* player = doneAnimation.get())
+        player->Play(doneClip);
+}
+
+void Popup_Objective::Setup() {
+    popupType = UIPopup::Objective;
+    Popup::Setup();
+}
+
+void Popup_Objective::OpenPopup(const std::vector<int>&) {
+    for (const auto& row : objectiveItems) {
+        Item_Objective* item = row.get();
+        if (!item)
+            continue;
+        engine::Ref<Item_Objective> self = item;
+        engine::Ref<engine::ParticleEmitter> effect = doneEffect;
+        auto done = [self, effect] {
+            if (engine::ParticleEmitter* e = effect.get()) {
+                e->Stop();
+                e->Play();
+            }
+            if (Item_Objective* i = self.get())
+                i->DoneAnimation();
+        };
+        // The game has no objective records: the rows keep the layout's content.
+        item->SetObjectiveItem(nullptr, done, done);
+    }
+}
+
+// ---- Options
+
+void Popup_Option::Setup() {
+    popupType = UIPopup::Option;
+    Popup::Setup();
+    if (!offButtons.empty())
+        Wire(offButtons[0], [this] { Notification(true); });
+    if (!onButtons.empty())
+        Wire(onButtons[0], [this] { Notification(false); });
+}
+
+void Popup_Option::ShowState(bool on) {
+    if (!onButtons.empty())
+        Show(onButtons[0], on);
+    if (!offButtons.empty())
+        Show(offButtons[0], !on);
+}
+
+void Popup_Option::OpenPopup(const std::vector<int>&) {
+    UserDataManager* save = UserDataManager::instance();
+    ShowState(save && save->GetNotificationState() == 1);
+}
+
+void Popup_Option::Notification(bool enable) {
+    UserDataManager* save = UserDataManager::instance();
+    if (!save)
+        return;
+    if (save->GetNotificationState() == 0) {
+        save->SetNotificationState(1);
+        ShowState(true);
+        return;
+    }
+    save->SetNotificationState(enable ? 1 : -1);
+    ShowState(enable);
+}

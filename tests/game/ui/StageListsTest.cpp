@@ -1,0 +1,233 @@
+// The book list, the level list of a book, the objectives and the settings popup, on the game's
+// own layout.
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "game/tables/DataManager.h"
+#include "game/ui/StagePopups.h"
+#include "tests/game/ui/ScreensKit.h"
+
+namespace screens_test {
+namespace {
+
+const std::string BOOKS = "Popups/StageGroup";
+const std::string BOOK = BOOKS + "/Panel/List/Viewport/Content/Book";
+const std::string LEVELS = "Popups/Stage";
+const std::string LEVEL = LEVELS + "/Panel/List/Viewport/Content/Level";
+const std::string OPTION = "Popups/Option/Panel/Reminders";
+
+class StageLists : public ScreensTest {
+  protected:
+    // Book 2 gets `levels` levels (the first stages again): the second book arrives.
+    void SetUp() override {
+        StartGame();
+        tables = DataManager::instance();
+        ASSERT_NE(tables, nullptr);
+        ASSERT_EQ(tables->MaxStageCount(), 10) << "the shipped book is the first one";
+    }
+    void SecondBook(int levels, int unlockStars) {
+        auto& order = tables->stageOrderDictionary[save->GetCurrentStageType()];
+        for (int i = 0; i < levels; ++i)
+            order.push_back(order[static_cast<std::size_t>(i)]);
+        tables->maxStageCount = static_cast<int>(order.size());
+        tables->stageUnlockStarDictionary[1] = unlockStars;
+    }
+    void SetTotal(int stars) { save->AddStar(stars - save->GetStar()); }
+    // Which of the four states a book entry shows.
+    std::string BookState(int k) const {
+        const std::string b = BOOK + std::to_string(k);
+        std::string out;
+        for (const char* s : {"Started", "Open", "Locked", "ComingSoon"})
+            if (Shown(b + "/" + s))
+                out += (out.empty() ? "" : "+") + std::string(s);
+        return out;
+    }
+    std::string LevelState(int i) const {
+        const std::string l = LEVEL + std::to_string(i);
+        if (!Shown(l))
+            return "hidden";
+        std::string out;
+        for (const char* s : {"Cleared", "Open", "Locked"})
+            if (Shown(l + "/" + s))
+                out += (out.empty() ? "" : "+") + std::string(s);
+        return out;
+    }
+    void OpenBooks() {
+        ui->SetPopup(UIPopup::StageGroup);
+        Run(1);
+    }
+
+    DataManager* tables = nullptr;
+};
+
+TEST_F(StageLists, BooksShowTheirStarsTheirLockOrThatTheyAreStillToCome) {
+    EnterLobby(1, 0);
+    SecondBook(10, 20);
+    save->AddStageStar(1, 3);
+    save->AddStageStar(2, 2);
+    SetTotal(19);
+    OpenBooks();
+    EXPECT_EQ(TextOf(BOOKS + "/Panel/Total/Amount"), "19");
+    EXPECT_EQ(BookState(0), "Started");
+    EXPECT_EQ(TextOf(BOOK + "0/Started/Stars"), "5/30");
+    EXPECT_EQ(BookState(1), "Locked");
+    EXPECT_EQ(TextOf(BOOK + "1/Locked/Need"), "20");
+    EXPECT_EQ(TextOf(BOOK + "1/Range"), "11 - 20");
+    for (int k = 2; k < 5; ++k)
+        EXPECT_EQ(BookState(k), "ComingSoon") << "book " << k + 1 << " has no levels yet";
+    ui->ClosePopup();
+
+    SetTotal(20);
+    OpenBooks();
+    EXPECT_EQ(BookState(1), "Open");
+    ui->ClosePopup();
+
+    // A started book shows its stars even below its threshold.
+    SetTotal(3);
+    save->AddStageStar(11, 1);
+    save->AddStageStar(13, 3);
+    OpenBooks();
+    EXPECT_EQ(BookState(1), "Started");
+    EXPECT_EQ(TextOf(BOOK + "1/Started/Stars"), "4/30");
+}
+
+TEST_F(StageLists, TheStarIconSitsLeftOfTheTotalHoweverLongItIs) {
+    EnterLobby(1, 0);
+    SetTotal(7);
+    OpenBooks();
+    auto* icon = Get<engine::ui::RectTransform>(BOOKS + "/Panel/Total/Star");
+    auto* total = Get<engine::ui::Text>(BOOKS + "/Panel/Total/Amount");
+    const float shortX = icon->anchoredPosition.x;
+    ui->ClosePopup();
+    SetTotal(123456);
+    OpenBooks();
+    EXPECT_NEAR(icon->anchoredPosition.x,
+                total->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x -
+                    total->preferredWidth() - 30.0f,
+                0.01f);
+    EXPECT_LT(icon->anchoredPosition.x, shortX);
+}
+
+TEST_F(StageLists, ALevelIsPlayableWhenItIsTheBooksFirstOrTheOneBeforeHasStars) {
+    EnterLobby(1, 0);
+    SecondBook(3, 0);  // the last book is short
+    ui->SetPopup(UIPopup::Stage, {11});
+    Run(1);
+    EXPECT_EQ(TextOf(LEVELS + "/Panel/Title"), "11 - 20");
+    EXPECT_EQ(LevelState(0), "Open") << "the first level of a book is open without stars";
+    EXPECT_EQ(LevelState(1), "Locked");
+    EXPECT_EQ(LevelState(2), "Locked");
+    for (int i = 3; i < 10; ++i)
+        EXPECT_EQ(LevelState(i), "hidden") << "level " << 11 + i;
+    EXPECT_EQ(TextOf(LEVEL + "2/Name"), "Stage 13");
+    ui->ClosePopup();
+
+    save->AddStageStar(11, 2);
+    ui->SetPopup(UIPopup::Stage, {11});
+    Run(1);
+    EXPECT_EQ(LevelState(0), "Cleared");
+    EXPECT_EQ(LevelState(1), "Open");
+    EXPECT_EQ(LevelState(2), "Locked");
+    auto star = [this](int k) {
+        return Get<engine::ui::Image>(LEVEL + "0/Cleared/Star" + std::to_string(k))->color;
+    };
+    EXPECT_EQ(star(1).r, 1.0f);
+    EXPECT_EQ(star(2).r, 0.0f);
+}
+
+TEST_F(StageLists, PlayingALevelFromTheListGoesToItsLobbyAndClosesBothLists) {
+    EnterLobby(1, 0);
+    save->AddStageStar(1, 3);
+    save->AddStageStar(2, 1);
+    OpenBooks();
+    Tap(BOOK + "0");
+    ASSERT_TRUE(ui->IsOpenPopup(UIPopup::Stage));
+    Run(1);
+    EXPECT_EQ(LevelState(2), "Open");
+    Tap(LEVEL + "2");
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::Stage));
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::StageGroup));
+    Run(2);
+    EXPECT_EQ(game->CurrentStageNo(), 3);
+    EXPECT_EQ(ui->root, UIRoot::lobby);
+    EXPECT_EQ(ui->prefabName, "Stage_003");
+}
+
+TEST_F(StageLists, ACapturedSnapshotIsShownAndDroppedWhenTheListCloses) {
+    EnterLobby(1, 0);
+    save->AddStageStar(1, 3);
+    engine::Image picture;
+    picture.width = 45;
+    picture.height = 80;
+    picture.pixels.assign(45 * 80 * 4, 200);
+    ASSERT_TRUE(UserDataManager::SetStageSnapshot(1, picture));
+    OpenBooks();
+    auto* image = Get<engine::ui::Image>(BOOK + "0/Snapshot/Picture");
+    ASSERT_NE(image->picture(), nullptr);
+    EXPECT_EQ(image->picture()->width(), 45);
+    auto* item = Get<Item_StageGroup>(BOOK + "0");
+    EXPECT_NE(item->snapshot, nullptr);
+    Tap(BOOKS + "/Panel/CloseButton");
+    EXPECT_EQ(image->picture(), nullptr);
+    EXPECT_EQ(item->snapshot, nullptr);
+    // Level 2 has no file: its entry gets the blank picture.
+    save->AddStageStar(2, 1);
+    ui->SetPopup(UIPopup::Stage, {1});
+    auto* blank = Get<engine::ui::Image>(LEVEL + "1/Snapshot/Picture");
+    ASSERT_NE(blank->picture(), nullptr);
+    EXPECT_EQ(blank->picture()->width(), 1);
+}
+
+TEST_F(StageLists, TheReminderToggleGoesFromUndecidedToOnThenOffAndOnAgain) {
+    EnterLobby(1, 0);
+    ASSERT_EQ(save->GetNotificationState(), 0);
+    ui->SetPopup(UIPopup::Option);
+    Run(1);
+    EXPECT_TRUE(Shown(OPTION + "/Off"));
+    EXPECT_FALSE(Shown(OPTION + "/On"));
+    Tap(OPTION + "/Off");
+    EXPECT_EQ(save->GetNotificationState(), 1);
+    EXPECT_TRUE(Shown(OPTION + "/On"));
+    EXPECT_FALSE(Shown(OPTION + "/Off"));
+    Tap(OPTION + "/On");
+    EXPECT_EQ(save->GetNotificationState(), -1);
+    EXPECT_TRUE(Shown(OPTION + "/Off"));
+    EXPECT_FALSE(Shown(OPTION + "/On"));
+    Tap("Popups/Option/Panel/CloseButton");
+    ui->SetPopup(UIPopup::Option);
+    EXPECT_TRUE(Shown(OPTION + "/Off")) << "off is remembered";
+    Run(1);
+    Tap(OPTION + "/Off");
+    EXPECT_EQ(save->GetNotificationState(), 1);
+    // Undecided: even the "off" request turns reminders on.
+    save->SetNotificationState(0);
+    Get<Popup_Option>("Popups/Option")->Notification(false);
+    EXPECT_EQ(save->GetNotificationState(), 1);
+    EXPECT_TRUE(Shown(OPTION + "/On"));
+}
+
+TEST_F(StageLists, TheObjectiveRowsKeepTheLayoutsContentAndHaveNoActions) {
+    EnterLobby(1, 0);
+    ui->SetPopup(UIPopup::Objective);
+    const std::string row = "Popups/Objective/Panel/Rows/Row1";
+    EXPECT_EQ(TextOf(row + "/Text"), "Collect 10 stars");
+    EXPECT_EQ(Get<engine::ui::Button>(row + "/Claim")->onClick.listenerCount(), 0);
+    // A record fills a row; a done one has full gauges and no actions.
+    auto* item = Get<Item_Objective>(row);
+    ObjectiveData record{"Draw 3 lines", 250, 1, 3, false};
+    int claims = 0;
+    item->SetObjectiveItem(
+        &record, [&claims] { ++claims; }, [] {});
+    EXPECT_EQ(TextOf(row + "/Count"), "(1/3)");
+    EXPECT_EQ(TextOf(row + "/Claim/Reward"), "250");
+    Get<engine::ui::Button>(row + "/Claim")->onClick.Invoke();
+    EXPECT_EQ(claims, 1);
+    record.objectiveDone = true;
+    item->SetObjectiveItem(
+        &record, [&claims] { ++claims; }, [] {});
+    EXPECT_EQ(Get<engine::ui::Image>(row + "/Gauge/Fill")->fillAmount, 1.0f);
+    EXPECT_EQ(Get<engine::ui::Button>(row + "/Claim")->onClick.listenerCount(), 0);
+}
+
+}  // namespace
+}  // namespace screens_test
