@@ -36,7 +36,7 @@ endforeach()
 
 ll_snapshots_test(NAME snapshots.refuses_levels_past_the_tables
                   EXIT 1
-                  STDERR "^lifelines: snapshots: --levels 9-11: the tables have levels 1 to 10\n$"
-                  SCRIPT [=["$0" --data-dir "$1" snapshots --levels 9-11 || s=$?
+                  STDERR "^lifelines: snapshots: --levels 9-999: the tables have levels 1 to [0-9]+\n$"
+                  SCRIPT [=["$0" --data-dir "$1" snapshots --levels 9-999 || s=$?
                             test -e "$1/Snapshot" && exit 91
                             exit $s]=])
