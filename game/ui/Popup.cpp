@@ -9,33 +9,13 @@
 #include "game/core/GameManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiHelpers.h"
 
 namespace {
 
-void SetText(const engine::Ref<engine::ui::Text>& label, int value) {
-    if (engine::ui::Text* t = label.get())
-        t->text = std::to_string(value);
-}
-
-void Show(const engine::Ref<engine::Object>& o, bool shown) {
-    if (engine::Object* object = o.get())
-        object->SetActive(shown);
-}
-
-template <typename T>
-void Show(const engine::Ref<T>& c, bool shown) {
-    if (T* component = c.get())
-        component->object().SetActive(shown);
-}
-
-// Replaces whatever the button did with one action.
-template <typename F>
-void Wire(const engine::Ref<engine::ui::Button>& button, F action) {
-    if (engine::ui::Button* b = button.get()) {
-        b->onClick.RemoveAllListeners();
-        b->onClick.AddListener(action);
-    }
-}
+using ui_helpers::SetText;
+using ui_helpers::Show;
+using ui_helpers::Wire;
 
 void AddGold(int amount) {
     if (UserDataManager* save = UserDataManager::instance())

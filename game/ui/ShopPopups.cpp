@@ -20,31 +20,17 @@
 #include "game/save/UserDataManager.h"
 #include "game/tables/DataManager.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiHelpers.h"
 
 namespace {
 
-void Show(const engine::Ref<engine::Object>& o, bool shown) {
-    if (engine::Object* object = o.get())
-        object->SetActive(shown);
-}
-
-template <typename T>
-void Show(const engine::Ref<T>& c, bool shown) {
-    if (T* component = c.get())
-        component->object().SetActive(shown);
-}
+using ui_helpers::SetText;
+using ui_helpers::Show;
+using ui_helpers::Wire;
 
 void Clear(const engine::Ref<engine::ui::Button>& button) {
     if (engine::ui::Button* b = button.get())
         b->onClick.RemoveAllListeners();
-}
-
-template <typename F>
-void Wire(const engine::Ref<engine::ui::Button>& button, F action) {
-    if (engine::ui::Button* b = button.get()) {
-        b->onClick.RemoveAllListeners();
-        b->onClick.AddListener(action);
-    }
 }
 
 void PlayCharacter(const engine::Ref<engine::SpriteAnimator>& animator, int type,

@@ -15,32 +15,13 @@
 #include "game/save/UserDataManager.h"
 #include "game/tables/DataManager.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiHelpers.h"
 
 namespace {
 
-void Show(const engine::Ref<engine::Object>& o, bool shown) {
-    if (engine::Object* object = o.get())
-        object->SetActive(shown);
-}
-
-template <typename T>
-void Show(const engine::Ref<T>& c, bool shown) {
-    if (T* component = c.get())
-        component->object().SetActive(shown);
-}
-
-template <typename F>
-void Wire(const engine::Ref<engine::ui::Button>& button, F action) {
-    if (engine::ui::Button* b = button.get()) {
-        b->onClick.RemoveAllListeners();
-        b->onClick.AddListener(action);
-    }
-}
-
-void SetText(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
-    if (engine::ui::Text* t = label.get())
-        t->text = text;
-}
+using ui_helpers::SetText;
+using ui_helpers::Show;
+using ui_helpers::Wire;
 
 std::string Range(int first) {
     return std::to_string(first) + " - " + std::to_string(first + 9);
