@@ -29,14 +29,18 @@ namespace game_test {
 
 namespace fs = std::filesystem;
 
-// The game's one scene started as the game starts it: the shipped tables and settings, a fresh
-// player in a preference store of its own, stage templates from `stages` (a folder laid out like
-// assets/), and the controller through start-up until it is in the lobby.
-class GameTest : public ::testing::Test {
-  protected:
-    void StartGame(const fs::path& stages) {
+// What a test that starts the game's scene sets up around it, and puts back afterwards: the
+// component registry, a data folder of its own (named after the test), the shipped settings, a
+// preference store in that folder, local haptics, the assets folder, and the template root.
+struct GameEnvironment {
+    fs::path dir;
+    engine::LocalHaptics* haptics = nullptr;
+    fs::path previousAssets;
+    fs::path previousData;
+
+    void Enter(const std::string& prefix, const fs::path& templates) {
         dir = fs::temp_directory_path() /
-              ("ll-game-" + std::to_string(getpid()) + "-" +
+              (prefix + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -46,14 +50,41 @@ class GameTest : public ::testing::Test {
         previousData = engine::Paths::DataDir();
         engine::Paths::SetAssetsDir(LL_ASSETS_DIR);
         engine::Paths::SetDataDir(dir);
-        engine::Resources::SetRoot(stages);
+        engine::Resources::SetRoot(templates);
         engine::Settings::Clear();
         ASSERT_TRUE(engine::Settings::Load(fs::path(LL_ASSETS_DIR) / "Settings/build.json"));
         engine::Preferences::SetCurrent(
             std::make_unique<engine::PreferenceStore>(dir / "preferences.sqlite3"));
-        auto haptics = std::make_unique<engine::LocalHaptics>();
-        pulses = haptics.get();
-        engine::Haptics::SetCurrent(std::move(haptics));
+        auto made = std::make_unique<engine::LocalHaptics>();
+        haptics = made.get();
+        engine::Haptics::SetCurrent(std::move(made));
+    }
+
+    // Call after the scene is gone.
+    void Leave() {
+        engine::Preferences::SetCurrent(nullptr);
+        engine::Haptics::SetCurrent(nullptr);
+        engine::Analytics::SetCurrent(nullptr);
+        engine::Attribution::SetCurrent(nullptr);
+        engine::AdMediation::SetCurrent(nullptr);
+        engine::Settings::Clear();
+        engine::Resources::ResetRoot();
+        if (!previousAssets.empty())
+            engine::Paths::SetAssetsDir(previousAssets);
+        engine::Paths::SetDataDir(previousData);
+        fs::remove_all(dir);
+    }
+};
+
+// The game's one scene started as the game starts it: the shipped tables and settings, a fresh
+// player in a preference store of its own, stage templates from `stages` (a folder laid out like
+// assets/), and the controller through start-up until it is in the lobby.
+class GameTest : public ::testing::Test {
+  protected:
+    void StartGame(const fs::path& stages) {
+        ASSERT_NO_FATAL_FAILURE(environment.Enter("ll-game-", stages));
+        dir = environment.dir;
+        pulses = environment.haptics;
 
         scene = std::make_unique<engine::Scene>();
         engine::Object* cameraObject = scene->CreateObject("Main Camera");
@@ -67,25 +98,14 @@ class GameTest : public ::testing::Test {
 
     void TearDown() override {
         scene.reset();
-        engine::Preferences::SetCurrent(nullptr);
-        engine::Haptics::SetCurrent(nullptr);
-        engine::Analytics::SetCurrent(nullptr);
-        engine::Attribution::SetCurrent(nullptr);
-        engine::AdMediation::SetCurrent(nullptr);
-        engine::Settings::Clear();
-        engine::Resources::ResetRoot();
-        if (!previousAssets.empty())
-            engine::Paths::SetAssetsDir(previousAssets);
-        engine::Paths::SetDataDir(previousData);
-        fs::remove_all(dir);
+        environment.Leave();
     }
 
     void Run(int frames) { engine::HeadlessRunner(*scene).RunFrames(frames); }
     void RunSeconds(double seconds) { Run(static_cast<int>(seconds * 60.0 + 0.5)); }
 
-    fs::path dir;
-    fs::path previousAssets;
-    fs::path previousData;
+    GameEnvironment environment;
+    fs::path dir;  // the player's data folder
     std::unique_ptr<engine::Scene> scene;
     engine::Camera* camera = nullptr;
     GameManager* game = nullptr;

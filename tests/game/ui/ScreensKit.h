@@ -34,6 +34,7 @@
 #include "game/core/GameManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/ui/UIManager.h"
+#include "tests/game/core/GameTestKit.h"
 
 namespace screens_test {
 
@@ -47,24 +48,9 @@ class ScreensTest : public ::testing::Test {
   protected:
     void StartGame(int width = 900, int height = 1600,
                    std::optional<engine::ScreenRect> safe = std::nullopt, bool tablet = false) {
-        dir = fs::temp_directory_path() /
-              ("ll-screens-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
-        RegisterGameComponents(engine::ComponentRegistry::Global());
-        previousAssets = engine::Paths::AssetsDir();
-        previousData = engine::Paths::DataDir();
-        engine::Paths::SetAssetsDir(LL_ASSETS_DIR);
-        engine::Paths::SetDataDir(dir);
+        ASSERT_NO_FATAL_FAILURE(environment.Enter("ll-screens-", LL_ASSETS_DIR));
+        dir = environment.dir;
         engine::Paths::SetGeneratedDir(LL_GENERATED_DIR);
-        engine::Resources::SetRoot(LL_ASSETS_DIR);
-        engine::Settings::Clear();
-        ASSERT_TRUE(engine::Settings::Load(fs::path(LL_ASSETS_DIR) / "Settings/build.json"));
-        engine::Preferences::SetCurrent(
-            std::make_unique<engine::PreferenceStore>(dir / "preferences.sqlite3"));
-        engine::Haptics::SetCurrent(std::make_unique<engine::LocalHaptics>());
         engine::Screen::ResetCurrent();
         ASSERT_TRUE(engine::Screen::Current().SetSize(width, height));
         if (safe) {
@@ -115,18 +101,9 @@ class ScreensTest : public ::testing::Test {
         scene.reset();
         engine::Input::Instance().Reset();
         engine::Input::SetPointerOverUIHook({});
-        engine::Preferences::SetCurrent(nullptr);
-        engine::Haptics::SetCurrent(nullptr);
-        engine::Analytics::SetCurrent(nullptr);
-        engine::Attribution::SetCurrent(nullptr);
-        engine::Settings::Clear();
-        engine::Resources::ResetRoot();
         engine::Paths::SetGeneratedDir({});
         engine::Screen::ResetCurrent();
-        if (!previousAssets.empty())
-            engine::Paths::SetAssetsDir(previousAssets);
-        engine::Paths::SetDataDir(previousData);
-        fs::remove_all(dir);
+        environment.Leave();
     }
 
     void Run(int frames) { engine::HeadlessRunner(*scene).RunFrames(frames); }
@@ -174,9 +151,8 @@ class ScreensTest : public ::testing::Test {
         answer(result);
     }
 
-    fs::path dir;
-    fs::path previousAssets;
-    fs::path previousData;
+    game_test::GameEnvironment environment;
+    fs::path dir;  // the player's data folder
     std::unique_ptr<engine::ui::UiSystem> uiSystem;
     std::unique_ptr<engine::Scene> scene;
     GameManager* game = nullptr;
