@@ -340,38 +340,40 @@ void UIManager::RetryAlarm(bool enable) {
         pulse->SetStartPosition();
 }
 
-void UIManager::CheckCharacterAlarm() {
-    engine::Object* dot = m_characterBuyAlarm.get();
+namespace {
+
+// A shop's red dot: shown when at least one of its `count` entries can be bought now.
+template <typename CanBuy>
+void ShowBuyAlarm(engine::Object* dot, int count, CanBuy canBuy) {
     Show(dot, false);
+    for (int i = 0; i < count; ++i)
+        if (canBuy(i)) {
+            Show(dot, true);
+            return;
+        }
+}
+
+}  // namespace
+
+void UIManager::CheckCharacterAlarm() {
     UserDataManager* save = UserDataManager::instance();
     DataManager* tables = DataManager::instance();
-    if (!save || !tables)
-        return;
-    const int gold = save->GetGold();
-    for (int i = 0; i < EnumCount<CharacterType>(); ++i) {
-        const CharacterData* info = tables->GetCharacterInfo(static_cast<CharacterType>(i));
-        if (!info || info->shopNo < 0 || save->IsGetCharacter(i) || gold < info->price)
-            continue;
-        Show(dot, true);
-        return;
-    }
+    ShowBuyAlarm(m_characterBuyAlarm.get(), EnumCount<CharacterType>(), [&](int i) {
+        const CharacterData* info =
+            tables ? tables->GetCharacterInfo(static_cast<CharacterType>(i)) : nullptr;
+        return save && info && info->shopNo >= 0 && !save->IsGetCharacter(i) &&
+               save->GetGold() >= info->price;
+    });
 }
 
 void UIManager::CheckPenAlarm() {
-    engine::Object* dot = m_penBuyAlarm.get();
-    Show(dot, false);
     UserDataManager* save = UserDataManager::instance();
     DataManager* tables = DataManager::instance();
-    if (!save || !tables)
-        return;
-    const int gold = save->GetGold();
-    for (int i = 0; i < EnumCount<PenType>(); ++i) {
-        const PenData* info = tables->GetPenInfo(static_cast<PenType>(i));
-        if (!info || info->shopNo < 0 || save->IsGetPen(i) || gold < tables->PenRoulette())
-            continue;
-        Show(dot, true);
-        return;
-    }
+    ShowBuyAlarm(m_penBuyAlarm.get(), EnumCount<PenType>(), [&](int i) {
+        const PenData* info = tables ? tables->GetPenInfo(static_cast<PenType>(i)) : nullptr;
+        return save && info && info->shopNo >= 0 && !save->IsGetPen(i) &&
+               save->GetGold() >= tables->PenRoulette();
+    });
 }
 
 // ---- The flows behind the buttons
