@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/ValueCodec.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -17,16 +18,8 @@ std::map<std::string, std::shared_ptr<SpriteAtlas>, std::less<>>& Cache() {
     return cache;
 }
 
-// A number that is finite once it is a float (1e39 is not).
-bool ReadFloat(const nlohmann::json& j, float& out) {
-    if (!j.is_number())
-        return false;
-    const float f = static_cast<float>(j.get<double>());
-    if (!std::isfinite(f))
-        return false;
-    out = f;
-    return true;
-}
+// A number that is finite once it is a float (1e39 is not), as every loader reads them.
+using fields::ReadFloat;
 
 // Written so that NaN fails too.
 bool BorderFits(const SpriteBorder& b, const RectF& r) {
