@@ -70,14 +70,18 @@ void FloorInOut::RegistHuman(AI& runner) {
     SetLift(o, GetDepth({p.x, p.y}));
 }
 
-void FloorInOut::ReleaseHuman(AI& runner) {
-    engine::Object& o = runner.object();
+bool FloorInOut::TakeOff(engine::Object& o) {
     auto it =
         std::find_if(humans.begin(), humans.end(), [&o](const auto& h) { return h.get() == &o; });
     if (it == humans.end())
-        return;
+        return false;
     SetLift(o, 0.0f);
     humans.erase(it);
+    return true;
+}
+
+void FloorInOut::ReleaseHuman(AI& runner) {
+    TakeOff(runner.object());
 }
 
 void FloorInOut::Reset() {
@@ -94,15 +98,8 @@ void FloorInOut::OnTriggerEnter(engine::Collider2D& other) {
 
 void FloorInOut::OnTriggerExit(engine::Collider2D& other) {
     engine::Object& o = other.object();
-    if (!IsRunner(o))
-        return;
-    auto it =
-        std::find_if(humans.begin(), humans.end(), [&o](const auto& h) { return h.get() == &o; });
-    if (it == humans.end())
-        return;
-    SetLift(o, 0.0f);
-    humans.erase(it);
-    SetSortingOrder(o, DEFAULT_LAYER);
+    if (IsRunner(o) && TakeOff(o))
+        SetSortingOrder(o, DEFAULT_LAYER);
 }
 
 void FloorInOut::Update() {

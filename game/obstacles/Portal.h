@@ -44,6 +44,10 @@ class FloorInOut : public engine::Component {
     void Update() override;
     void OnTriggerEnter(engine::Collider2D& other) override;
     void OnTriggerExit(engine::Collider2D& other) override;
+
+  private:
+    // Takes a runner off the list and its lift away; false when it was not on the floor.
+    bool TakeOff(engine::Object& runner);
 };
 
 // A teleporter: a runner (human or zombie) that touches it is shifted by the offset from the
