@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "engine/math/Vector.h"
 
@@ -25,10 +27,32 @@ struct RasterVertex {
     float u, v;        // texels
 };
 
+// std::round, std::floor and std::ceil without a library call (the baseline x86-64 target has no
+// rounding instruction, and a triangle's set-up asks for a dozen of them): the same results.
+inline float Round(float v) {
+    if (!(std::fabs(v) < 4194304.0f))  // 2^22: from there on floats are whole (or NaN)
+        return std::round(v);
+    const float t = static_cast<float>(static_cast<int>(v));  // towards zero, exact
+    const float f = v - t;                                    // exact
+    return t + static_cast<float>(f >= 0.5f) - static_cast<float>(f <= -0.5f);
+}
+inline int FloorInt(float v) {
+    if (!(std::fabs(v) < 536870912.0f))
+        return mathf::SaturatedInt(std::floor(v));
+    const int i = static_cast<int>(v);
+    return i - static_cast<int>(static_cast<float>(i) > v);
+}
+inline int CeilInt(float v) {
+    if (!(std::fabs(v) < 536870912.0f))
+        return mathf::SaturatedInt(std::ceil(v));
+    const int i = static_cast<int>(v);
+    return i + static_cast<int>(static_cast<float>(i) < v);
+}
+
 RasterVertex MakeVertex(const Vertex& v, int tw, int th) {
     // Corners snap to a 1/16-pixel grid (see FillTriangles).
-    return RasterVertex{std::round(v.position.x * 16.0f) / 16.0f,
-                        std::round(v.position.y * 16.0f) / 16.0f,
+    return RasterVertex{Round(v.position.x * 16.0f) / 16.0f,
+                        Round(v.position.y * 16.0f) / 16.0f,
                         std::clamp(v.color.r, 0.0f, 1.0f) * 255.0f,
                         std::clamp(v.color.g, 0.0f, 1.0f) * 255.0f,
                         std::clamp(v.color.b, 0.0f, 1.0f) * 255.0f,
@@ -67,7 +91,8 @@ struct Setup {
     bool sameColor;
 };
 
-bool Prepare(const FillTarget& t, RasterVertex a, RasterVertex b, RasterVertex c, Setup& s) {
+bool Prepare(const FillTarget& t, bool textured, RasterVertex a, RasterVertex b, RasterVertex c,
+             Setup& s) {
     float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (!(std::fabs(area) > 1e-12f))
         return false;
@@ -78,10 +103,10 @@ bool Prepare(const FillTarget& t, RasterVertex a, RasterVertex b, RasterVertex c
     s.a = a;
     s.b = b;
     s.c = c;
-    s.minX = std::max(t.x0, mathf::SaturatedInt(std::floor(std::min({a.x, b.x, c.x}))));
-    s.maxX = std::min(t.x1 - 1, mathf::SaturatedInt(std::ceil(std::max({a.x, b.x, c.x}))));
-    s.minY = std::max(t.y0, mathf::SaturatedInt(std::floor(std::min({a.y, b.y, c.y}))));
-    s.maxY = std::min(t.y1 - 1, mathf::SaturatedInt(std::ceil(std::max({a.y, b.y, c.y}))));
+    s.minX = std::max(t.x0, FloorInt(std::min({a.x, b.x, c.x})));
+    s.maxX = std::min(t.x1 - 1, CeilInt(std::max({a.x, b.x, c.x})));
+    s.minY = std::max(t.y0, FloorInt(std::min({a.y, b.y, c.y})));
+    s.maxY = std::min(t.y1 - 1, CeilInt(std::max({a.y, b.y, c.y})));
     if (s.minX > s.maxX || s.minY > s.maxY)
         return false;
     s.e0 = MakeEdge(b, c);  // weight of a
@@ -93,14 +118,16 @@ bool Prepare(const FillTarget& t, RasterVertex a, RasterVertex b, RasterVertex c
                      static_cast<float>((fa * s.e0.dy + fb * s.e1.dy + fc * s.e2.dy) * inv),
                      static_cast<float>((fa * s.e0.c + fb * s.e1.c + fc * s.e2.c) * inv)};
     };
-    s.pr = plane(a.r, b.r, c.r);
-    s.pg = plane(a.g, b.g, c.g);
-    s.pb = plane(a.b, b.b, c.b);
-    s.pa = plane(a.a, b.a, c.a);
-    s.pu = plane(a.u, b.u, c.u);
-    s.pv = plane(a.v, b.v, c.v);
     s.sameColor = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b &&
                   a.b == c.b && a.a == b.a && a.a == c.a;
+    // Only the planes the fillers read: one colour needs none, no texture no coordinates.
+    const Plane none{0.0f, 0.0f, 0.0f};
+    s.pr = s.sameColor ? none : plane(a.r, b.r, c.r);
+    s.pg = s.sameColor ? none : plane(a.g, b.g, c.g);
+    s.pb = s.sameColor ? none : plane(a.b, b.b, c.b);
+    s.pa = s.sameColor ? none : plane(a.a, b.a, c.a);
+    s.pu = textured ? plane(a.u, b.u, c.u) : none;
+    s.pv = textured ? plane(a.v, b.v, c.v) : none;
     return true;
 }
 
@@ -199,106 +226,191 @@ void FillOneReference(const FillTarget& t, const Image* image, const Setup& s) {
     }
 }
 
-// One colour over a run of pixels. Written as one straight loop so that the compiler blends
-// several pixels at a time.
-void BlendConstant(std::uint32_t* dst, int n, int r, int g, int b, int a) {
-    if (a <= 0 || n <= 0)
-        return;
-    if (a >= 255) {
-        std::fill(
-            dst, dst + n,
-            0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b));
-        return;
-    }
-    const std::uint32_t inv = 255u - static_cast<std::uint32_t>(a);
-    const std::uint32_t ra = static_cast<std::uint32_t>(r * a + 127);
-    const std::uint32_t ga = static_cast<std::uint32_t>(g * a + 127);
-    const std::uint32_t ba = static_cast<std::uint32_t>(b * a + 127);
-    const std::uint32_t aa = static_cast<std::uint32_t>(a);
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t d = dst[i];
-        std::uint32_t orr = Div255(ra + ((d >> 16) & 0xFFu) * inv);
-        std::uint32_t og = Div255(ga + ((d >> 8) & 0xFFu) * inv);
-        std::uint32_t ob = Div255(ba + (d & 0xFFu) * inv);
-        std::uint32_t oa = aa + Div255((d >> 24) * inv + 127u);
-        dst[i] = (oa << 24) | (orr << 16) | (og << 8) | ob;
+// Source pixels over target pixels, a byte at a time, so that the compiler blends sixteen bytes
+// per step in 16-bit lanes. `src` holds 0xFFRRGGBB words, `alpha` each pixel's alpha in all four
+// bytes; every byte becomes (s * a + d * (255 - a) + 127) / 255, which is the rounded blend for the
+// colours and a + d * (255 - a) / 255 for the alpha byte (its source byte is 255). Alpha 255 gives
+// the source exactly and alpha 0 the target, so no pixel needs a branch.
+void BlendSpan(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
+               const std::uint32_t* __restrict alpha, int n) {
+    auto* d = reinterpret_cast<std::uint8_t*>(dst);
+    const auto* s = reinterpret_cast<const std::uint8_t*>(src);
+    const auto* a = reinterpret_cast<const std::uint8_t*>(alpha);
+    for (int i = 0; i < 4 * n; ++i) {
+        const auto x = static_cast<std::uint16_t>(s[i] * a[i] + d[i] * (255 - a[i]) + 127);
+        d[i] = static_cast<std::uint8_t>((x + 1 + (x >> 8)) >> 8);
     }
 }
 
-// Source pixels (channels 0–255) over a run of target pixels. With alpha 255 and 0 the sums give
-// the source and the target exactly, so no pixel needs a branch.
-void BlendRun(std::uint32_t* dst, int n, const std::uint32_t* sr, const std::uint32_t* sg,
-              const std::uint32_t* sb, const std::uint32_t* sa) {
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t d = dst[i];
-        std::uint32_t a = sa[i];
-        std::uint32_t inv = 255u - a;
-        std::uint32_t orr = Div255(sr[i] * a + ((d >> 16) & 0xFFu) * inv + 127u);
-        std::uint32_t og = Div255(sg[i] * a + ((d >> 8) & 0xFFu) * inv + 127u);
-        std::uint32_t ob = Div255(sb[i] * a + (d & 0xFFu) * inv + 127u);
-        std::uint32_t oa = a + Div255((d >> 24) * inv + 127u);
-        dst[i] = (oa << 24) | (orr << 16) | (og << 8) | ob;
+// The words BlendSpan takes for one pixel.
+inline std::uint32_t SourceWord(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+inline std::uint32_t AlphaWord(std::uint32_t a) {
+    return a * 0x01010101u;
+}
+
+// Pixels are worked out a run at a time into these, then blended.
+constexpr int CHUNK = 64;
+struct Run {
+    alignas(16) std::uint32_t src[CHUNK];
+    alignas(16) std::uint32_t alpha[CHUNK];
+    alignas(16) std::int32_t index[CHUNK];
+    alignas(16) std::uint32_t texel[CHUNK];
+};
+
+// One colour over a row.
+void FillFlatRow(std::uint32_t* row, int n, const Run& run) {
+    for (int x = 0; x < n; x += CHUNK)
+        BlendSpan(row + x, run.src, run.alpha, std::min(CHUNK, n - x));
+}
+
+// Colours are worked out four pixels at a time, in the vector types both compilers offer (the
+// same lane arithmetic as the scalar code, on every target): spans are a few pixels long, too
+// short for an auto-vectorised loop, whose set-up and pixel-by-pixel tail cost more than the
+// pixels. The last group of a run is padded past its end (the run's arrays have room; only the
+// run's own pixels are blended).
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+using U4 = std::uint32_t __attribute__((vector_size(16)));
+constexpr int GROUP = 4;
+constexpr F4 LANE{0.0f, 1.0f, 2.0f, 3.0f};
+
+// ToByte on every lane.
+inline U4 ToBytes(F4 v) {
+    I4 i = __builtin_convertvector(v + 0.5f, I4);
+    i = i < 0 ? 0 : i;
+    i = i > 255 ? 255 : i;
+    return __builtin_convertvector(i, U4);
+}
+inline void StoreSource(Run& run, int i, U4 r, U4 g, U4 b, U4 a) {
+    const U4 src = 0xFF000000u | (r << 16) | (g << 8) | b;
+    const U4 alpha = a | (a << 8) | (a << 16) | (a << 24);
+    std::memcpy(run.src + i, &src, sizeof src);
+    std::memcpy(run.alpha + i, &alpha, sizeof alpha);
+}
+
+// Interpolated colours over a row from pixel x (its centre at px0) on.
+void FillGradientRow(std::uint32_t* row, int n, float px0, float py, const Setup& s, Run& run) {
+    // Plane::At is ax * px + ay * py + a0, summed in that order; the row's part is the same
+    // for every pixel.
+    const float rr = s.pr.ay * py, rg = s.pg.ay * py, rb = s.pb.ay * py, ra = s.pa.ay * py;
+    for (int x = 0; x < n; x += CHUNK) {
+        const int m = std::min(CHUNK, n - x);
+        const float x0 = px0 + static_cast<float>(x);
+        for (int i = 0; i < m; i += GROUP) {
+            const F4 px = (x0 + static_cast<float>(i)) + LANE;
+            StoreSource(run, i, ToBytes(px * s.pr.ax + rr + s.pr.a0),
+                        ToBytes(px * s.pg.ax + rg + s.pg.a0), ToBytes(px * s.pb.ax + rb + s.pb.a0),
+                        ToBytes(px * s.pa.ax + ra + s.pa.a0));
+        }
+        BlendSpan(row + x, run.src, run.alpha, m);
     }
 }
 
-inline std::uint32_t BlendPixel(std::uint32_t d, int r, int g, int b, int a) {
-    if (a >= 255)
-        return 0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
-    const std::uint32_t al = static_cast<std::uint32_t>(a);
-    const std::uint32_t inv = 255u - al;
-    std::uint32_t orr = Div255(std::uint32_t(r) * al + ((d >> 16) & 0xFFu) * inv + 127u);
-    std::uint32_t og = Div255(std::uint32_t(g) * al + ((d >> 8) & 0xFFu) * inv + 127u);
-    std::uint32_t ob = Div255(std::uint32_t(b) * al + (d & 0xFFu) * inv + 127u);
-    std::uint32_t oa = al + Div255((d >> 24) * inv + 127u);
-    return (oa << 24) | (orr << 16) | (og << 8) | ob;
+// A texture (nearest texel) times the colour over a row.
+void FillTexturedRow(std::uint32_t* row, int n, float px0, float py, const Setup& s,
+                     const Image& image, Run& run) {
+    const int tw = image.width;
+    const int th = image.height;
+    const auto* texels = image.pixels.data();
+    const float ru = s.pu.ay * py, rv = s.pv.ay * py;
+    const float rr = s.pr.ay * py, rg = s.pg.ay * py, rb = s.pb.ay * py, ra = s.pa.ay * py;
+    constexpr float K = 1.0f / 255.0f;
+    for (int x = 0; x < n; x += CHUNK) {
+        const int m = std::min(CHUNK, n - x);
+        const float x0 = px0 + static_cast<float>(x);
+        for (int i = 0; i < m; ++i) {
+            const float px = x0 + static_cast<float>(i);
+            const int tx = std::clamp(static_cast<int>(s.pu.ax * px + ru + s.pu.a0), 0, tw - 1);
+            const int ty = std::clamp(static_cast<int>(s.pv.ax * px + rv + s.pv.a0), 0, th - 1);
+            run.index[i] = ty * tw + tx;
+        }
+        // Texels are RGBA bytes: one little-endian word is A << 24 | B << 16 | G << 8 | R.
+        for (int i = 0; i < m; ++i) {
+            const std::uint8_t* p = texels + static_cast<std::size_t>(run.index[i]) * 4;
+            run.texel[i] = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
+                           (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+        }
+        if (s.sameColor) {
+            const float cr = s.a.r, cg = s.a.g, cb = s.a.b, ca = s.a.a;
+            for (int i = 0; i < m; ++i) {
+                const std::uint32_t t = run.texel[i];
+                const auto r =
+                    static_cast<std::uint32_t>(ToByte(cr * (static_cast<float>(t & 0xFFu) * K)));
+                const auto g = static_cast<std::uint32_t>(
+                    ToByte(cg * (static_cast<float>((t >> 8) & 0xFFu) * K)));
+                const auto b = static_cast<std::uint32_t>(
+                    ToByte(cb * (static_cast<float>((t >> 16) & 0xFFu) * K)));
+                const auto a =
+                    static_cast<std::uint32_t>(ToByte(ca * (static_cast<float>(t >> 24) * K)));
+                run.src[i] = SourceWord(r, g, b);
+                run.alpha[i] = AlphaWord(a);
+            }
+        } else {
+            for (int i = 0; i < m; ++i) {
+                const float px = x0 + static_cast<float>(i);
+                const std::uint32_t t = run.texel[i];
+                const auto r = static_cast<std::uint32_t>(
+                    ToByte((s.pr.ax * px + rr + s.pr.a0) * (static_cast<float>(t & 0xFFu) * K)));
+                const auto g = static_cast<std::uint32_t>(ToByte(
+                    (s.pg.ax * px + rg + s.pg.a0) * (static_cast<float>((t >> 8) & 0xFFu) * K)));
+                const auto b = static_cast<std::uint32_t>(ToByte(
+                    (s.pb.ax * px + rb + s.pb.a0) * (static_cast<float>((t >> 16) & 0xFFu) * K)));
+                const auto a = static_cast<std::uint32_t>(
+                    ToByte((s.pa.ax * px + ra + s.pa.a0) * (static_cast<float>(t >> 24) * K)));
+                run.src[i] = SourceWord(r, g, b);
+                run.alpha[i] = AlphaWord(a);
+            }
+        }
+        BlendSpan(row + x, run.src, run.alpha, m);
+    }
 }
 
-// An edge in 1/16 pixel units, stepped from row to row: a pixel (x, y) is on its inside when
-// step * x + k(y) >= 0, and floor(k(y) / |step|) moves by a whole quotient and a remainder each
-// row.
+// floor(n / m) for m > 0 and |n| < 2^52, and the remainder: a double division (far cheaper than
+// a 64-bit integer one) lands within one of it, and the remainder corrects that. Its floor is
+// taken without a branch or a library call: a triangle's edges divide six times.
+std::int64_t FloorDiv(std::int64_t n, std::int64_t m, std::int64_t& rest) {
+    const double x = static_cast<double>(n) / static_cast<double>(m);
+    auto f = static_cast<std::int64_t>(x);                       // towards zero
+    f -= static_cast<std::int64_t>(x < static_cast<double>(f));  // down
+    rest = n - f * m;
+    while (rest < 0) {
+        --f;
+        rest += m;
+    }
+    while (rest >= m) {
+        ++f;
+        rest -= m;
+    }
+    return f;
+}
+
+// A slanted edge in 1/16 pixel units, stepped from row to row. A pixel x of the current row is on
+// its inside when step * x + k >= 0, with k = A * (8 - px) + B * (Y - py) (less one off a tie
+// edge) at the row's centre Y; the span's end is floor(k / |step|), kept as a quotient q and a
+// remainder r that move by a whole quotient and a remainder each row, so no row divides.
 struct EdgeWalk {
-    std::int64_t step = 0;  // 16 * A
-    std::int64_t k = 0;     // k(y) for the current row
-    std::int64_t dk = 0;    // k(y + 1) - k(y)
-    std::int64_t d = 0;     // |step|
-    std::int64_t q = 0;     // floor(k / d)
-    std::int64_t r = 0;     // k - q * d, 0 <= r < d
-    std::int64_t dq = 0;
-    std::int64_t dr = 0;
+    std::int64_t q;   // floor(k / d)
+    std::int64_t r;   // k - q * d, 0 <= r < d
+    std::int64_t dq;  // floor(dk / d), dk = k's change a row
+    std::int64_t dr;
+    std::int64_t d;  // |step| = 16 * |A|
 
-    // floor(n / m) for m > 0 and |n| < 2^52, and the remainder: a double division (far cheaper
-    // than a 64-bit integer one) lands within one of it, and the remainder corrects that.
-    static std::int64_t FloorDiv(std::int64_t n, std::int64_t m, std::int64_t& rest) {
-        auto f =
-            static_cast<std::int64_t>(std::floor(static_cast<double>(n) / static_cast<double>(m)));
-        rest = n - f * m;
-        while (rest < 0) {
-            --f;
-            rest += m;
-        }
-        while (rest >= m) {
-            ++f;
-            rest -= m;
-        }
-        return f;
+    static EdgeWalk Start(std::int64_t k, std::int64_t dk, std::int64_t d) {
+        EdgeWalk e{};
+        e.d = d;
+        e.q = FloorDiv(k, d, e.r);
+        e.dq = FloorDiv(dk, d, e.dr);
+        return e;
     }
-    void Start() {
-        if (step == 0)
-            return;
-        d = std::llabs(step);
-        q = FloorDiv(k, d, r);
-        dq = FloorDiv(dk, d, dr);
-    }
+    // An edge that never bounds the span (a triangle has one or two on each side).
+    static EdgeWalk Never(std::int64_t q) { return EdgeWalk{q, 0, 0, 0, 1}; }
     void NextRow() {
-        k += dk;
-        if (step == 0)
-            return;
-        q += dq;
         r += dr;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        const std::int64_t carry = r >= d;
+        q += dq + carry;
+        r -= d & -carry;
     }
 };
 
@@ -316,92 +428,91 @@ void FillOne(const FillTarget& t, const Image* image, const Setup& s) {
     const std::int64_t bx = fixed(s.b.x), by = fixed(s.b.y);
     const std::int64_t cx = fixed(s.c.x), cy = fixed(s.c.y);
     // w(X, Y) = (qx - px) * (Y - py) - (qy - py) * (X - px) at the pixel centre X = 16x + 8,
-    // Y = 16y + 8; inside when w > 0, or w == 0 on a left or top edge.
-    auto walk = [&](std::int64_t px, std::int64_t py, std::int64_t qx, std::int64_t qy, bool tie) {
+    // Y = 16y + 8; inside when w > 0, or w == 0 on a left or top edge. An edge with A > 0 bounds
+    // the row's span on the left (x >= -q), one with A < 0 on the right (x <= q); a level one
+    // (A == 0) lets whole rows in or keeps them out, which narrows the rows once for the triangle.
+    constexpr std::int64_t FAR = std::int64_t{1} << 40;
+    EdgeWalk left[2] = {EdgeWalk::Never(FAR), EdgeWalk::Never(FAR)};
+    EdgeWalk right[2] = {EdgeWalk::Never(FAR), EdgeWalk::Never(FAR)};
+    int nLeft = 0, nRight = 0;
+    int firstY = s.minY, lastY = s.maxY;
+    auto edge = [&](std::int64_t px, std::int64_t py, std::int64_t qx, std::int64_t qy, bool tie) {
         const std::int64_t A = -(qy - py);
         const std::int64_t B = qx - px;
-        EdgeWalk e;
-        e.step = 16 * A;
-        e.k = A * (8 - px) + B * (16 * static_cast<std::int64_t>(s.minY) + 8 - py) - (tie ? 0 : 1);
-        e.dk = 16 * B;
-        e.Start();
-        return e;
-    };
-    EdgeWalk w[3] = {walk(bx, by, cx, cy, s.e0.tie), walk(cx, cy, ax, ay, s.e1.tie),
-                     walk(ax, ay, bx, by, s.e2.tie)};
-
-    const int tw = image ? image->width : 0;
-    const int th = image ? image->height : 0;
-    const bool flat = !image && s.sameColor;
-    const int fr = ToByte(s.a.r), fg = ToByte(s.a.g), fb = ToByte(s.a.b);
-    const int fa = std::clamp(static_cast<int>(s.a.a + 0.5f), 0, 255);
-    constexpr int CHUNK = 64;
-    std::uint32_t sr[CHUNK], sg[CHUNK], sb[CHUNK], sa[CHUNK];
-    for (int y = s.minY; y <= s.maxY; ++y) {
-        std::int64_t lo = s.minX;
-        std::int64_t hi = s.maxX;
-        bool empty = false;
-        for (EdgeWalk& e : w) {
-            if (e.step > 0)
-                lo = std::max(lo, -e.q);
-            else if (e.step < 0)
-                hi = std::min(hi, e.q);
-            else if (e.k < 0)
-                empty = true;
-            e.NextRow();
+        const std::int64_t k0 =
+            A * (8 - px) + B * (16 * std::int64_t{s.minY} + 8 - py) - (tie ? 0 : 1);
+        std::int64_t rest = 0;
+        if (A > 0) {
+            left[nLeft++] = EdgeWalk::Start(k0, 16 * B, 16 * A);
+        } else if (A < 0) {
+            right[nRight++] = EdgeWalk::Start(k0, 16 * B, -16 * A);
+        } else if (B > 0) {
+            // Rows j = y - minY with k0 + 16 * B * j >= 0: from some row down.
+            firstY = static_cast<int>(
+                std::max<std::int64_t>(firstY, s.minY - FloorDiv(k0, 16 * B, rest)));
+        } else if (B < 0) {
+            // ... or up to some row. (A == B == 0 has no area and never gets here.)
+            lastY = static_cast<int>(
+                std::min<std::int64_t>(lastY, s.minY + FloorDiv(k0, -16 * B, rest)));
         }
-        if (empty || lo > hi)
+    };
+    edge(bx, by, cx, cy, s.e0.tie);
+    edge(cx, cy, ax, ay, s.e1.tie);
+    edge(ax, ay, bx, by, s.e2.tie);
+    if (firstY > lastY)
+        return;
+    // Walk the edges down to the first row that can be filled.
+    for (int y = s.minY; y < firstY; ++y)
+        for (EdgeWalk* e : {&left[0], &left[1], &right[0], &right[1]})
+            e->NextRow();
+
+    const bool flat = !image && s.sameColor;
+    Run run;
+    bool opaqueFlat = false;
+    std::uint32_t flatWord = 0;
+    if (flat) {
+        const int fa = std::clamp(static_cast<int>(s.a.a + 0.5f), 0, 255);
+        if (fa <= 0)
+            return;
+        flatWord = SourceWord(static_cast<std::uint32_t>(ToByte(s.a.r)),
+                              static_cast<std::uint32_t>(ToByte(s.a.g)),
+                              static_cast<std::uint32_t>(ToByte(s.a.b)));
+        opaqueFlat = fa >= 255;
+        std::fill(std::begin(run.src), std::end(run.src), flatWord);
+        std::fill(std::begin(run.alpha), std::end(run.alpha),
+                  AlphaWord(static_cast<std::uint32_t>(fa)));
+    }
+    for (int y = firstY; y <= lastY; ++y) {
+        const std::int64_t lo = std::max({std::int64_t{s.minX}, -left[0].q, -left[1].q});
+        const std::int64_t hi = std::min({std::int64_t{s.maxX}, right[0].q, right[1].q});
+        left[0].NextRow();
+        left[1].NextRow();
+        right[0].NextRow();
+        right[1].NextRow();
+        if (lo > hi)
             continue;
         const int sx = static_cast<int>(lo);
-        const int ex = static_cast<int>(hi);
+        const int n = static_cast<int>(hi) - sx + 1;
         std::uint32_t* row = t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride;
         // The target is far larger than the caches and a row of a small triangle is a cache line
         // or two: ask for the next row's while this one is blended.
-        if (y < s.maxY) {
+        if (y < lastY) {
             __builtin_prefetch(row + t.stride + sx, 1);
-            __builtin_prefetch(row + t.stride + ex, 1);
+            __builtin_prefetch(row + t.stride + sx + n - 1, 1);
         }
         if (flat) {
-            BlendConstant(row + sx, ex - sx + 1, fr, fg, fb, fa);
+            if (opaqueFlat)
+                std::fill(row + sx, row + sx + n, flatWord);
+            else
+                FillFlatRow(row + sx, n, run);
             continue;
         }
+        const float px0 = static_cast<float>(sx) + 0.5f;
         const float py = static_cast<float>(y) + 0.5f;
-        if (image) {
-            // Texels are fetched one by one, so each pixel is blended as it is fetched.
-            for (int x = sx; x <= ex; ++x) {
-                const float px = static_cast<float>(x) + 0.5f;
-                float cr = s.a.r, cg = s.a.g, cb = s.a.b, ca = s.a.a;
-                if (!s.sameColor) {
-                    cr = s.pr.At(px, py);
-                    cg = s.pg.At(px, py);
-                    cb = s.pb.At(px, py);
-                    ca = s.pa.At(px, py);
-                }
-                int tx = std::clamp(static_cast<int>(s.pu.At(px, py)), 0, tw - 1);
-                int ty = std::clamp(static_cast<int>(s.pv.At(px, py)), 0, th - 1);
-                const std::uint8_t* p =
-                    &image->pixels[(static_cast<std::size_t>(ty) * tw + tx) * 4];
-                if (p[3] == 0)
-                    continue;
-                constexpr float K = 1.0f / 255.0f;
-                row[x] = BlendPixel(row[x], ToByte(cr * (p[0] * K)), ToByte(cg * (p[1] * K)),
-                                    ToByte(cb * (p[2] * K)), ToByte(ca * (p[3] * K)));
-            }
-            continue;
-        }
-        // Interpolated colours: worked out a run at a time, then blended.
-        for (int x = sx; x <= ex; x += CHUNK) {
-            const int n = std::min(CHUNK, ex - x + 1);
-            const float x0 = static_cast<float>(x) + 0.5f;
-            for (int i = 0; i < n; ++i) {
-                const float px = x0 + static_cast<float>(i);
-                sr[i] = static_cast<std::uint32_t>(ToByte(s.pr.At(px, py)));
-                sg[i] = static_cast<std::uint32_t>(ToByte(s.pg.At(px, py)));
-                sb[i] = static_cast<std::uint32_t>(ToByte(s.pb.At(px, py)));
-                sa[i] = static_cast<std::uint32_t>(ToByte(s.pa.At(px, py)));
-            }
-            BlendRun(row + x, n, sr, sg, sb, sa);
-        }
+        if (image)
+            FillTexturedRow(row + sx, n, px0, py, s, *image, run);
+        else
+            FillGradientRow(row + sx, n, px0, py, s, run);
     }
 }
 
@@ -413,14 +524,19 @@ void ForEachTriangle(const FillTarget& t, const Image* image, std::span<const Ve
     const int tw = image ? image->width : 0;
     const int th = image ? image->height : 0;
     const std::size_t count = indices.empty() ? vertices.size() : indices.size();
-    auto at = [&](std::size_t i) -> const Vertex& {
+    // Each corner is snapped and scaled once, however many triangles share it (a line's corners
+    // belong to three or more). The buffer is kept from call to call.
+    thread_local std::vector<RasterVertex> raster;
+    raster.resize(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        raster[i] = MakeVertex(vertices[i], tw, th);
+    auto at = [&](std::size_t i) -> const RasterVertex& {
         std::size_t index = indices.empty() ? i : static_cast<std::size_t>(indices[i]);
-        return vertices[std::min(index, vertices.size() - 1)];
+        return raster[std::min(index, vertices.size() - 1)];
     };
     Setup s;
     for (std::size_t k = 0; k + 2 < count; k += 3)
-        if (Prepare(t, MakeVertex(at(k), tw, th), MakeVertex(at(k + 1), tw, th),
-                    MakeVertex(at(k + 2), tw, th), s))
+        if (Prepare(t, image != nullptr, at(k), at(k + 1), at(k + 2), s))
             fill(t, image, s);
 }
 

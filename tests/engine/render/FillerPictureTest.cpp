@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
+#include <vector>
 
 #include "bench/RenderBenchScene.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/TriangleFill.h"
 
 using namespace engine;
 
@@ -53,4 +56,60 @@ TEST(FillerPicture, BenchmarkFrameMatchesTheFirstFillerWithinOneStep) {
             lit += ours.pixels[i] > 40;
         EXPECT_GT(lit, 50000u) << "time " << time;
     }
+}
+
+// Thousands of triangles of every kind the filler tells apart, each drawn by both fillers over
+// the same noisy background: one colour (opaque and see-through), interpolated colours, a
+// texture with see-through and empty texels under one colour and under interpolated ones;
+// large and sliver-thin, partly off the target, inside and across a clip rectangle. Every
+// channel of every pixel agrees within one step of rounding, as in the frame above.
+TEST(FillerPicture, EveryKindOfTriangleMatchesTheFirstFillerWithinOneStep) {
+    constexpr int SIZE = 160;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_real_distribution<float> pos(-20.0f, SIZE + 20.0f);
+    engine::Image texture(37, 23);
+    for (int y = 0; y < texture.height; ++y)
+        for (int x = 0; x < texture.width; ++x)
+            texture.SetPixel(x, y,
+                             Color{unit(rng), unit(rng), unit(rng),
+                                   (x * y) % 5 == 0 ? 0.0f : (x % 3 == 0 ? 1.0f : unit(rng))});
+    std::vector<std::uint32_t> background(SIZE * SIZE);
+    for (std::uint32_t& p : background)
+        p = static_cast<std::uint32_t>(rng());
+    std::vector<std::uint32_t> ours = background;
+    std::vector<std::uint32_t> first = background;
+    for (int k = 0; k < 6000; ++k) {
+        FillTarget target{nullptr, SIZE, 0, 0, SIZE, SIZE};
+        if (k % 3 == 0)
+            target = FillTarget{nullptr, SIZE, 13, 7, SIZE - 19, SIZE - 30};
+        Vertex v[3];
+        for (Vertex& corner : v) {
+            corner.position = {pos(rng), pos(rng)};
+            if (k % 7 == 0)  // a sliver: squeezed towards a vertical line
+                corner.position.x = 80.0f + (corner.position.x - 80.0f) * 0.03f;
+            corner.color = Color{unit(rng), unit(rng), unit(rng), k % 8 < 4 ? 1.0f : unit(rng)};
+            corner.uv = {unit(rng) * 1.4f - 0.2f, unit(rng) * 1.4f - 0.2f};
+        }
+        const int kind = k % 4;  // 0 colours, 1 one colour, 2 texture, 3 texture and one colour
+        if (kind == 1 || kind == 3)
+            v[1].color = v[2].color = v[0].color;
+        const engine::Image* image = kind >= 2 ? &texture : nullptr;
+        target.pixels = ours.data();
+        FillTriangles(target, image, v, {});
+        target.pixels = first.data();
+        FillTrianglesReference(target, image, v, {});
+    }
+    int worst = 0;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        changed += ours[i] != background[i];
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = static_cast<int>((ours[i] >> shift) & 0xFFu);
+            const int b = static_cast<int>((first[i] >> shift) & 0xFFu);
+            worst = std::max(worst, std::abs(a - b));
+        }
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(changed, ours.size() * 9 / 10);  // the triangles covered the target
 }
