@@ -116,6 +116,20 @@ void SdlRenderer::PurgeTextures() {
 
 void SdlRenderer::Clear(Color color) {
     SDL_Color c = ToSdl(color);
+    if (surface_ && filler_ != Filler::Sdl) {
+        // Our own plain stores: SDL's clear streams past the caches, which leaves the whole
+        // target to be fetched from memory again by the drawing that follows.
+        SDL_RenderFlush(renderer_);
+        const std::uint32_t word = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
+                                   (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+        auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
+        for (int y = 0; y < height_; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) *
+                                                                      surface_->pitch);
+            std::fill(row, row + width_, word);
+        }
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
