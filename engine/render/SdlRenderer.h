@@ -11,6 +11,8 @@ struct SDL_Texture;
 
 namespace engine {
 
+class QuadBlitter;
+
 // The SDL2 back end, over an SDL_Renderer: a window's (see Window) or a software renderer on a
 // memory surface. The off-screen form needs no display and no video subsystem, so headless
 // tests, snapshots and the benchmark use it.
@@ -48,6 +50,7 @@ class SdlRenderer final : public Renderer {
     void RasterTriangles(const Texture* texture, std::span<const Vertex> vertices,
                          std::span<const int> indices);
     void PurgeTextures();
+    void BlitQuadDirect(const Quad& quad);
 
     struct Cached {
         SDL_Texture* texture = nullptr;
@@ -64,6 +67,7 @@ class SdlRenderer final : public Renderer {
     std::vector<float> xy_;
     std::vector<int> colors_;
     std::vector<float> uv_;
+    std::unique_ptr<QuadBlitter> blitter_;
 };
 
 }  // namespace engine
