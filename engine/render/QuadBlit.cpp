@@ -98,33 +98,39 @@ struct Span {
     int srcSize = 0;
 };
 
-// A clip rectangle that cuts the span re-fits the source to the part left.
-bool ClipSpan(Span& s, int clip0, int clip1, bool textured) {
+// A clip rectangle that cuts the span of a picture lying wholly on the target re-fits its source
+// to the part left, in texels rounded to whole ones (not past the image's end).
+bool RefitSpan(Span& s, int clip0, int clip1, int imageSize) {
+    const int end = s.dst + s.dstSize;
     const int c0 = std::max(s.dst, clip0);
-    const int c1 = std::min(s.dst + s.dstSize, clip1);
+    const int c1 = std::min(end, clip1);
     if (c0 >= c1)
         return false;
-    if (c0 == s.dst && c1 == s.dst + s.dstSize)
+    if (c0 == s.dst && c1 == end)
         return true;
-    if (textured) {
-        const double k = static_cast<double>(s.srcSize) / static_cast<double>(s.dstSize);
-        const int start = s.src + static_cast<int>(std::floor((c0 - s.dst) * k + 0.5));
-        const int size = static_cast<int>(std::floor((c1 - c0) * k + 0.5));
-        if (size <= 0)
-            return false;
-        s.src = start;
-        s.srcSize = size;
-    }
-    s.dst = c0;
-    s.dstSize = c1 - c0;
+    const double scale = static_cast<double>(s.dstSize) / static_cast<double>(s.srcSize);
+    double x0 = s.src;
+    double x1 = s.src + s.srcSize;
+    if (s.dst < clip0)
+        x0 += (clip0 - s.dst) / scale;
+    if (end > clip1)
+        x1 -= (end - clip1) / scale;
+    const int start = static_cast<int>(std::floor(x0 + 0.5));
+    const int size = std::min(static_cast<int>(std::floor(x1 - x0 + 0.5)), imageSize - start);
+    if (size <= 0)
+        return false;
+    s = Span{c0, c1 - c0, start, size};
     return true;
 }
 
 // Where the texels of target pixels [from, to) of the span come from: the texel (nearest), or
 // the first of two texels and the weight of the second (smooth); texels relative to the span's
 // source start.
-inline void Sample(const Span& s, bool linear, std::int64_t i, int& t0, int& t1, int& f) {
-    const std::int64_t step = (static_cast<std::int64_t>(s.srcSize) << 16) / s.dstSize;
+inline std::int64_t Step(const Span& s) {
+    return (static_cast<std::int64_t>(s.srcSize) << 16) / s.dstSize;
+}
+inline void Sample(const Span& s, std::int64_t step, bool linear, std::int64_t i, int& t0, int& t1,
+                   int& f) {
     if (!linear) {
         t0 = t1 =
             static_cast<int>(std::min<std::int64_t>((step * i + step / 2) >> 16, s.srcSize - 1));
@@ -197,16 +203,25 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
         sx.srcSize = x1 - x0;
         sy.srcSize = y1 - y0;
     }
+    // Otherwise the spans keep their sampling, and the clip and the target's edges only cut
+    // what is seen.
+    int vx0 = std::max(sx.dst, 0);
+    int vx1 = std::min(sx.dst + sx.dstSize, target.width);
+    int vy0 = std::max(sy.dst, 0);
+    int vy1 = std::min(sy.dst + sy.dstSize, target.height);
     if (target.clip) {
         const RectI& c = *target.clip;
-        if (!ClipSpan(sx, c.x, c.x + c.w, image) || !ClipSpan(sy, c.y, c.y + c.h, image))
+        const bool onTarget = sx.dst >= 0 && sy.dst >= 0 && sx.dst + sx.dstSize <= target.width &&
+                              sy.dst + sy.dstSize <= target.height;
+        if (image && onTarget &&
+            (!RefitSpan(sx, c.x, c.x + c.w, image->width) ||
+             !RefitSpan(sy, c.y, c.y + c.h, image->height)))
             return;
+        vx0 = std::max(vx0, c.x);
+        vx1 = std::min(vx1, c.x + c.w);
+        vy0 = std::max(vy0, c.y);
+        vy1 = std::min(vy1, c.y + c.h);
     }
-    // The span keeps its sampling; the target's edges only cut what is visible.
-    const int vx0 = std::max(sx.dst, 0);
-    const int vx1 = std::min(sx.dst + sx.dstSize, target.width);
-    const int vy0 = std::max(sy.dst, 0);
-    const int vy1 = std::min(sy.dst + sy.dstSize, target.height);
     if (vx0 >= vx1 || vy0 >= vy1)
         return;
     const int n = vx1 - vx0;
@@ -248,10 +263,12 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
             return;
         }
     }
+    const std::int64_t stepX = Step(sx);
+    const std::int64_t stepY = Step(sy);
     columns_.resize(static_cast<std::size_t>(n) * 3);
     for (int i = 0; i < n; ++i) {
         int t0 = 0, t1 = 0, f = 0;
-        Sample(sx, quad.linear, vx0 - sx.dst + i, t0, t1, f);
+        Sample(sx, stepX, quad.linear, vx0 - sx.dst + i, t0, t1, f);
         columns_[static_cast<std::size_t>(i) * 3] = column(t0) * 4;
         columns_[static_cast<std::size_t>(i) * 3 + 1] = column(t1) * 4;
         columns_[static_cast<std::size_t>(i) * 3 + 2] = f;
@@ -292,7 +309,7 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
     int lastTop = -1, lastBottom = -1, lastWeight = -1;
     for (int y = vy0; y < vy1; ++y) {
         int t0 = 0, t1 = 0, fy = 0;
-        Sample(sy, quad.linear, y - sy.dst, t0, t1, fy);
+        Sample(sy, stepY, quad.linear, y - sy.dst, t0, t1, fy);
         const int top = line(t0);
         const int bottom = line(t1);
         std::uint32_t* out = row_.data();

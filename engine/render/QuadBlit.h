@@ -39,8 +39,9 @@ struct BlitQuad {
 //  - texels are stepped in 16.16 fixed point: nearest takes texel (i * step + step / 2) >> 16,
 //    smooth takes the four around i * step + (step + 1) / 2 - 0.5 (edges held, within the
 //    source rectangle) weighted in 1/128ths each way;
-//  - a clip rectangle that cuts the picture re-fits the source to the part left (its start and
-//    size each rounded to whole texels), while the target's own edges just cut it.
+//  - a clip rectangle that cuts a picture lying wholly on the target re-fits the source to the
+//    part left (its ends moved by the clip in texels, start and size rounded to whole texels);
+//    otherwise the clip and the target's edges just cut it.
 // Colours: texel x tint (rounded), then source over target with the off-screen triangle
 // filler's arithmetic (rounded; result alpha a + dst_a * (255 - a) / 255).
 class QuadBlitter {

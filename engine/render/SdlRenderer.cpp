@@ -164,7 +164,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
 void SdlRenderer::DrawQuad(const Quad& q) {
     if (q.destination.w <= 0.0f || q.destination.h <= 0.0f)
         return;
-    if (surface_ && filler_ == Filler::Own && q.angle == 0.0f) {
+    if (surface_ && (filler_ == Filler::Own || filler_ == Filler::Reference) && q.angle == 0.0f) {
         BlitQuadDirect(q);
         ++drawCalls_;
         return;

@@ -35,10 +35,12 @@ class SdlRenderer final : public Renderer {
     void Present() override;
     Image ReadPixels() override;
 
-    // Who fills the off-screen target's triangles: our own filler (the default), the first,
-    // slower one it replaced (to check pictures against), or SDL's software renderer (to
-    // compare speed against). A window's renderer always draws them itself.
-    enum class Filler { Own, Reference, Sdl };
+    // Who draws the off-screen target's triangles and unturned quads: our own filler and quad
+    // drawer (the default), the first, slower filler it replaced with our quad drawer (to check
+    // triangle pictures against), our filler with SDL's quads (to check quad pictures against),
+    // or SDL's software renderer for both (to compare speed against). A window's renderer
+    // always draws them itself.
+    enum class Filler { Own, Reference, SdlQuads, Sdl };
     void SetFiller(Filler filler) { filler_ = filler; }
 
   private:
