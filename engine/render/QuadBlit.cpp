@@ -265,14 +265,20 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
     }
     const std::int64_t stepX = Step(sx);
     const std::int64_t stepY = Step(sy);
+    // Along an axis drawn at its own size smooth sampling takes every texel whole: nearest.
+    const bool smoothX = quad.linear && sx.srcSize != sx.dstSize;
+    const bool smoothY = quad.linear && sy.srcSize != sy.dstSize;
+    const bool smooth = smoothX || smoothY;
     columns_.resize(static_cast<std::size_t>(n) * 3);
     for (int i = 0; i < n; ++i) {
         int t0 = 0, t1 = 0, f = 0;
-        Sample(sx, stepX, quad.linear, vx0 - sx.dst + i, t0, t1, f);
+        Sample(sx, stepX, smoothX, vx0 - sx.dst + i, t0, t1, f);
         columns_[static_cast<std::size_t>(i) * 3] = column(t0) * 4;
         columns_[static_cast<std::size_t>(i) * 3 + 1] = column(t1) * 4;
         columns_[static_cast<std::size_t>(i) * 3 + 2] = f;
     }
+    // Texels one after another along the row (drawn at their own size, not mirrored).
+    const bool contiguous = !quad.flipX && stepX == 0x10000;
     row_.resize(static_cast<std::size_t>(n));
     const std::size_t rowBytes = static_cast<std::size_t>(image->width) * 4;
     const std::uint8_t* pixels = image->pixels.data();
@@ -309,7 +315,7 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
     int lastTop = -1, lastBottom = -1, lastWeight = -1;
     for (int y = vy0; y < vy1; ++y) {
         int t0 = 0, t1 = 0, fy = 0;
-        Sample(sy, stepY, quad.linear, y - sy.dst, t0, t1, fy);
+        Sample(sy, stepY, smoothY, y - sy.dst, t0, t1, fy);
         const int top = line(t0);
         const int bottom = line(t1);
         std::uint32_t* out = row_.data();
@@ -317,10 +323,16 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
             lastTop = top;
             lastBottom = bottom;
             lastWeight = fy;
-            if (!quad.linear) {
+            if (!smooth) {
                 const std::uint8_t* src = pixels + static_cast<std::size_t>(top) * rowBytes;
-                for (int i = 0; i < n; ++i)
-                    out[i] = Texel(src + columns_[static_cast<std::size_t>(i) * 3]);
+                if (contiguous) {
+                    src += columns_[0];
+                    for (int i = 0; i < n; ++i)
+                        out[i] = Texel(src + 4 * i);
+                } else {
+                    for (int i = 0; i < n; ++i)
+                        out[i] = Texel(src + columns_[static_cast<std::size_t>(i) * 3]);
+                }
             } else {
                 auto* bytes = reinterpret_cast<std::uint8_t*>(out);
                 const std::uint16_t* h0 = weighedLine(top, bottom);
