@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/math/Vector.h"
 
@@ -163,15 +164,15 @@ bool OneColor(const Image& image, const Span& sx, const Span& sy, bool flipX, bo
     y0 = std::max(y0, 0);
     if (x0 >= x1 || y0 >= y1)
         return false;
-    const auto* words = reinterpret_cast<const std::uint32_t*>(image.pixels.data());
-    const std::uint32_t first = words[static_cast<std::size_t>(y0) * image.width + x0];
+    const std::uint8_t* pixels = image.pixels.data();
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    const std::uint8_t* p = pixels + static_cast<std::size_t>(y0) * rowBytes + 4 * x0;
     for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* row = words + static_cast<std::size_t>(y) * image.width;
+        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * rowBytes;
         for (int x = x0; x < x1; ++x)
-            if (row[x] != first)
+            if (std::memcmp(row + 4 * x, p, 4) != 0)
                 return false;
     }
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&first);
     color = Texel(p);
     return true;
 }
