@@ -181,11 +181,14 @@ bool OneColor(const Image& image, const Span& sx, const Span& sy, bool flipX, bo
 
 void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
     const RectF& r = quad.destination;
-    if (!(r.w >= 1.0f && r.h >= 1.0f) || target.width <= 0 || target.height <= 0)
-        return;
-    Span sx{mathf::SaturatedInt(r.x), mathf::SaturatedInt(r.w), 0, 0};
-    Span sy{mathf::SaturatedInt(r.y), mathf::SaturatedInt(r.h), 0, 0};
     const Image* image = quad.image;
+    // A picture narrower than a pixel shows nothing; a plain rectangle still fills one.
+    const float least = image ? 1.0f : 0.0f;
+    if (!(r.w >= least && r.h >= least && r.w > 0.0f && r.h > 0.0f) || target.width <= 0 ||
+        target.height <= 0)
+        return;
+    Span sx{mathf::SaturatedInt(r.x), std::max(mathf::SaturatedInt(r.w), 1), 0, 0};
+    Span sy{mathf::SaturatedInt(r.y), std::max(mathf::SaturatedInt(r.h), 1), 0, 0};
     if (image && image->empty())
         return;
     if (image) {

@@ -35,7 +35,8 @@ struct BlitQuad {
 // Draws quads straight into an ARGB8888 target, placed and sampled the way the software
 // renderer we replaced placed them, so that pictures stay what they were:
 //  - the destination is cut to whole pixels by dropping the fractions of its corner and of its
-//    size (x, y, w and h each truncated);
+//    size (x, y, w and h each truncated; a plain rectangle is at least a pixel each way, a
+//    picture narrower than a pixel shows nothing);
 //  - texels are stepped in 16.16 fixed point: nearest takes texel (i * step + step / 2) >> 16,
 //    smooth takes the four around i * step + (step + 1) / 2 - 0.5 (edges held, within the
 //    source rectangle) weighted in 1/128ths each way;

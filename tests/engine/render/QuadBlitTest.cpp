@@ -104,10 +104,12 @@ TEST(QuadBlit, MatchesSdlsSoftwareRenderer) {
         t->Clear(BACKGROUND);
         return t->ReadPixels();
     }();
+    enum class Shows { Something, Nothing, Either };
     struct Case {
         std::string name;
         Quad quad;
         std::optional<RectI> clip;
+        Shows shows = Shows::Something;
     };
     auto varied = Varied(12, 10, false, 1);
     auto variedSmooth = Varied(12, 10, true, 2);
@@ -146,6 +148,13 @@ TEST(QuadBlit, MatchesSdlsSoftwareRenderer) {
          RectI{-4, 30, 40, 60}},
         {"plain opaque", {nullptr, {}, {4.6f, 5.5f, 20.7f, 13.3f}, 0, {}, Color::Red()}, {}},
         {"plain half", {nullptr, {}, {-3, 30, 50, 50}, 0, {}, tint}, RectI{0, 0, 40, 60}},
+        {"plain thinner than a pixel", {nullptr, {}, {7.5f, 3.2f, 0.4f, 20.6f}, 0, {}, tint}, {}},
+        {"plain dot", {nullptr, {}, {9.9f, 9.9f, 0.3f, 0.7f}, 0, {}, Color::Red()}, {}},
+        // Pictures narrower than a pixel show nothing, on both sides.
+        {"thinner than a pixel",
+         {varied.get(), {}, {7.5f, 3.2f, 0.6f, 20}, 0, {}, white},
+         {},
+         Shows::Nothing},
     };
     // And a seeded sweep of random ones, so that unlucky rectangles are met too.
     std::mt19937 rng(7);
@@ -172,7 +181,7 @@ TEST(QuadBlit, MatchesSdlsSoftwareRenderer) {
         if (rng() % 2)
             clip = RectI{static_cast<int>(rng() % 50) - 5, static_cast<int>(rng() % 50) - 5,
                          1 + static_cast<int>(rng() % 60), 1 + static_cast<int>(rng() % 60)};
-        cases.push_back({"random " + std::to_string(i), q, clip});
+        cases.push_back({"random " + std::to_string(i), q, clip, Shows::Either});
     }
     // Coverage is checked with the same quads drawn opaque white from a white texture of the
     // same size (where colours may differ by rounding, a texel nearly clear can leave a pixel
@@ -200,8 +209,10 @@ TEST(QuadBlit, MatchesSdlsSoftwareRenderer) {
         Coverage cov = CompareCoverage(p.sdl, p.ours, background);
         EXPECT_EQ(cov.differs, 0u) << c.name;
         covered += cov.covered;
-        if (c.name.rfind("random", 0) != 0) {
+        if (c.shows == Shows::Something) {
             EXPECT_GT(cov.covered, 0u) << c.name << " drew nothing";
+        } else if (c.shows == Shows::Nothing) {
+            EXPECT_EQ(cov.covered, 0u) << c.name;
         }
     }
     EXPECT_GT(covered, 50000u);
