@@ -21,8 +21,29 @@
 
 namespace bench {
 
-using namespace engine;
-using namespace engine::ui;
+using engine::Color;
+using engine::Input;
+using engine::Object;
+using engine::RectF;
+using engine::RenderSystem;
+using engine::Scene;
+using engine::Screen;
+using engine::Sprite;
+using engine::SpriteAtlas;
+using engine::Texture;
+using engine::Vector2;
+using engine::ui::Button;
+using engine::ui::Canvas;
+using engine::ui::FillMethod;
+using engine::ui::GridLayoutGroup;
+using engine::ui::ImageType;
+using engine::ui::Mask;
+using engine::ui::RectTransform;
+using engine::ui::ScrollRect;
+using engine::ui::Text;
+using engine::ui::TextEffect;
+using engine::ui::UiSystem;
+namespace ui = engine::ui;
 
 constexpr int WIDTH = 1080;
 constexpr int HEIGHT = 2340;

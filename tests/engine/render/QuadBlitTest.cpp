@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "bench/RenderBenchScene.h"
 #include "bench/UiBenchScene.h"
 #include "engine/render/SdlRenderer.h"
 
@@ -264,4 +265,25 @@ TEST(QuadBlit, UiBenchmarkFrameMatchesSdl) {
             lit += ours.pixels[i] > 200;
         EXPECT_GT(lit, 500000u) << "scroll " << scroll;
     }
+}
+
+// The render benchmark's frame: its unturned sprites (mirrored or not) and labels are quads, over
+// and under thin lines and turned sprites, which both sides fill with our triangle filler.
+TEST(QuadBlit, RenderBenchmarkFrameMatchesSdl) {
+    auto draw = [](SdlRenderer::Filler filler) {
+        auto target = SdlRenderer::CreateOffscreen(bench::RenderBenchScene::WIDTH,
+                                                   bench::RenderBenchScene::HEIGHT);
+        EXPECT_TRUE(target);
+        if (!target)
+            return Image();
+        target->SetFiller(filler);
+        bench::RenderBenchScene scene(target.get());
+        scene.Draw(0.75);
+        return target->ReadPixels();
+    };
+    Image ours = draw(SdlRenderer::Filler::Own);
+    Image sdl = draw(SdlRenderer::Filler::SdlQuads);
+    ASSERT_EQ(ours.pixels.size(), sdl.pixels.size());
+    EXPECT_LE(Worst(ours, sdl), TOLERANCE);
+    EXPECT_NE(ours.pixels, Image(ours.width, ours.height).pixels);
 }
