@@ -124,12 +124,13 @@ bool RefitSpan(Span& s, int clip0, int clip1, int imageSize) {
     return true;
 }
 
-// Where the texels of target pixels [from, to) of the span come from: the texel (nearest), or
-// the first of two texels and the weight of the second (smooth); texels relative to the span's
-// source start.
+// Texels per pixel along a span, 16.16.
 inline std::int64_t Step(const Span& s) {
     return (static_cast<std::int64_t>(s.srcSize) << 16) / s.dstSize;
 }
+
+// Where pixel i of the span takes its texels: the texel (nearest), or the first of two texels
+// and the weight of the second in 1/128ths (smooth); texels relative to the span's source start.
 inline void Sample(const Span& s, std::int64_t step, bool linear, std::int64_t i, int& t0, int& t1,
                    int& f) {
     if (!linear) {
@@ -207,8 +208,8 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
         sx.srcSize = x1 - x0;
         sy.srcSize = y1 - y0;
     }
-    // Otherwise the spans keep their sampling, and the clip and the target's edges only cut
-    // what is seen.
+    // What is seen: the target's edges (and the clip) cut the spans, which keep their sampling;
+    // but a clip that cuts a picture lying wholly on the target re-fits its source first.
     int vx0 = std::max(sx.dst, 0);
     int vx1 = std::min(sx.dst + sx.dstSize, target.width);
     int vy0 = std::max(sy.dst, 0);
