@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/QuadBlit.h"
 #include "engine/render/TextureLife.h"
 #include "engine/render/TriangleFill.h"
 
@@ -177,6 +178,11 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
 void SdlRenderer::DrawQuad(const Quad& q) {
     if (q.destination.w <= 0.0f || q.destination.h <= 0.0f)
         return;
+    if (surface_ && (filler_ == Filler::Own || filler_ == Filler::Reference) && q.angle == 0.0f) {
+        BlitQuadDirect(q);
+        ++drawCalls_;
+        return;
+    }
     SDL_Color c = ToSdl(q.tint);
     if (!q.texture) {
         if (q.angle == 0.0f) {
@@ -255,6 +261,41 @@ void SdlRenderer::DrawQuad(const Quad& q) {
     if (copy)
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++drawCalls_;
+}
+
+// Off-screen, unturned quads are drawn by our own quad drawer (QuadBlit.h) straight into the
+// surface: SDL's software renderer scales a blended picture through a scratch surface, which
+// made a screen of sliced panels spend most of its frame in SDL's blitters. The drawer places
+// and samples them as SDL did, so the pictures stay the same.
+void SdlRenderer::BlitQuadDirect(const Quad& q) {
+    if (!blitter_)
+        blitter_ = std::make_unique<QuadBlitter>();
+    SDL_RenderFlush(renderer_);  // what SDL has queued goes first (a clear)
+    BlitTarget target{static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, width_,
+                      height_, clip_};
+    SDL_Color c = ToSdl(q.tint);
+    BlitQuad b;
+    b.destination = q.destination;
+    b.tint[0] = c.r;
+    b.tint[1] = c.g;
+    b.tint[2] = c.b;
+    b.tint[3] = c.a;
+    if (q.texture) {
+        const Texture& t = *q.texture;
+        RectI src{0, 0, t.width(), t.height()};
+        if (q.source.w > 0.0f && q.source.h > 0.0f)
+            src = RectI{static_cast<int>(q.source.x), static_cast<int>(q.source.y),
+                        static_cast<int>(q.source.w), static_cast<int>(q.source.h)};
+        b.image = &t.image();
+        b.source = src;
+        b.flipX = q.flipX;
+        b.flipY = q.flipY;
+        b.linear = t.linearFilter;
+        b.opaque = c.a == 255 && t.OpaqueIn(src.x, src.y, src.w, src.h);
+        if (t.image().empty())
+            return;
+    }
+    blitter_->Draw(target, b);
 }
 
 void SdlRenderer::SetClipRect(std::optional<RectI> rect) {

@@ -11,6 +11,8 @@ struct SDL_Texture;
 
 namespace engine {
 
+class QuadBlitter;
+
 // The SDL2 back end, over an SDL_Renderer: a window's (see Window) or a software renderer on a
 // memory surface. The off-screen form needs no display and no video subsystem, so headless
 // tests, snapshots and the benchmark use it.
@@ -33,10 +35,12 @@ class SdlRenderer final : public Renderer {
     void Present() override;
     Image ReadPixels() override;
 
-    // Who fills the off-screen target's triangles: our own filler (the default), the first,
-    // slower one it replaced (to check pictures against), or SDL's software renderer (to
-    // compare speed against). A window's renderer always draws them itself.
-    enum class Filler { Own, Reference, Sdl };
+    // Who draws the off-screen target's triangles and unturned quads: our own filler and quad
+    // drawer (the default), the first, slower filler it replaced with our quad drawer (to check
+    // triangle pictures against), our filler with SDL's quads (to check quad pictures against),
+    // or SDL's software renderer for both (to compare speed against). A window's renderer
+    // always draws them itself.
+    enum class Filler { Own, Reference, SdlQuads, Sdl };
     void SetFiller(Filler filler) { filler_ = filler; }
 
   private:
@@ -48,6 +52,7 @@ class SdlRenderer final : public Renderer {
     void RasterTriangles(const Texture* texture, std::span<const Vertex> vertices,
                          std::span<const int> indices);
     void PurgeTextures();
+    void BlitQuadDirect(const Quad& quad);
 
     struct Cached {
         SDL_Texture* texture = nullptr;
@@ -64,6 +69,7 @@ class SdlRenderer final : public Renderer {
     std::vector<float> xy_;
     std::vector<int> colors_;
     std::vector<float> uv_;
+    std::unique_ptr<QuadBlitter> blitter_;
 };
 
 }  // namespace engine

@@ -21,6 +21,15 @@ struct UiDrawContext {
     // The element being drawn: its rectangle on the canvas and the scale of its own units.
     UiRect rect;
     Vector2 ownScale{1.0f, 1.0f};
+    // What the element's masks leave of the target (pixels); none: all of it.
+    std::optional<RectF> clip;
+
+    // Whether a picture at these target pixels lies wholly outside the masks (a pixel of slack
+    // covers the rounding of clip and picture edges), so that it need not be drawn.
+    bool Hidden(const RectF& px) const {
+        return clip && (px.x > clip->x + clip->w + 1.0f || px.x + px.w < clip->x - 1.0f ||
+                        px.y > clip->y + clip->h + 1.0f || px.y + px.h < clip->y - 1.0f);
+    }
 
     Vector2 ToPixels(Vector2 canvasPoint) const {
         return {canvasPixels.x + canvasPoint.x * scale,

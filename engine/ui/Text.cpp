@@ -98,6 +98,19 @@ void Text::DrawUi(UiDrawContext& ctx) {
         const TextLine& line = lay.lines[i];
         if (line.text.empty())
             continue;
+        // A line wholly outside the masks (a hidden row of a scrolled list) is not drawn; the
+        // measured line stands for its picture, with a line's height of slack all round (the
+        // picture's own size may differ a little; the effects reach past it).
+        {
+            const float y = top + step * static_cast<float>(i);
+            const float slack = std::fabs(ex) + std::fabs(ey) + lay.lineHeight;
+            const float w = line.width;
+            const float x =
+                column == 0 ? dest.x
+                            : (column == 1 ? dest.x + (dest.w - w) * 0.5f : dest.x + dest.w - w);
+            if (ctx.Hidden(RectF{x - slack, y - slack, w + 2 * slack, lay.lineHeight + 2 * slack}))
+                continue;
+        }
         auto texture = FontCache::Instance().Render(font, line.text, lay.pixelSize, Color::White());
         if (!texture)
             continue;

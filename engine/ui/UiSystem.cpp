@@ -294,14 +294,11 @@ void UiSystem::Draw(Scene& scene, Renderer& target) {
             for (Graphic* g : parts.graphics) {
                 if (!g->isActiveAndEnabled())
                     continue;
-                // Pictures wholly outside the masks (a scrolled list's hidden rows) are skipped;
-                // a pixel of slack covers the rounding of clip and patch edges.
-                if (clip && g->DrawsInsideRect()) {
-                    RectF px = ctx.ToPixels(*rect);
-                    if (px.x > clip->x + clip->w + 1.0f || px.x + px.w < clip->x - 1.0f ||
-                        px.y > clip->y + clip->h + 1.0f || px.y + px.h < clip->y - 1.0f)
-                        continue;
-                }
+                // Pictures wholly outside the masks (a scrolled list's hidden rows) are skipped
+                // (text, which may overflow its box, skips its hidden lines itself).
+                ctx.clip = clip;
+                if (clip && g->DrawsInsideRect() && ctx.Hidden(ctx.ToPixels(*rect)))
+                    continue;
                 if (want != current) {
                     target.SetClipRect(want);
                     current = want;

@@ -165,6 +165,35 @@ TEST_F(DrawFixture, MasksClipWhatTheirChildrenDraw) {
     EXPECT_EQ(img.GetPixel(120, 100), BLUE);
 }
 
+// Pictures and labels wholly outside their masks (a scrolled list's hidden rows) are not sent
+// to the renderer at all; moved back inside, they are.
+TEST_F(DrawFixture, WhatLiesWhollyOutsideItsMasksIsNotDrawn) {
+    RectTransform* window = Rect("Window", {0, 0}, {0, 0}, {100, 100}, {100, 100});
+    window->object().AddComponent<Mask>();
+    RectTransform* row = Box("Row", {50, 50}, {80, 30}, &window->object());
+    auto* label = Rect("Price", {0, 0}, {1, 1}, {0, 0}, {0, 0}, &row->object())
+                      ->object()
+                      .AddComponent<Text>();
+    label->text = "100";
+    label->fontSize = 20;
+    engine::NullRenderer counter(200, 200);
+    auto drawCalls = [&] {
+        counter.Present();
+        ui.Draw(scene, counter);
+        return counter.drawCalls();
+    };
+    const int shown = drawCalls();
+    EXPECT_GE(shown, 2);  // the row's picture and its label's line at least
+    // Above, below and left of the window, by more than the row's size.
+    for (Vector2 hidden : {Vector2{50, 170}, Vector2{50, -70}, Vector2{-90, 50}}) {
+        row->anchoredPosition = hidden;
+        EXPECT_EQ(drawCalls(), 0) << hidden.x << ", " << hidden.y;
+    }
+    // Half in: drawn (and clipped).
+    row->anchoredPosition = {50, 95};
+    EXPECT_EQ(drawCalls(), shown);
+}
+
 TEST_F(DrawFixture, TextIsPlacedByItsAlignmentInsideItsRectangle) {
     RectTransform* box = Rect("Label", {0, 0}, {0, 0}, {100, 100}, {180, 100});
     auto* text = box->object().AddComponent<Text>();
