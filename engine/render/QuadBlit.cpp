@@ -5,70 +5,16 @@
 #include <cstring>
 
 #include "engine/math/Vector.h"
+#include "engine/render/PixelBlend.h"
 
 namespace engine {
 
 namespace {
 
-// x / 255 for 0 <= x < 65535, without a division: the off-screen triangle filler's rounding, in
-// 16-bit words so that the loops below run eight channels at a time.
-inline std::uint16_t Div255(std::uint16_t x) {
-    return static_cast<std::uint16_t>((x + 1 + (x >> 8)) >> 8);
-}
-
-inline std::uint32_t Pack(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
-
-// Source words over a run of target words. With alpha 255 and 0 the sums give the source and
-// the target exactly, so no pixel needs a branch.
-void BlendRun(std::uint32_t* dst, const std::uint32_t* src, int n) {
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t s = src[i];
-        const std::uint32_t d = dst[i];
-        const auto a = static_cast<std::uint16_t>(s >> 24);
-        const auto inv = static_cast<std::uint16_t>(255 - a);
-        const auto sr = static_cast<std::uint16_t>((s >> 16) & 0xFFu);
-        const auto sg = static_cast<std::uint16_t>((s >> 8) & 0xFFu);
-        const auto sb = static_cast<std::uint16_t>(s & 0xFFu);
-        const auto dr = static_cast<std::uint16_t>((d >> 16) & 0xFFu);
-        const auto dg = static_cast<std::uint16_t>((d >> 8) & 0xFFu);
-        const auto db = static_cast<std::uint16_t>(d & 0xFFu);
-        const auto da = static_cast<std::uint16_t>(d >> 24);
-        const std::uint32_t r = Div255(static_cast<std::uint16_t>(sr * a + dr * inv + 127));
-        const std::uint32_t g = Div255(static_cast<std::uint16_t>(sg * a + dg * inv + 127));
-        const std::uint32_t b = Div255(static_cast<std::uint16_t>(sb * a + db * inv + 127));
-        const std::uint32_t oa = a + Div255(static_cast<std::uint16_t>(da * inv + 127));
-        dst[i] = Pack(r, g, b, oa);
-    }
-}
-
-// One colour over a run of target words.
-void BlendConstant(std::uint32_t* dst, int n, std::uint32_t color) {
-    const auto a = static_cast<std::uint16_t>(color >> 24);
-    if (a == 0)
-        return;
-    if (a == 255) {
-        std::fill(dst, dst + n, color);
-        return;
-    }
-    const auto inv = static_cast<std::uint16_t>(255 - a);
-    const auto ra = static_cast<std::uint16_t>(((color >> 16) & 0xFFu) * a + 127);
-    const auto ga = static_cast<std::uint16_t>(((color >> 8) & 0xFFu) * a + 127);
-    const auto ba = static_cast<std::uint16_t>((color & 0xFFu) * a + 127);
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t d = dst[i];
-        const std::uint32_t r = Div255(
-            static_cast<std::uint16_t>(ra + static_cast<std::uint16_t>((d >> 16) & 0xFFu) * inv));
-        const std::uint32_t g = Div255(
-            static_cast<std::uint16_t>(ga + static_cast<std::uint16_t>((d >> 8) & 0xFFu) * inv));
-        const std::uint32_t b =
-            Div255(static_cast<std::uint16_t>(ba + static_cast<std::uint16_t>(d & 0xFFu) * inv));
-        const std::uint32_t oa =
-            a + Div255(static_cast<std::uint16_t>(static_cast<std::uint16_t>(d >> 24) * inv + 127));
-        dst[i] = Pack(r, g, b, oa);
-    }
-}
+using pixel::BlendConstant;
+using pixel::BlendRun;
+using pixel::Div255;
+using pixel::Pack;
 
 // Texel words times the tint, rounded.
 void TintRun(std::uint32_t* words, int n, const std::uint8_t tint[4]) {

@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "engine/math/Vector.h"
+#include "engine/render/PixelBlend.h"
 
 namespace engine {
 
 namespace {
-
-// x / 255 for 0 <= x < 65535, without a division.
-inline std::uint32_t Div255(std::uint32_t x) {
-    return (x + 1 + (x >> 8)) >> 8;
-}
 
 inline int ToByte(float v) {
     return std::clamp(static_cast<int>(v + 0.5f), 0, 255);
@@ -226,23 +222,7 @@ void FillOneReference(const FillTarget& t, const Image* image, const Setup& s) {
     }
 }
 
-// Source pixels over target pixels, a byte at a time, so that the compiler blends sixteen bytes
-// per step in 16-bit lanes. `src` holds 0xFFRRGGBB words, `alpha` each pixel's alpha in all four
-// bytes; every byte becomes (s * a + d * (255 - a) + 127) / 255, which is the rounded blend for the
-// colours and a + d * (255 - a) / 255 for the alpha byte (its source byte is 255). Alpha 255 gives
-// the source exactly and alpha 0 the target, so no pixel needs a branch.
-void BlendSpan(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
-               const std::uint32_t* __restrict alpha, int n) {
-    auto* d = reinterpret_cast<std::uint8_t*>(dst);
-    const auto* s = reinterpret_cast<const std::uint8_t*>(src);
-    const auto* a = reinterpret_cast<const std::uint8_t*>(alpha);
-    for (int i = 0; i < 4 * n; ++i) {
-        const auto x = static_cast<std::uint16_t>(s[i] * a[i] + d[i] * (255 - a[i]) + 127);
-        d[i] = static_cast<std::uint8_t>((x + 1 + (x >> 8)) >> 8);
-    }
-}
-
-// The words BlendSpan takes for one pixel.
+// The words pixel::BlendBytes takes for one pixel.
 inline std::uint32_t SourceWord(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
@@ -258,12 +238,6 @@ struct Run {
     alignas(16) std::int32_t index[CHUNK];
     alignas(16) std::uint32_t texel[CHUNK];
 };
-
-// One colour over a row.
-void FillFlatRow(std::uint32_t* row, int n, const Run& run) {
-    for (int x = 0; x < n; x += CHUNK)
-        BlendSpan(row + x, run.src, run.alpha, std::min(CHUNK, n - x));
-}
 
 // Colours are worked out four pixels at a time, in the vector types both compilers offer (the
 // same lane arithmetic as the scalar code, on every target): spans are a few pixels long, too
@@ -304,7 +278,7 @@ void FillGradientRow(std::uint32_t* row, int n, float px0, float py, const Setup
                         ToBytes(px * s.pg.ax + rg + s.pg.a0), ToBytes(px * s.pb.ax + rb + s.pb.a0),
                         ToBytes(px * s.pa.ax + ra + s.pa.a0));
         }
-        BlendSpan(row + x, run.src, run.alpha, m);
+        pixel::BlendBytes(row + x, run.src, run.alpha, m);
     }
 }
 
@@ -363,7 +337,7 @@ void FillTexturedRow(std::uint32_t* row, int n, float px0, float py, const Setup
                 run.alpha[i] = AlphaWord(a);
             }
         }
-        BlendSpan(row + x, run.src, run.alpha, m);
+        pixel::BlendBytes(row + x, run.src, run.alpha, m);
     }
 }
 
@@ -468,20 +442,11 @@ void FillOne(const FillTarget& t, const Image* image, const Setup& s) {
 
     const bool flat = !image && s.sameColor;
     Run run;
-    bool opaqueFlat = false;
-    std::uint32_t flatWord = 0;
-    if (flat) {
-        const int fa = std::clamp(static_cast<int>(s.a.a + 0.5f), 0, 255);
-        if (fa <= 0)
-            return;
-        flatWord = SourceWord(static_cast<std::uint32_t>(ToByte(s.a.r)),
-                              static_cast<std::uint32_t>(ToByte(s.a.g)),
-                              static_cast<std::uint32_t>(ToByte(s.a.b)));
-        opaqueFlat = fa >= 255;
-        std::fill(std::begin(run.src), std::end(run.src), flatWord);
-        std::fill(std::begin(run.alpha), std::end(run.alpha),
-                  AlphaWord(static_cast<std::uint32_t>(fa)));
-    }
+    const std::uint32_t flatWord = pixel::Pack(
+        static_cast<std::uint32_t>(ToByte(s.a.r)), static_cast<std::uint32_t>(ToByte(s.a.g)),
+        static_cast<std::uint32_t>(ToByte(s.a.b)), static_cast<std::uint32_t>(ToByte(s.a.a)));
+    if (flat && (flatWord >> 24) == 0)
+        return;
     for (int y = firstY; y <= lastY; ++y) {
         const std::int64_t lo = std::max({std::int64_t{s.minX}, -left[0].q, -left[1].q});
         const std::int64_t hi = std::min({std::int64_t{s.maxX}, right[0].q, right[1].q});
@@ -501,10 +466,7 @@ void FillOne(const FillTarget& t, const Image* image, const Setup& s) {
             __builtin_prefetch(row + t.stride + sx + n - 1, 1);
         }
         if (flat) {
-            if (opaqueFlat)
-                std::fill(row + sx, row + sx + n, flatWord);
-            else
-                FillFlatRow(row + sx, n, run);
+            pixel::BlendConstant(row + sx, n, flatWord);
             continue;
         }
         const float px0 = static_cast<float>(sx) + 0.5f;
