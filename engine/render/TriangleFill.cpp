@@ -239,11 +239,12 @@ struct Run {
     alignas(16) std::uint32_t texel[CHUNK];
 };
 
-// Colours are worked out four pixels at a time, in the vector types both compilers offer (the
-// same lane arithmetic as the scalar code, on every target): spans are a few pixels long, too
-// short for an auto-vectorised loop, whose set-up and pixel-by-pixel tail cost more than the
-// pixels. The last group of a run is padded past its end (the run's arrays have room; only the
-// run's own pixels are blended).
+// Interpolated colours are worked out four pixels at a time, in the vector types both compilers
+// offer (the same lane arithmetic as the scalar code, on every target): a thin line's spans are a
+// few pixels long, too short for an auto-vectorised loop, whose set-up and pixel-by-pixel tail
+// cost more than the pixels. The last group of a run is padded past its end (the run's arrays
+// have room; only the run's own pixels are blended). Textured rows, longer and fetching texels
+// one by one, keep plain loops: four at a time measured slower there.
 using F4 = float __attribute__((vector_size(16)));
 using I4 = std::int32_t __attribute__((vector_size(16)));
 using U4 = std::uint32_t __attribute__((vector_size(16)));
