@@ -11,15 +11,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/EngineComponents.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/render/Image.h"
+#include "engine/services/Preferences.h"
 
 namespace fuzz {
 
@@ -61,6 +64,28 @@ inline void Require(bool condition, const char* what) {
         std::abort();
     }
 }
+
+// A preference store in memory: what the stored-record targets read from and write to.
+class MemoryPreferences final : public engine::Preferences {
+  public:
+    std::map<std::string, std::string, std::less<>> values;
+    Read Lookup(std::string_view key) override {
+        auto it = values.find(key);
+        if (it == values.end())
+            return {};
+        return {Status::Found, it->second};
+    }
+    bool Set(std::string_view key, std::string_view value) override {
+        values[std::string(key)] = std::string(value);
+        return true;
+    }
+    bool Delete(std::string_view key) override {
+        if (auto it = values.find(key); it != values.end())
+            values.erase(it);
+        return true;
+    }
+    bool IsOpen() const override { return true; }
+};
 
 inline void Write(const std::filesystem::path& file, std::string_view text) {
     std::filesystem::create_directories(file.parent_path());

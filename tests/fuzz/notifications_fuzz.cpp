@@ -1,46 +1,18 @@
 // The scheduled notifications: the input is the stored "Notifications" record. Reading it must
 // never crash; an accepted list, written back, reads as the same list; and a service that starts
 // over a damaged record reports it and schedules anew.
-#include <map>
-#include <memory>
-
 #include "engine/services/Clock.h"
 #include "engine/services/Notifications.h"
-#include "engine/services/Preferences.h"
 #include "tests/fuzz/FuzzSupport.h"
-
-namespace {
-
-class MemoryPreferences final : public engine::Preferences {
-  public:
-    std::map<std::string, std::string, std::less<>> values;
-    Read Lookup(std::string_view key) override {
-        auto it = values.find(key);
-        if (it == values.end())
-            return {};
-        return {Status::Found, it->second};
-    }
-    bool Set(std::string_view key, std::string_view value) override {
-        values[std::string(key)] = std::string(value);
-        return true;
-    }
-    bool Delete(std::string_view key) override {
-        values.erase(std::string(key));
-        return true;
-    }
-    bool IsOpen() const override { return true; }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Setup();
-    MemoryPreferences store;
+    fuzz::MemoryPreferences store;
     store.values[engine::LocalNotifications::STORE_KEY] = std::string(fuzz::Text(data, size));
 
     auto read = engine::LocalNotifications::ReadStored(store);
     if (read) {
-        MemoryPreferences again;
+        fuzz::MemoryPreferences again;
         again.values[engine::LocalNotifications::STORE_KEY] =
             engine::LocalNotifications::ToRecord(*read);
         auto reread = engine::LocalNotifications::ReadStored(again);

@@ -1,7 +1,6 @@
 // The save records: the input is the decrypted text of a stored "GameData" record (and, as
 // plain JSON, of "EtcUserInfo"). Parsing, the repair a load makes, the exported text and the
 // import must never crash, and what is stored afterwards must read back.
-#include <map>
 #include <memory>
 
 #include "engine/core/Scene.h"
@@ -18,27 +17,6 @@ namespace {
 constexpr const char* SAVE_PASS = "fuzz-save-pass-0123456789abcdefg";    // 32 bytes
 constexpr const char* EXPORT_PASS = "fuzz-export-pass-0123456789abcde";  // 32 bytes
 
-class MemoryPreferences final : public engine::Preferences {
-  public:
-    std::map<std::string, std::string, std::less<>> values;
-    Read Lookup(std::string_view key) override {
-        auto it = values.find(key);
-        if (it == values.end())
-            return {};
-        return {Status::Found, it->second};
-    }
-    bool Set(std::string_view key, std::string_view value) override {
-        values[std::string(key)] = std::string(value);
-        return true;
-    }
-    bool Delete(std::string_view key) override {
-        if (auto it = values.find(key); it != values.end())
-            values.erase(it);
-        return true;
-    }
-    bool IsOpen() const override { return true; }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     engine::Settings::Set(UserDataManager::SAVE_PASS_PHRASE, SAVE_PASS);
     engine::Settings::Set(UserDataManager::EXPORT_PASS_PHRASE, EXPORT_PASS);
-    auto owned = std::make_unique<MemoryPreferences>();
-    MemoryPreferences& store = *owned;
+    auto owned = std::make_unique<fuzz::MemoryPreferences>();
+    fuzz::MemoryPreferences& store = *owned;
     store.values[UserDataManager::GAME_DATA_KEY] = AES256Cipher::AES_encrypt(text, SAVE_PASS);
     store.values[UserDataManager::ETC_USER_INFO_KEY] = text;
     engine::Preferences::SetCurrent(std::move(owned));
