@@ -4,19 +4,12 @@
 #include <string>
 
 #include "engine/services/Clock.h"
+#include "tests/engine/services/ClockKit.h"
 
 using namespace std::chrono;
+using clock_test::At;
 using engine::Clock;
 using engine::LocalTime;
-
-namespace {
-
-LocalTime At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
-    return LocalTime(local_days(year(y) / month(mo) / day(d)) + hours(h) + minutes(mi) +
-                     seconds(s));
-}
-
-}  // namespace
 
 TEST(ClockParse, TakesTheCommandLineForm) {
     auto t = Clock::Parse("2026-12-23T21:00:00");

@@ -21,19 +21,16 @@
 #include "engine/services/Clock.h"
 #include "engine/services/Notifications.h"
 #include "engine/storage/PreferenceStore.h"
+#include "tests/engine/services/ClockKit.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
+using clock_test::At;
 using engine::LocalNotifications;
 using engine::LocalTime;
 using engine::Notification;
 
 namespace {
-
-LocalTime At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
-    return LocalTime(local_days(year(y) / month(mo) / day(d)) + hours(h) + minutes(mi) +
-                     seconds(s));
-}
 
 // The same text as the game's second reminder, written out byte by byte.
 const std::string EMOJI_TEXT =
