@@ -168,10 +168,12 @@ TEST_F(NotificationsTest, OpenedFromAnswersOnce) {
 
 namespace {
 
-// A dbus-daemon of our own, listening on a socket in the test's folder.
+// A dbus-daemon of our own, listening on a socket in the test's folder (scripts/install-deps
+// installs it, so a bus that does not start is a failure, not a reason to skip).
 class PrivateBus {
   public:
     explicit PrivateBus(const fs::path& dir) {
+        dbus_threads_init_default();
         const fs::path config = dir / "bus.conf";
         std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << dir.string()
                               << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
@@ -361,10 +363,8 @@ bool PollUntil(LocalNotifications& service, Done done) {
 }  // namespace
 
 TEST_F(NotificationsTest, DueNotificationsGoToTheDesktopAndOpenTheApp) {
-    dbus_threads_init_default();
     PrivateBus bus(dir);
-    if (bus.address().empty())
-        GTEST_SKIP() << "dbus-daemon did not start";
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
     FakeDaemon daemon(bus.address());
     ASSERT_TRUE(daemon.running());
 
@@ -405,10 +405,8 @@ TEST_F(NotificationsTest, DueNotificationsGoToTheDesktopAndOpenTheApp) {
 }
 
 TEST_F(NotificationsTest, ADaemonThatReadsMarkupGetsTheTextEscaped) {
-    dbus_threads_init_default();
     PrivateBus bus(dir);
-    if (bus.address().empty())
-        GTEST_SKIP() << "dbus-daemon did not start";
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
     FakeDaemon daemon(bus.address(), true);
     ASSERT_TRUE(daemon.running());
     LocalNotifications service(Options(true, bus.address()));
@@ -419,10 +417,8 @@ TEST_F(NotificationsTest, ADaemonThatReadsMarkupGetsTheTextEscaped) {
 }
 
 TEST_F(NotificationsTest, WithoutADaemonDueNotificationsStayListed) {
-    dbus_threads_init_default();
     PrivateBus bus(dir);
-    if (bus.address().empty())
-        GTEST_SKIP() << "dbus-daemon did not start";
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
     engine::log::Capture log;
     LocalNotifications service(Options(true, bus.address()));
     Channels(service);
