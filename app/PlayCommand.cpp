@@ -1,6 +1,7 @@
 #include "app/PlayCommand.h"
 
 #include "app/AdView.h"
+#include "app/ScreenOptions.h"
 #include "app/ViewScene.h"
 
 #include <fmt/format.h>
@@ -8,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -86,30 +86,19 @@ struct Tap {
 
 // "X,Y" or "F:X,Y": screen pixels from the top left, optionally at frame F (from 1).
 std::optional<Tap> ParseTap(std::string_view text, int defaultFrame) {
-    auto number = [](std::string_view t) -> std::optional<float> {
-        float v = 0.0f;
-        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v))
-            return std::nullopt;
-        return v;
-    };
     Tap tap;
     tap.frame = defaultFrame;
     if (auto colon = text.find(':'); colon != std::string_view::npos) {
-        auto f = number(text.substr(0, colon));
+        auto f = ParseNumber(text.substr(0, colon));
         if (!f || *f < 1.0f || *f > 100000000.0f || *f != std::floor(*f))
             return std::nullopt;
         tap.frame = static_cast<int>(*f);
         text = text.substr(colon + 1);
     }
-    auto comma = text.find(',');
-    if (comma == std::string_view::npos)
+    auto point = ParseScreenPoint(text);
+    if (!point)
         return std::nullopt;
-    auto x = number(text.substr(0, comma));
-    auto y = number(text.substr(comma + 1));
-    if (!x || !y)
-        return std::nullopt;
-    tap.point = {*x, *y};
+    tap.point = *point;
     return tap;
 }
 
@@ -313,12 +302,8 @@ int RunPlay(const PlayOptions& options) {
         if (!tap)
             Refuse("play", "--tap '" + text +
                                "': expected X,Y or FRAME:X,Y in screen pixels (--tap 540,1900)");
-        const int w = Screen::Current().width();
-        const int h = Screen::Current().height();
-        if (tap->point.x < 0.0f || tap->point.y < 0.0f || tap->point.x >= static_cast<float>(w) ||
-            tap->point.y >= static_cast<float>(h))
-            Refuse("play", "--tap " + text + " is outside the " + std::to_string(w) + "x" +
-                               std::to_string(h) + " screen");
+        if (std::string outside = TapOutsideScreen(text, tap->point); !outside.empty())
+            Refuse("play", outside);
         taps.push_back(*tap);
     }
     if (!options.screenshot.empty() &&

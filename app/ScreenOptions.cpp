@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "engine/services/Screen.h"
@@ -54,6 +56,36 @@ void AddScreenOptions(CLI::App& app) {
            },
            "Safe area in pixels, X,Y,WIDTH,HEIGHT from the top left (default: the whole screen)")
         ->check(Checked("X,Y,W,H", Screen::ParseSafeArea));
+}
+
+std::optional<float> ParseNumber(std::string_view text) {
+    float v = 0.0f;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<engine::Vector2> ParseScreenPoint(std::string_view text) {
+    auto comma = text.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    auto x = ParseNumber(text.substr(0, comma));
+    auto y = ParseNumber(text.substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    return engine::Vector2{*x, *y};
+}
+
+std::string TapOutsideScreen(std::string_view text, engine::Vector2 point) {
+    const engine::Screen& screen = engine::Screen::Current();
+    const int w = screen.width();
+    const int h = screen.height();
+    if (point.x >= 0.0f && point.y >= 0.0f && point.x < static_cast<float>(w) &&
+        point.y < static_cast<float>(h))
+        return {};
+    return "--tap " + std::string(text) + " is outside the " + std::to_string(w) + "x" +
+           std::to_string(h) + " screen";
 }
 
 }  // namespace app

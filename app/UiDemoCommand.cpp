@@ -1,13 +1,13 @@
 #include "app/UiDemoCommand.h"
 
 #include "app/CommandExit.h"
+#include "app/ScreenOptions.h"
 #include "app/ViewScene.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,25 +72,6 @@ int Finish(const Json& j) {
 }
 [[noreturn]] void Refuse(const std::string& line) {
     app::Refuse("uidemo", line);
-}
-
-// "X,Y" in screen pixels: two numbers and nothing else.
-std::optional<Vector2> ParsePoint(std::string_view text) {
-    auto comma = text.find(',');
-    if (comma == std::string_view::npos)
-        return std::nullopt;
-    auto number = [](std::string_view s) -> std::optional<float> {
-        float v = 0.0f;
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
-            return std::nullopt;
-        return v;
-    };
-    auto x = number(text.substr(0, comma));
-    auto y = number(text.substr(comma + 1));
-    if (!x || !y)
-        return std::nullopt;
-    return Vector2{*x, *y};
 }
 
 // Touches played into the input system frame by frame, counted from the first frame it is asked
@@ -161,13 +142,11 @@ int RunUiDemo(const UiDemoOptions& options) {
 
     std::vector<Vector2> taps;
     for (const std::string& text : options.taps) {
-        auto p = ParsePoint(text);
+        auto p = ParseScreenPoint(text);
         if (!p)
             Refuse("--tap '" + text + "': expected X,Y in screen pixels (--tap 540,1170)");
-        if (p->x < 0.0f || p->y < 0.0f || p->x >= static_cast<float>(width) ||
-            p->y >= static_cast<float>(height))
-            Refuse("--tap " + text + " is outside the " + std::to_string(width) + "x" +
-                   std::to_string(height) + " screen");
+        if (std::string outside = TapOutsideScreen(text, *p); !outside.empty())
+            Refuse(outside);
         taps.push_back(*p);
     }
     if (!options.windowScreenshot.empty() && (options.frames <= 0 || !options.screenshot.empty()))
