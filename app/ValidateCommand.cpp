@@ -127,9 +127,7 @@ class Validator {
             if (!finished && !failure)
                 runner.RunUntil([&] { return finished || failure.has_value(); }, 600);
         }
-        for (std::size_t i = from; i < capture.lines().size(); ++i)
-            if (capture.lines()[i].level >= engine::log::Level::Warn)
-                Problem("Table", "", "", capture.lines()[i].text);
+        Logged("Table", capture, from);
         if (!dm || !finished) {
             if (!failure)
                 Problem("Table", "", "", "the tables did not load");
