@@ -8,8 +8,11 @@ set(LL_STAGES_ENV "DISPLAY=;WAYLAND_DISPLAY=")
 ll_cli_test(NAME stages.clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${LL_STAGES_DATA}
             PROPERTIES FIXTURES_SETUP stages_clean)
 
-# Level N of order A is the N-th row of the stage order's first column.
-file(STRINGS ${PROJECT_SOURCE_DIR}/assets/Table/Table_StageOrder.csv LL_STAGE_ORDER)
+# Level N of order A is the N-th row of the stage order's first column. The list is read when
+# CMake configures, so a change to the table configures again.
+set(LL_STAGE_ORDER_FILE ${PROJECT_SOURCE_DIR}/assets/Table/Table_StageOrder.csv)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LL_STAGE_ORDER_FILE})
+file(STRINGS ${LL_STAGE_ORDER_FILE} LL_STAGE_ORDER)
 list(POP_FRONT LL_STAGE_ORDER)
 set(level 0)
 foreach(row ${LL_STAGE_ORDER})
