@@ -15,7 +15,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -177,19 +177,24 @@ class Validator {
                 Problem(file, "", "", "the template could not be made");
             return;
         }
-        std::vector<AssetProblem> found = file.starts_with("Prefabs/Stage/")
-                                              ? CheckStage(*root, file)
-                                              : std::vector<AssetProblem>{};
-        if (!file.starts_with("Prefabs/Stage/"))
+        std::vector<AssetProblem> found;
+        if (file.starts_with("Prefabs/Stage/"))
+            found = CheckStage(*root, file);
+        else
             CheckArt(*root, file, found);
         problems.insert(problems.end(), found.begin(), found.end());
     }
 
+    // The file's bytes; empty when it cannot be read, which its own check then reports.
+    std::string Bytes(const std::string& file) const {
+        std::string bytes, why;
+        if (!engine::ReadWholeFile(assets_ / file, bytes, why))
+            bytes.clear();
+        return bytes;
+    }
+
     void Clip(const std::string& file) {
-        std::ifstream in(assets_ / file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        Json j = Json::parse(text.str(), nullptr, false);
+        Json j = Json::parse(Bytes(file), nullptr, false);
         const std::string name = ResourceName(file);
         if (j.is_object() && j.contains("clips")) {
             if (auto library = engine::ClipLibrary::Load(name); !library)
@@ -207,11 +212,8 @@ class Validator {
     }
 
     void JsonFile(const std::string& file) {
-        std::ifstream in(assets_ / file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
         try {
-            Json parsed = Json::parse(text.str(), nullptr, true, true);
+            Json parsed = Json::parse(Bytes(file), nullptr, true, true);
             (void)parsed;
         } catch (const Json::parse_error& e) {
             Problem(file, "", "", std::string("not JSON: ") + e.what());
