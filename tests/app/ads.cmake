@@ -1,7 +1,8 @@
 # The local ad service through `lifelines play`, headless: a recording presses V (the extra
 # runners' rewarded video) three times, 5.8 s apart. Online every press plays a video; with
 # --offline every press opens the no-internet popup and the ad service is never asked. --ad-fill 0
-# fills no load. (Offline, the lobby's interstitial request opens the popup too.) What the service did is read back from its lines in events.jsonl.
+# fills no load. (Offline, the lobby's interstitial request opens the popup too.) What the
+# service did is read back from its lines in events.jsonl.
 set(LL_ADS_DATA ${CMAKE_BINARY_DIR}/ads-test)
 set(LL_ADS_ENV "DISPLAY=;WAYLAND_DISPLAY=")
 set(LL_ADS_VIDEOS ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/videos.jsonl)
