@@ -32,9 +32,12 @@ ll_cli_test(NAME reminders.opened_from_the_second
             PROPERTIES FIXTURES_REQUIRED "reminders_clean;reminders_three"
                        ENVIRONMENT "${LL_REMINDERS_ENV}" TIMEOUT 120)
 
-# Going away and coming back: the return cancels what leaving scheduled.
-ll_cli_test(NAME reminders.return_cancels STDOUT "^\\[\\]\n$"
+# Going away and coming back: the return cancels what leaving scheduled. Leaving alone, the same
+# player gets three (so the empty list after a return is the return's doing).
+ll_cli_test(NAME reminders.return_cancels STDOUT "^3\n\\[\\]\n$"
             COMMAND sh -c [=["$0" --data-dir "$1/b" play --headless --level 10 --frames 30 >/dev/null 2>&1 &&
+                             "$0" --data-dir "$1/b" play --headless --pause-at 40 --frames 50 >/dev/null &&
+                             "$0" --data-dir "$1/b" reminders | grep -o '"data":"Day[0-9]"' | grep -c . &&
                              "$0" --data-dir "$1/b" play --headless --pause-at 40 --resume-at 80 --frames 90 >/dev/null &&
                              "$0" --data-dir "$1/b" reminders]=]
                     $<TARGET_FILE:lifelines> ${LL_REMINDERS_DATA}
