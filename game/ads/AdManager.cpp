@@ -36,7 +36,6 @@ void Answer(const std::function<void(int)>& showResult, int code) {
 void AdManager::SetInterstitialTime(int minLevel, float firstDelay, float normalDelay) {
     firstShowADLevel = minLevel;
     normalInterstitialRefreshTime = normalDelay;
-    firstInterstitialRefreshTime = firstDelay;
     showInterstitialTime = firstDelay;
 }
 
@@ -124,4 +123,3 @@ void AdManager::ShowRewardVideo(AdsType adsType, std::function<void(int)> showRe
     };
     network->ShowRewardVideo(std::move(result), std::move(ready));
 }
-

@@ -20,7 +20,6 @@ class AdManager : public SceneSingleton<AdManager> {
     // The mediation client sets these when it starts (3, 40 s first, 30 s normal).
     int firstShowADLevel = 0;
     float normalInterstitialRefreshTime = 30.0f;
-    float firstInterstitialRefreshTime = 30.0f;
     float showInterstitialTime = 30.0f;
     bool pause = false;
 

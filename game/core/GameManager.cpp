@@ -99,7 +99,7 @@ void GameManager::FitCamera(int screenWidth, int screenHeight, float dpi, bool t
     const float b = BannerPixels(dpi, tablet);
     const float d = W / (b + H);
     const float e = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
-    const float h = b / (b + H);
+    const float h = BannerBand(dpi, tablet);
     auto twoDecimals = [](float v) {
         return static_cast<float>(static_cast<int>(v * 100.0f)) / 100.0f;
     };
@@ -177,8 +177,7 @@ void GameManager::InLobby(bool nextStage, bool skipAD, bool directStart) {
         // Two trips to the lobby within a frame (a level chosen right after start-up) must not
         // load two stages: the later loader replaces the one still waiting.
         StopRoutine(m_loadHandle);
-        m_loadHandle =
-            StartRoutine(Delay(0.0f, [this, directStart] { LoadStage(directStart); }));
+        m_loadHandle = StartRoutine(Delay(0.0f, [this, directStart] { LoadStage(directStart); }));
         if (UIManager* ui = UIManager::instance())
             ui->SetUIRoot(TutorialStage() || directStart ? UIRoot::inGame : UIRoot::lobby);
     };

@@ -152,8 +152,8 @@ void Press::PlaceBlock(engine::Vector3 from, engine::Vector3 to, float fraction)
     engine::Object* block = pressObject.get();
     if (!block)
         return;
-    const float f = std::clamp(fraction, 0.0f, 1.0f);
-    block->transform().SetPosition(from + (to - from) * f);
+    block->transform().SetPosition(
+        engine::Vector3::Lerp(from, to, std::clamp(fraction, 0.0f, 1.0f)));
 }
 
 engine::Routine Press::Cycle() {

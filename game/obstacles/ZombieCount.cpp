@@ -1,7 +1,5 @@
 #include "game/obstacles/ZombieCount.h"
 
-#include <string>
-
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Object.h"
 #include "game/characters/AI.h"
@@ -44,5 +42,5 @@ bool ZombieCount::CountOutOfReach() const {
 
 void ZombieCount::WriteLabel() {
     if (engine::TextLabel* text = label.get())
-        text->text = std::to_string(currentPassCount) + "/" + std::to_string(PassCount);
+        text->text = GoalLabel::Text(currentPassCount, PassCount);
 }

@@ -3,16 +3,18 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/TextLabel.h"
+#include "game/obstacles/Goal.h"
 
 class AI;
 
 // The counter of the obstacles that win zombie stages (counting thorns, sand monsters, pits and
 // rivers, and the group counters above thorns and sand monsters): how many zombies must be
 // destroyed here, how many were since the last reset, and the label showing "{count}/{needed}"
-// whose object pulses "UI_Play_GoalCount_01" on every new count. The label is optional.
+// whose object pulses the goals' clip on every new count (the goals' label, GoalLabel). The label
+// is optional.
 class ZombieCount {
   public:
-    static constexpr const char* PULSE_CLIP = "UI_Play_GoalCount_01";
+    static constexpr const char* PULSE_CLIP = GoalLabel::PULSE_CLIP;
 
     // Serialised.
     engine::Ref<engine::TextLabel> label;

@@ -6,6 +6,10 @@
 #include "game/core/GameManager.h"
 #include "game/save/UserDataManager.h"
 
+// The snapshot is half the design frame.
+static_assert(SnapshotManager::WIDTH * 2 == GameManager::DEFAULT_CAMERA_WIDTH &&
+              SnapshotManager::HEIGHT * 2 == GameManager::DEFAULT_CAMERA_HEIGHT);
+
 void SnapshotManager::Init() {
     SceneSingleton<SnapshotManager>::Init();
     if (destroyed())
@@ -22,8 +26,8 @@ engine::Image SnapshotManager::GetScreenshot() {
         engine::log::Error("SnapshotManager: no snapshot camera");
         return {};
     }
-    const int w = static_cast<int>(GameManager::DEFAULT_CAMERA_WIDTH * 0.5f);
-    const int h = static_cast<int>(GameManager::DEFAULT_CAMERA_HEIGHT * 0.5f);
+    const int w = WIDTH;
+    const int h = HEIGHT;
     camera->SetEnabled(true);
     engine::Image picture = camera->RenderToImage(w, h);
     camera->SetEnabled(false);

@@ -57,8 +57,7 @@ void CameraMove::SetBorderLine() {
 }
 
 engine::Vector2 CameraMove::Blend(engine::Vector2 p, engine::Vector2 q, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return p + (q - p) * t;
+    return engine::Vector2::Lerp(p, q, std::clamp(t, 0.0f, 1.0f));
 }
 
 float CameraMove::StepTime() const {
@@ -82,7 +81,7 @@ void CameraMoveStep::Process() {
     if (!camera)
         return;
     engine::Vector3 c = camera->transform().position();
-    engine::Vector2 p = Blend({c.x, c.y}, targetPosition, StepTime() * cameraSpeed);
+    engine::Vector2 p = Blend(c.XY(), targetPosition, StepTime() * cameraSpeed);
     camera->transform().SetPosition({p.x, p.y, CAMERA_Z});
     SetBorderLine();
     if (engine::Vector2::Distance(p, targetPosition) < ARRIVAL_DISTANCE) {
@@ -117,7 +116,7 @@ void CameraMoveWithHuman::Process() {
     if (direction == Direction::Down && b < cameraEndPosition.y)
         b = cameraEndPosition.y;
     engine::Vector3 now = camera->transform().position();
-    engine::Vector2 cd = Blend({now.x, now.y}, {a, b}, StepTime() * cameraSpeed);
+    engine::Vector2 cd = Blend(now.XY(), {a, b}, StepTime() * cameraSpeed);
     float c = cd.x;
     float d = cd.y;
     // Never back.

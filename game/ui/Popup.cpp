@@ -26,9 +26,17 @@ void SetTimeScale(engine::Scene& scene, float scale) {
     scene.time.timeScale = scale;
 }
 
-// The first parameter, or 0.
+// Parameter i, or 0 when there are fewer.
 int Parameter(const std::vector<int>& parameters, std::size_t i) {
     return i < parameters.size() ? parameters[i] : 0;
+}
+
+// Every popup closes and the stage starts again from its beginning.
+void RestartStage() {
+    if (UIManager* ui = UIManager::instance())
+        ui->ClosePopup();
+    if (GameManager* game = GameManager::instance())
+        game->StageRestart(false);
 }
 
 }  // namespace
@@ -111,10 +119,7 @@ void Popup_StageFail::Setup() {
 }
 
 void Popup_StageFail::Retry() {
-    if (UIManager* ui = UIManager::instance())
-        ui->ClosePopup();
-    if (GameManager* game = GameManager::instance())
-        game->StageRestart(false);
+    RestartStage();
 }
 
 // ---- The ad-retry offer
@@ -199,10 +204,7 @@ void Popup_Pause::Close() {
 
 void Popup_Pause::Home() {
     SetTimeScale(scene(), 1.0f);
-    if (UIManager* ui = UIManager::instance())
-        ui->ClosePopup();
-    if (GameManager* game = GameManager::instance())
-        game->StageRestart(false);
+    RestartStage();
 }
 
 // ---- The small ones
@@ -210,12 +212,7 @@ void Popup_Pause::Home() {
 void Popup_FailNovice::Setup() {
     popupType = UIPopup::TutorialFail;
     Popup::Setup();
-    Wire(retryButton, [] {
-        if (UIManager* ui = UIManager::instance())
-            ui->ClosePopup();
-        if (GameManager* game = GameManager::instance())
-            game->StageRestart(false);
-    });
+    Wire(retryButton, [] { RestartStage(); });
 }
 
 void Popup_Earning::Setup() {

@@ -24,14 +24,10 @@
 
 namespace {
 
+using ui_helpers::Clear;
 using ui_helpers::SetText;
 using ui_helpers::Show;
 using ui_helpers::Wire;
-
-void Clear(const engine::Ref<engine::ui::Button>& button) {
-    if (engine::ui::Button* b = button.get())
-        b->onClick.RemoveAllListeners();
-}
 
 void PlayCharacter(const engine::Ref<engine::SpriteAnimator>& animator, int type,
                    const char* clip) {
@@ -158,8 +154,7 @@ void Item_CharacterSkin::SetItem(int itemIndex, std::function<void()> callback) 
         Wire(adsBuyButton, [this] { BuyWithVideo(); });
         Show(adsBuyButton, true);
     } else {
-        if (engine::ui::Text* label = price.get())
-            label->text = std::to_string(cost);
+        SetText(price, cost);
         Wire(goldBuyButton, [this] { BuyWithGold(); });
         Show(goldBuyButton, true);
     }
@@ -281,9 +276,8 @@ void Popup_Pen::Setup() {
     popupType = UIPopup::Pen;
     Popup::Setup();
     Wire(buttonRandomBuy, [this] { StartRoulette(); });
-    if (engine::ui::Text* label = textCost.get())
-        if (DataManager* tables = DataManager::instance())
-            label->text = std::to_string(tables->PenRoulette());
+    if (DataManager* tables = DataManager::instance())
+        SetText(textCost, tables->PenRoulette());
 }
 
 void Popup_Pen::OpenPopup(const std::vector<int>&) {
@@ -413,8 +407,7 @@ void Popup_GetCharacter::OpenPopup(const std::vector<int>& parameters) {
     PlayCharacter(animator, type, "Finish");
     const CharacterData* row = CharacterInfo(type);
     const std::string name = row ? row->name : std::string();
-    if (engine::ui::Text* label = characterName.get())
-        label->text = name;
+    SetText(characterName, name);
     Announce("ChracterShop", type, name);
 }
 
@@ -436,8 +429,7 @@ void Popup_GetPen::OpenPopup(const std::vector<int>& parameters) {
     ShowPen(penImage, type);
     const PenData* row = PenInfo(type);
     const std::string name = row ? row->name : std::string();
-    if (engine::ui::Text* label = penName.get())
-        label->text = name;
+    SetText(penName, name);
     Announce("PenShop", type, name);
 }
 

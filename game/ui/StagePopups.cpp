@@ -19,6 +19,7 @@
 
 namespace {
 
+using ui_helpers::Clear;
 using ui_helpers::SetText;
 using ui_helpers::Show;
 using ui_helpers::Wire;
@@ -104,7 +105,7 @@ void Item_StageGroup::SetItem(int first) {
     const int need = tables ? tables->GetStageBookUnlockStar(first) : 0;
     if (save && save->GetStar() < need) {
         Show(lockObject, true);
-        SetText(unlockStarText, std::to_string(need));
+        SetText(unlockStarText, need);
     } else {
         Show(unlockObject, true);
     }
@@ -122,7 +123,7 @@ void Popup_StageGroup::Setup() {
 void Popup_StageGroup::OpenPopup(const std::vector<int>&) {
     ScrollToStart(content);
     UserDataManager* save = UserDataManager::instance();
-    SetText(collectStar, std::to_string(save ? save->GetStar() : 0));
+    SetText(collectStar, save ? save->GetStar() : 0);
     engine::ui::Text* total = collectStar.get();
     engine::ui::Image* icon = star.get();
     if (total && icon) {
@@ -209,10 +210,9 @@ void Item_Objective::SetObjectiveItem(const ObjectiveData* record, std::function
     SetText(objectiveText, record->objectiveText);
     SetText(objectiveCount, "(" + std::to_string(record->objectiveCurrentCount) + "/" +
                                 std::to_string(record->objectiveMaxCount) + ")");
-    SetText(rewardValue, std::to_string(record->objectiveReward));
-    for (const auto* b : {&buttonClaim, &buttonSkip})
-        if (engine::ui::Button* button = b->get())
-            button->onClick.RemoveAllListeners();
+    SetText(rewardValue, record->objectiveReward);
+    Clear(buttonClaim);
+    Clear(buttonSkip);
     const float fill = record->objectiveDone ? 1.0f : 0.0f;
     for (const auto& image : doneImages)
         if (engine::ui::Image* i = image.get())

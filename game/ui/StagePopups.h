@@ -102,7 +102,6 @@ class Item_Objective : public engine::Component {
     std::vector<engine::Ref<engine::ui::Image>> doneImages;
     engine::Ref<engine::AnimationPlayer> doneAnimation;
     std::string doneClip = "Done";
-    bool m_done = false;
 
     // With no record nothing changes (the row keeps what the layout shows).
     void SetObjectiveItem(const ObjectiveData* record, std::function<void()> claim,
@@ -125,8 +124,6 @@ class Popup_Objective : public Popup {
 // The settings: the reminder toggle (an on button and an off button, one shown at a time).
 class Popup_Option : public Popup {
   public:
-    enum class ButtonType { Notification = 0 };
-
     std::vector<engine::Ref<engine::ui::Button>> onButtons;
     std::vector<engine::Ref<engine::ui::Button>> offButtons;
 

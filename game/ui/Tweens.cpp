@@ -93,6 +93,18 @@ void TweenBase::Update() {
     }
 }
 
+// ---- The looping tweens
+
+void TweenLooping::SetStartPosition() {
+    Apply(0.0f);
+    SetEnabled(false);
+}
+
+void TweenLooping::SetEndPosition() {
+    Apply(1.0f);
+    SetEnabled(false);
+}
+
 // ---- TweenColor
 
 engine::ui::Image* TweenColor::Target() {
@@ -104,24 +116,6 @@ engine::ui::Image* TweenColor::Target() {
 void TweenColor::Apply(float k) {
     if (engine::ui::Image* image = Target())
         image->color = engine::Color::Lerp(startColor, endColor, k);
-}
-
-void TweenColor::Play() {
-    Forward();
-}
-
-void TweenColor::ReversePlay() {
-    Backward();
-}
-
-void TweenColor::SetStartPosition() {
-    Apply(0.0f);
-    SetEnabled(false);
-}
-
-void TweenColor::SetEndPosition() {
-    Apply(1.0f);
-    SetEnabled(false);
 }
 
 // ---- TweenPosition
@@ -165,22 +159,4 @@ void TweenScale::SetScale(engine::Vector2 s) {
 
 void TweenScale::Apply(float k) {
     SetScale(engine::Vector2::Lerp(startScale, endScale, k));
-}
-
-void TweenScale::Play() {
-    Forward();
-}
-
-void TweenScale::ReversePlay() {
-    Backward();
-}
-
-void TweenScale::SetStartPosition() {
-    Apply(0.0f);
-    SetEnabled(false);
-}
-
-void TweenScale::SetEndPosition() {
-    Apply(1.0f);
-    SetEnabled(false);
 }

@@ -72,23 +72,31 @@ class TweenBase : public engine::Component {
     void Backward() { StartRun(true); }
 };
 
-// Blends an image's colour from startColor to endColor.
-class TweenColor : public TweenBase {
+// What the colour and scale tweens share: the loop kind, and the jumps to the start or end value
+// that stop the tween.
+class TweenLooping : public TweenBase {
   public:
     TweenLoop type = TweenLoop::once;
-    engine::Ref<engine::ui::Image> target;
-    engine::Color startColor = engine::Color::White();
-    engine::Color endColor = engine::Color::White();
 
-    void Play();
-    void ReversePlay();
-    // The start or end colour, and the tween stops.
+    void Play() { Forward(); }
+    void ReversePlay() { Backward(); }
+    // The start or end value, and the tween stops.
     void SetStartPosition();
     void SetEndPosition();
 
   protected:
-    void Apply(float k) override;
     TweenLoop LoopKind() const override { return type; }
+};
+
+// Blends an image's colour from startColor to endColor.
+class TweenColor : public TweenLooping {
+  public:
+    engine::Ref<engine::ui::Image> target;
+    engine::Color startColor = engine::Color::White();
+    engine::Color endColor = engine::Color::White();
+
+  protected:
+    void Apply(float k) override;
 
   private:
     engine::ui::Image* Target();
@@ -116,22 +124,14 @@ class TweenPosition : public TweenBase {
 };
 
 // Scales an element from startScale to endScale (x and y; the depth scale is set to 0).
-class TweenScale : public TweenBase {
+class TweenScale : public TweenLooping {
   public:
-    TweenLoop type = TweenLoop::once;
     engine::Ref<engine::ui::RectTransform> rect;
     engine::Vector2 startScale{1.0f, 1.0f};
     engine::Vector2 endScale{1.0f, 1.0f};
 
-    void Play();
-    void ReversePlay();
-    // The start or end scale, and the tween stops.
-    void SetStartPosition();
-    void SetEndPosition();
-
   protected:
     void Apply(float k) override;
-    TweenLoop LoopKind() const override { return type; }
 
   private:
     void SetScale(engine::Vector2 s);

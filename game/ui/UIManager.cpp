@@ -16,37 +16,18 @@
 #include "game/tables/DataManager.h"
 #include "game/ui/Popup.h"
 #include "game/ui/Tweens.h"
+#include "game/ui/UiHelpers.h"
 
 namespace {
+
+using ui_helpers::SetText;
+using ui_helpers::Show;
+using ui_helpers::Wire;
 
 template <typename T>
 T* On(const engine::Ref<engine::ui::Button>& button) {
     engine::ui::Button* b = button.get();
     return b ? b->GetComponent<T>() : nullptr;
-}
-
-void Show(engine::Object* o, bool shown) {
-    if (o)
-        o->SetActive(shown);
-}
-
-void ShowButton(const engine::Ref<engine::ui::Button>& button, bool shown) {
-    if (engine::ui::Button* b = button.get())
-        b->object().SetActive(shown);
-}
-
-void SetText(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
-    if (engine::ui::Text* t = label.get())
-        t->text = text;
-}
-
-// Replaces whatever the button did with one action (Init may run more than once).
-template <typename F>
-void Wire(const engine::Ref<engine::ui::Button>& button, F action) {
-    if (engine::ui::Button* b = button.get()) {
-        b->onClick.RemoveAllListeners();
-        b->onClick.AddListener(action);
-    }
 }
 
 int CurrentStageType() {
@@ -130,7 +111,7 @@ void UIManager::SetPopup(UIPopup popup, const std::vector<int>& parameters) {
                           EnumName(popup));
         return;
     }
-    Show(m_popupBG.get(), true);
+    Show(m_popupBG, true);
     engine::Object* o = PopupObject(popup);
     o->SetActive(true);  // the popup's set-up runs here on its first opening
     if (Popup* p = o->GetComponent<Popup>())
@@ -144,7 +125,7 @@ void UIManager::ClosePopup(UIPopup popup) {
     for (const auto& entry : m_uiPopup)
         if (engine::Object* o = entry.get(); o && o->activeSelf())
             return;
-    Show(m_popupBG.get(), false);
+    Show(m_popupBG, false);
 }
 
 void UIManager::ClosePopup() {
@@ -152,7 +133,7 @@ void UIManager::ClosePopup() {
     hasResult = false;
     for (const auto& entry : m_uiPopup)
         Show(entry.get(), false);
-    Show(m_popupBG.get(), false);
+    Show(m_popupBG, false);
 }
 
 bool UIManager::IsOpenPopup(UIPopup popup) const {
@@ -175,19 +156,19 @@ void UIManager::StageResult(UIPopup popup, int reward, int times) {
 
 void UIManager::SetUIRoot(UIRoot value) {
     root = value;
-    Show(m_playObjectRoot.get(), false);
-    Show(m_lobbyObjectRoot.get(), false);
-    Show(m_toolObjectRoot.get(), false);
+    Show(m_playObjectRoot, false);
+    Show(m_lobbyObjectRoot, false);
+    Show(m_toolObjectRoot, false);
     GameManager* game = GameManager::instance();
     const bool tutorial = game && game->TutorialStage();
     if (value == UIRoot::inGame) {
-        Show(m_playObjectRoot.get(), true);
+        Show(m_playObjectRoot, true);
         InStageButtonActive(true);
-        Show(m_toolObjectRoot.get(), !tutorial);
+        Show(m_toolObjectRoot, !tutorial);
         return;
     }
-    Show(m_lobbyObjectRoot.get(), true);
-    Show(m_toolObjectRoot.get(), true);
+    Show(m_lobbyObjectRoot, true);
+    Show(m_toolObjectRoot, true);
     if (auto* t = On<TweenScale>(m_pencilButton))
         t->SetStartPosition();
     if (auto* t = On<TweenScale>(m_eraserButton))
@@ -231,13 +212,13 @@ void UIManager::Reset(bool pencil) {
     GameManager* game = GameManager::instance();
     if (tables && game) {
         const int bundle = tables->GetStageBundle(CurrentStageType(), game->CurrentStageNo());
-        SetText(m_currentStage, std::to_string(bundle));
-        SetText(m_nextStage, std::to_string(bundle + 1));
+        SetText(m_currentStage, bundle);
+        SetText(m_nextStage, bundle + 1);
     }
 }
 
 void UIManager::InStageButtonActive(bool active) {
-    ShowButton(m_resetButton, active);
+    Show(m_resetButton, active);
 }
 
 void UIManager::SetStar(int star) {
@@ -267,7 +248,7 @@ void UIManager::SetStageProgress(float value) {
 void UIManager::RefreshStar() {
     ++refreshStarCount;
     if (UserDataManager* save = UserDataManager::instance())
-        SetText(m_currentStarText, std::to_string(save->GetStar()));
+        SetText(m_currentStarText, save->GetStar());
 }
 
 void UIManager::RefreshGold(bool effect) {
@@ -285,7 +266,7 @@ void UIManager::RefreshGold(bool effect) {
                 fade->Play();
     }
     prevGold = gold;
-    SetText(m_currentCoinText, std::to_string(gold));
+    SetText(m_currentCoinText, gold);
 }
 
 void UIManager::SetCountdown(bool enable) {
@@ -302,12 +283,12 @@ void UIManager::SetCountdown(bool enable) {
 
 void UIManager::SetCountdown(int number) {
     countdownNumber = number;
-    SetText(m_countDown, std::to_string(number));
+    SetText(m_countDown, number);
 }
 
 void UIManager::SetDoubleButton(bool enable) {
     doubleButton = enable;
-    ShowButton(m_moreHumanButton, enable);
+    Show(m_moreHumanButton, enable);
 }
 
 void UIManager::SetPrefabName(const std::string& text) {
@@ -379,7 +360,7 @@ void UIManager::CheckPenAlarm() {
 // ---- The flows behind the buttons
 
 void UIManager::MoreHuman() {
-    ShowButton(m_moreHumanButton, false);
+    Show(m_moreHumanButton, false);
     doubleButton = false;
     SetTimeScale(0.0f);
     SetPopup(UIPopup::Loading);

@@ -12,9 +12,13 @@
 
 namespace ui_helpers {
 
+inline void Show(engine::Object* o, bool shown) {
+    if (o)
+        o->SetActive(shown);
+}
+
 inline void Show(const engine::Ref<engine::Object>& o, bool shown) {
-    if (engine::Object* object = o.get())
-        object->SetActive(shown);
+    Show(o.get(), shown);
 }
 
 template <typename T>
@@ -30,6 +34,12 @@ inline void SetText(const engine::Ref<engine::ui::Text>& label, const std::strin
 
 inline void SetText(const engine::Ref<engine::ui::Text>& label, int value) {
     SetText(label, std::to_string(value));
+}
+
+// Takes every action off the button.
+inline void Clear(const engine::Ref<engine::ui::Button>& button) {
+    if (engine::ui::Button* b = button.get())
+        b->onClick.RemoveAllListeners();
 }
 
 // Replaces whatever the button did with one action (a popup's set-up may run more than once).

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/UiHelpers.h"
 
 void UIAnimation::OnAnimationComplete() {
     if (!completeAction)
@@ -40,10 +41,7 @@ void Gauge::Awake() {
 }
 
 void Button_Upgrade::Awake() {
-    if (engine::ui::Button* button = buttonUpgrade.get()) {
-        button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([] {});
-    }
+    ui_helpers::Wire(buttonUpgrade, [] {});
 }
 
 void Button_Upgrade::SettingUpgrade(UpgradeType type, int lv, int cost) {

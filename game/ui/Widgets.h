@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -48,7 +47,6 @@ class Gauge : public engine::Component {
     float minValue = 0.0f;
     std::vector<engine::Ref<engine::AnimationPlayer>> m_stars;
     float minWidth = 0.0f;
-    std::array<bool, 3> starAnimationCheck{};
 
     void Awake() override;
 };
