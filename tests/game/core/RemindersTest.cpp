@@ -13,6 +13,7 @@
 #include "game/core/NotificationManager.h"
 #include "game/core/TimeManager.h"
 #include "game/save/UserDataManager.h"
+#include "tests/engine/services/ClockKit.h"
 #include "tests/game/core/GameTestKit.h"
 
 using namespace game_test;
@@ -23,10 +24,7 @@ namespace {
 
 const fs::path FIXTURES = fs::path(LL_TEST_FIXTURES) / "game/core/fixtures";
 
-LocalTime At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
-    return LocalTime(local_days(year(y) / month(mo) / day(d)) + hours(h) + minutes(mi) +
-                     seconds(s));
-}
+using clock_test::At;
 
 // The clock and the notification service are set before the game starts, as the command line
 // sets them; the service keeps its list in the test's store and never looks for a desktop.

@@ -11,25 +11,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/EdgeCollider2D.h"
-#include "engine/render/LineRenderer.h"
 #include "game/core/GameComponents.h"
-#include "game/stage/ObjectManager.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/StageCheck.h"
 #include "game/stage/StageManager.h"
-
-namespace {
-
-template <typename T>
-const T* Find(const engine::Template::Node& node) {
-    for (const auto& c : node.components)
-        if (auto* t = dynamic_cast<const T*>(c.prototype.get()))
-            return t;
-    return nullptr;
-}
-
-}  // namespace
 
 // Every stage template that ships loads, can be made, and passes the stage check: controller
 // and registry on the root, spawners with runners, the references and art it names.
