@@ -54,7 +54,6 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
         AdFormat format = AdFormat::Interstitial;
         std::string adUnitId;
         int ad = 0;
-        Outcome outcome = Outcome::Shown;
         double start = 0.0;
         double length = 0.0;
     };
@@ -234,7 +233,7 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
             });
             return;
         }
-        showing = Showing{format, unit, ad, outcome, Now(), options.showSeconds};
+        showing = Showing{format, unit, ad, Now(), options.showSeconds};
         After(0.0, [ad](Core& core) {
             if (!core.showing || core.showing->ad != ad)
                 return;
