@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/services/Network.h"
 #include "engine/services/Screen.h"
+#include "engine/services/ServiceWork.h"
 
 namespace engine {
 
@@ -298,51 +299,6 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
 
 namespace {
 
-// The per-frame pump of the local ad service's timed work, living in the scene that was current
-// when the work was asked for.
-class LocalAdWork final : public SceneModule, public FrameSystem {
-  public:
-    explicit LocalAdWork(Scene& scene) : scene_(scene) { scene_.AddSystem(this); }
-    ~LocalAdWork() override { scene_.RemoveSystem(this); }
-    LocalAdWork(const LocalAdWork&) = delete;
-    LocalAdWork& operator=(const LocalAdWork&) = delete;
-
-    void Post(std::uint64_t dueFrame, double dueTime, std::weak_ptr<LocalAdMediation::Core> core,
-              std::function<void(LocalAdMediation::Core&)> work) {
-        pending_.push_back({dueFrame, dueTime, ++order_, std::move(core), std::move(work)});
-    }
-
-    void BeginFrame(Scene& scene) override {
-        // Take the due work out first, earliest first: it may post more.
-        const double now = scene.time.realtimeSinceStartup + 1e-9;
-        std::vector<Pending> due;
-        auto split = std::stable_partition(pending_.begin(), pending_.end(), [&](const Pending& p) {
-            return p.dueFrame > scene.time.frameCount || p.dueTime > now;
-        });
-        std::move(split, pending_.end(), std::back_inserter(due));
-        pending_.erase(split, pending_.end());
-        std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-            return a.dueTime != b.dueTime ? a.dueTime < b.dueTime : a.order < b.order;
-        });
-        for (auto& p : due)
-            if (auto core = p.core.lock())
-                p.work(*core);
-    }
-
-  private:
-    struct Pending {
-        std::uint64_t dueFrame = 0;
-        double dueTime = 0.0;
-        std::uint64_t order = 0;
-        std::weak_ptr<LocalAdMediation::Core> core;
-        std::function<void(LocalAdMediation::Core&)> work;
-    };
-
-    Scene& scene_;
-    std::vector<Pending> pending_;
-    std::uint64_t order_ = 0;
-};
-
 std::unique_ptr<AdMediation>& Slot() {
     static std::unique_ptr<AdMediation> current;
     return current;
@@ -356,9 +312,12 @@ bool LocalAdMediation::Core::After(double seconds, std::function<void(Core&)> wo
         log::Error("ads: the local ad service needs a running scene to answer in; not answered");
         return false;
     }
-    scene->Module<LocalAdWork>().Post(scene->time.frameCount + 1,
-                                      scene->time.realtimeSinceStartup + std::max(0.0, seconds),
-                                      weak_from_this(), std::move(work));
+    ServiceWork<LocalAdMediation>::Of(*scene).Post(
+        scene->time.frameCount + 1, scene->time.realtimeSinceStartup + std::max(0.0, seconds),
+        [self = weak_from_this(), work = std::move(work)] {
+            if (auto core = self.lock())
+                work(*core);
+        });
     return true;
 }
 
