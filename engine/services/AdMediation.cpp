@@ -201,6 +201,17 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
               [format, unit, ad](Core& core) { core.FinishLoad(format, unit, ad); });
     }
 
+    // showBanner and hideBanner: a banner never created is left alone.
+    void SetBannerVisible(const char* call, const std::string& unit, bool visible) {
+        auto it = banners.find(unit);
+        if (it == banners.end()) {
+            Call(call, {{"adUnitId", unit}, {"ignored", "no such banner"}});
+            return;
+        }
+        Call(call, {{"adUnitId", unit}});
+        it->second.visible = visible;
+    }
+
     bool IsReady(AdFormat format, const std::string& unit) {
         auto it = slots.find({format, unit});
         const bool ready = it != slots.end() && it->second.state == SlotState::Ready;
@@ -463,23 +474,11 @@ void LocalAdMediation::SetBannerBackgroundColor(const std::string& adUnitId, Col
 }
 
 void LocalAdMediation::ShowBanner(const std::string& adUnitId) {
-    auto it = core_->banners.find(adUnitId);
-    if (it == core_->banners.end()) {
-        core_->Call("showBanner", {{"adUnitId", adUnitId}, {"ignored", "no such banner"}});
-        return;
-    }
-    core_->Call("showBanner", {{"adUnitId", adUnitId}});
-    it->second.visible = true;
+    core_->SetBannerVisible("showBanner", adUnitId, true);
 }
 
 void LocalAdMediation::HideBanner(const std::string& adUnitId) {
-    auto it = core_->banners.find(adUnitId);
-    if (it == core_->banners.end()) {
-        core_->Call("hideBanner", {{"adUnitId", adUnitId}, {"ignored", "no such banner"}});
-        return;
-    }
-    core_->Call("hideBanner", {{"adUnitId", adUnitId}});
-    it->second.visible = false;
+    core_->SetBannerVisible("hideBanner", adUnitId, false);
 }
 
 void LocalAdMediation::LoadInterstitial(const std::string& adUnitId) {
