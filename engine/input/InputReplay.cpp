@@ -43,6 +43,18 @@ constexpr KeyName KEY_NAMES[] = {
     {InputEvent::KEY_F1, "f1"},
 };
 
+// A table's names as a message lists them: "a, b, c".
+template <typename Table>
+std::string NameList(const Table& table) {
+    std::string out;
+    for (const auto& entry : table) {
+        if (!out.empty())
+            out += ", ";
+        out += entry.name;
+    }
+    return out;
+}
+
 std::string KeyNameOf(int code) {
     if (code >= 'a' && code <= 'z')
         return std::string(1, static_cast<char>(code));
@@ -253,7 +265,7 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
         if (kind != j.end() && kind->is_string())
             k = KindOf(kind->get<std::string>());
         if (!k)
-            return fail("\"kind\" must be one of down, move, up, pause, resume, quit, key");
+            return fail("\"kind\" must be one of " + NameList(KIND_NAMES));
         r.event.kind = *k;
         if (IsPointer(*k)) {
             if (!ReadInteger(j, "finger", r.event.fingerId, 0, 1000, why) ||
@@ -266,8 +278,7 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
             if (key != j.end() && key->is_string())
                 code = KeyOf(key->get<std::string>());
             if (!code)
-                return fail(
-                    "\"key\" must be a lower-case letter or one of space, enter, escape, f1");
+                return fail("\"key\" must be a lower-case letter or one of " + NameList(KEY_NAMES));
             r.event.fingerId = *code;
         }
         events.push_back(r);

@@ -292,8 +292,6 @@ void SdlRenderer::BlitQuadDirect(const Quad& q) {
         b.flipY = q.flipY;
         b.linear = t.linearFilter;
         b.opaque = c.a == 255 && t.OpaqueIn(src.x, src.y, src.w, src.h);
-        if (t.image().empty())
-            return;
     }
     blitter_->Draw(target, b);
 }

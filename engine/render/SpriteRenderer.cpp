@@ -52,7 +52,7 @@ void SpriteRenderer::Draw(DrawContext& context) {
         return;
     Vector2 at = context.camera.WorldToScreenPoint(transform().position());
     if (tiled) {
-        DrawTiled(context, *a, *s, at, w, h);
+        DrawTiled(context, *a, *s, at, scale, w, h);
         return;
     }
     bool fx = flipX != (scale.x < 0.0f);
@@ -73,8 +73,7 @@ void SpriteRenderer::Draw(DrawContext& context) {
 }
 
 void SpriteRenderer::DrawTiled(DrawContext& context, const SpriteAtlas& a, const Sprite& s,
-                               Vector2 at, float tileW, float tileH) {
-    Vector3 scale = transform().lossyScale();
+                               Vector2 at, Vector3 scale, float tileW, float tileH) {
     float unit = context.camera.PixelsPerUnit();
     float areaW = size.x * std::fabs(scale.x) * unit;
     float areaH = size.y * std::fabs(scale.y) * unit;
@@ -87,6 +86,7 @@ void SpriteRenderer::DrawTiled(DrawContext& context, const SpriteAtlas& a, const
     // Tiles start at the area's bottom-left corner, as the sprite's own picture does.
     int columns = static_cast<int>(std::ceil(areaW / tileW - 1e-4f));
     int rows = static_cast<int>(std::ceil(areaH / tileH - 1e-4f));
+    const float angle = -transform().rotation();  // the same for every tile
     for (int j = 0; j < rows; ++j) {
         float y0 = areaH - (j + 1) * tileH;  // from the top
         float cutTop = y0 < 0.0f ? -y0 : 0.0f;
@@ -99,7 +99,7 @@ void SpriteRenderer::DrawTiled(DrawContext& context, const SpriteAtlas& a, const
             q.source = RectF{s.rect.x, s.rect.y + cutTop / tileH * s.rect.h,
                              s.rect.w * wPart / tileW, s.rect.h * hPart / tileH};
             q.destination = RectF{left + x0, top + y0 + cutTop, wPart, hPart};
-            q.angle = -transform().rotation();
+            q.angle = angle;
             q.center = {px - x0, py - (y0 + cutTop)};
             q.tint = color;
             context.renderer.DrawQuad(q);

@@ -41,8 +41,9 @@ class SpriteRenderer : public Drawable, public SpriteTarget, public ColorTarget 
     void Draw(DrawContext& context) override;
 
   private:
+    // `scale`: the object's world scale; a tile is tileW x tileH target pixels.
     void DrawTiled(DrawContext& context, const SpriteAtlas& a, const Sprite& s, Vector2 at,
-                   float tileW, float tileH);
+                   Vector3 scale, float tileW, float tileH);
 
     AtlasSource atlasSource_;
 };

@@ -109,7 +109,6 @@ std::vector<InputEvent::Kind> WindowLife::On(Change change) {
 void Window::Apply(WindowLife::Change change) {
     for (InputEvent::Kind kind : life_.On(change))
         Send(InputEvent{kind});
-    closed_ = life_.closed();
 }
 
 void Window::Restore() {
@@ -193,7 +192,7 @@ bool Window::PollEvents() {
                 break;
         }
     }
-    return !closed_;
+    return !life_.closed();
 }
 
 int Window::RunLoop(Scene& scene, RenderSystem& render, int maxFrames,

@@ -95,7 +95,6 @@ class Window {
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     bool hardware_ = false;
-    bool closed_ = false;
     WindowLife life_;
     double fixedDelta_ = 0.0;
 };

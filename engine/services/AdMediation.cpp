@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/services/Network.h"
 #include "engine/services/Screen.h"
+#include "engine/services/ServiceWork.h"
 
 namespace engine {
 
@@ -54,7 +55,6 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
         AdFormat format = AdFormat::Interstitial;
         std::string adUnitId;
         int ad = 0;
-        Outcome outcome = Outcome::Shown;
         double start = 0.0;
         double length = 0.0;
     };
@@ -201,6 +201,17 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
               [format, unit, ad](Core& core) { core.FinishLoad(format, unit, ad); });
     }
 
+    // showBanner and hideBanner: a banner never created is left alone.
+    void SetBannerVisible(const char* call, const std::string& unit, bool visible) {
+        auto it = banners.find(unit);
+        if (it == banners.end()) {
+            Call(call, {{"adUnitId", unit}, {"ignored", "no such banner"}});
+            return;
+        }
+        Call(call, {{"adUnitId", unit}});
+        it->second.visible = visible;
+    }
+
     bool IsReady(AdFormat format, const std::string& unit) {
         auto it = slots.find({format, unit});
         const bool ready = it != slots.end() && it->second.state == SlotState::Ready;
@@ -234,7 +245,7 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
             });
             return;
         }
-        showing = Showing{format, unit, ad, outcome, Now(), options.showSeconds};
+        showing = Showing{format, unit, ad, Now(), options.showSeconds};
         After(0.0, [ad](Core& core) {
             if (!core.showing || core.showing->ad != ad)
                 return;
@@ -299,51 +310,6 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
 
 namespace {
 
-// The per-frame pump of the local ad service's timed work, living in the scene that was current
-// when the work was asked for.
-class LocalAdWork final : public SceneModule, public FrameSystem {
-  public:
-    explicit LocalAdWork(Scene& scene) : scene_(scene) { scene_.AddSystem(this); }
-    ~LocalAdWork() override { scene_.RemoveSystem(this); }
-    LocalAdWork(const LocalAdWork&) = delete;
-    LocalAdWork& operator=(const LocalAdWork&) = delete;
-
-    void Post(std::uint64_t dueFrame, double dueTime, std::weak_ptr<LocalAdMediation::Core> core,
-              std::function<void(LocalAdMediation::Core&)> work) {
-        pending_.push_back({dueFrame, dueTime, ++order_, std::move(core), std::move(work)});
-    }
-
-    void BeginFrame(Scene& scene) override {
-        // Take the due work out first, earliest first: it may post more.
-        const double now = scene.time.realtimeSinceStartup + 1e-9;
-        std::vector<Pending> due;
-        auto split = std::stable_partition(pending_.begin(), pending_.end(), [&](const Pending& p) {
-            return p.dueFrame > scene.time.frameCount || p.dueTime > now;
-        });
-        std::move(split, pending_.end(), std::back_inserter(due));
-        pending_.erase(split, pending_.end());
-        std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-            return a.dueTime != b.dueTime ? a.dueTime < b.dueTime : a.order < b.order;
-        });
-        for (auto& p : due)
-            if (auto core = p.core.lock())
-                p.work(*core);
-    }
-
-  private:
-    struct Pending {
-        std::uint64_t dueFrame = 0;
-        double dueTime = 0.0;
-        std::uint64_t order = 0;
-        std::weak_ptr<LocalAdMediation::Core> core;
-        std::function<void(LocalAdMediation::Core&)> work;
-    };
-
-    Scene& scene_;
-    std::vector<Pending> pending_;
-    std::uint64_t order_ = 0;
-};
-
 std::unique_ptr<AdMediation>& Slot() {
     static std::unique_ptr<AdMediation> current;
     return current;
@@ -357,9 +323,12 @@ bool LocalAdMediation::Core::After(double seconds, std::function<void(Core&)> wo
         log::Error("ads: the local ad service needs a running scene to answer in; not answered");
         return false;
     }
-    scene->Module<LocalAdWork>().Post(scene->time.frameCount + 1,
-                                      scene->time.realtimeSinceStartup + std::max(0.0, seconds),
-                                      weak_from_this(), std::move(work));
+    ServiceWork<LocalAdMediation>::Of(*scene).Post(
+        scene->time.frameCount + 1, scene->time.realtimeSinceStartup + std::max(0.0, seconds),
+        [self = weak_from_this(), work = std::move(work)] {
+            if (auto core = self.lock())
+                work(*core);
+        });
     return true;
 }
 
@@ -505,23 +474,11 @@ void LocalAdMediation::SetBannerBackgroundColor(const std::string& adUnitId, Col
 }
 
 void LocalAdMediation::ShowBanner(const std::string& adUnitId) {
-    auto it = core_->banners.find(adUnitId);
-    if (it == core_->banners.end()) {
-        core_->Call("showBanner", {{"adUnitId", adUnitId}, {"ignored", "no such banner"}});
-        return;
-    }
-    core_->Call("showBanner", {{"adUnitId", adUnitId}});
-    it->second.visible = true;
+    core_->SetBannerVisible("showBanner", adUnitId, true);
 }
 
 void LocalAdMediation::HideBanner(const std::string& adUnitId) {
-    auto it = core_->banners.find(adUnitId);
-    if (it == core_->banners.end()) {
-        core_->Call("hideBanner", {{"adUnitId", adUnitId}, {"ignored", "no such banner"}});
-        return;
-    }
-    core_->Call("hideBanner", {{"adUnitId", adUnitId}});
-    it->second.visible = false;
+    core_->SetBannerVisible("hideBanner", adUnitId, false);
 }
 
 void LocalAdMediation::LoadInterstitial(const std::string& adUnitId) {

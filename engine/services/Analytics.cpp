@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/services/ServiceWork.h"
 
 namespace engine {
 
@@ -42,44 +43,6 @@ struct LocalAnalytics::Core {
 
 namespace {
 
-// The per-frame pump of the local service's answers, living in the scene that was current when
-// the start was asked for.
-class LocalAnalyticsAnswers final : public SceneModule, public FrameSystem {
-  public:
-    explicit LocalAnalyticsAnswers(Scene& scene) : scene_(scene) { scene_.AddSystem(this); }
-    ~LocalAnalyticsAnswers() override { scene_.RemoveSystem(this); }
-    LocalAnalyticsAnswers(const LocalAnalyticsAnswers&) = delete;
-    LocalAnalyticsAnswers& operator=(const LocalAnalyticsAnswers&) = delete;
-
-    void Post(std::uint64_t dueFrame, std::weak_ptr<LocalAnalytics::Core> core,
-              Analytics::InitCallback done) {
-        pending_.push_back({dueFrame, std::move(core), std::move(done)});
-    }
-
-    void BeginFrame(Scene& scene) override {
-        // Take the due answers out first: a callback may start the service again.
-        std::vector<Pending> due;
-        auto split = std::stable_partition(pending_.begin(), pending_.end(), [&](const Pending& p) {
-            return p.dueFrame > scene.time.frameCount;
-        });
-        std::move(split, pending_.end(), std::back_inserter(due));
-        pending_.erase(split, pending_.end());
-        for (auto& p : due)
-            if (auto core = p.core.lock())
-                core->Answer(p.done);
-    }
-
-  private:
-    struct Pending {
-        std::uint64_t dueFrame = 0;
-        std::weak_ptr<LocalAnalytics::Core> core;
-        Analytics::InitCallback done;
-    };
-
-    Scene& scene_;
-    std::vector<Pending> pending_;
-};
-
 std::unique_ptr<Analytics>& Slot() {
     static std::unique_ptr<Analytics> current;
     return current;
@@ -115,9 +78,12 @@ void LocalAnalytics::Init(InitCallback onInitialised, HideGameCallback onHideGam
     }
     core_->onHideGame = std::move(onHideGame);
     core_->Record("call", "init");
-    scene->Module<LocalAnalyticsAnswers>().Post(
-        scene->time.frameCount + static_cast<std::uint64_t>(core_->options.answerFrames), core_,
-        std::move(onInitialised));
+    ServiceWork<LocalAnalytics>::Of(*scene).Post(
+        scene->time.frameCount + static_cast<std::uint64_t>(core_->options.answerFrames), 0.0,
+        [weak = std::weak_ptr<Core>(core_), done = std::move(onInitialised)] {
+            if (auto core = weak.lock())
+                core->Answer(done);
+        });
 }
 
 bool LocalAnalytics::IsInitialized() const {

@@ -47,34 +47,45 @@ DBusMessage* Call(DBusConnection* c, DBusMessage* call, std::string& why) {
     return reply;
 }
 
-bool BusHasName(DBusConnection* c, const char* method, std::string& why) {
-    MessageRef call(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                 "org.freedesktop.DBus", method));
-    if (!call.m)
-        return false;
-    const char* name = DesktopNotifier::SERVICE;
-    if (std::string(method) == "NameHasOwner") {
-        dbus_message_append_args(call.m, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
-        MessageRef reply(Call(c, call.m, why));
-        dbus_bool_t has = FALSE;
-        return reply.m &&
-               dbus_message_get_args(reply.m, nullptr, DBUS_TYPE_BOOLEAN, &has,
-                                     DBUS_TYPE_INVALID) &&
-               has;
-    }
-    MessageRef reply(Call(c, call.m, why));
-    if (!reply.m)
-        return false;
-    char** names = nullptr;
+// Whether a reply's array of strings (names on the bus, the daemon's capabilities) holds
+// `wanted`; false for no reply or one of another shape.
+bool ReplyListHas(DBusMessage* reply, const std::string& wanted) {
+    char** items = nullptr;
     int count = 0;
-    if (!dbus_message_get_args(reply.m, nullptr, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &names, &count,
-                               DBUS_TYPE_INVALID))
+    if (!reply || !dbus_message_get_args(reply, nullptr, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &items,
+                                         &count, DBUS_TYPE_INVALID))
         return false;
     bool found = false;
     for (int i = 0; i < count; ++i)
-        found = found || std::string(names[i]) == DesktopNotifier::SERVICE;
-    dbus_free_string_array(names);
+        found = found || wanted == items[i];
+    dbus_free_string_array(items);
     return found;
+}
+
+// A call to the bus itself, with a name for its argument (none: no argument); its reply, or null
+// (and the reason in `why`).
+DBusMessage* AskBus(DBusConnection* c, const char* method, const char* name, std::string& why) {
+    MessageRef call(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                 "org.freedesktop.DBus", method));
+    if (!call.m)
+        return nullptr;
+    if (name)
+        dbus_message_append_args(call.m, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+    return Call(c, call.m, why);
+}
+
+// Whether a notification daemon runs on the bus, or the bus can start one.
+bool DaemonOnBus(DBusConnection* c, std::string& why) {
+    {
+        MessageRef reply(AskBus(c, "NameHasOwner", DesktopNotifier::SERVICE, why));
+        dbus_bool_t has = FALSE;
+        if (reply.m &&
+            dbus_message_get_args(reply.m, nullptr, DBUS_TYPE_BOOLEAN, &has, DBUS_TYPE_INVALID) &&
+            has)
+            return true;
+    }
+    MessageRef reply(AskBus(c, "ListActivatableNames", nullptr, why));
+    return ReplyListHas(reply.m, DesktopNotifier::SERVICE);
 }
 
 bool HasCapability(DBusConnection* c, const std::string& wanted) {
@@ -82,18 +93,7 @@ bool HasCapability(DBusConnection* c, const std::string& wanted) {
         dbus_message_new_method_call(DesktopNotifier::SERVICE, PATH, INTERFACE, "GetCapabilities"));
     std::string why;
     MessageRef reply(call.m ? Call(c, call.m, why) : nullptr);
-    if (!reply.m)
-        return false;
-    char** caps = nullptr;
-    int count = 0;
-    if (!dbus_message_get_args(reply.m, nullptr, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &caps, &count,
-                               DBUS_TYPE_INVALID))
-        return false;
-    bool found = false;
-    for (int i = 0; i < count; ++i)
-        found = found || wanted == caps[i];
-    dbus_free_string_array(caps);
-    return found;
+    return ReplyListHas(reply.m, wanted);
 }
 
 std::string EscapeMarkup(const std::string& text) {
@@ -142,7 +142,7 @@ std::unique_ptr<DesktopNotifier> DesktopNotifier::Connect(const std::string& add
         why = "the session bus refused the connection: " + error.text();
         return nullptr;
     }
-    if (!BusHasName(c, "NameHasOwner", why) && !BusHasName(c, "ListActivatableNames", why)) {
+    if (!DaemonOnBus(c, why)) {
         if (why.empty())
             why = "no notification daemon on the session bus";
         return nullptr;

@@ -83,6 +83,12 @@ void Text::DrawUi(UiDrawContext& ctx) {
                          : (row == 1 ? dest.y + (dest.h - lay.height) * 0.5f
                                      : dest.y + dest.h - lay.height);
     float step = lay.lineHeight * lineSpacing;
+    // Where a line of that width starts across the box, and where line i starts down it.
+    auto lineX = [&](float w) {
+        return column == 0 ? dest.x
+                           : (column == 1 ? dest.x + (dest.w - w) * 0.5f : dest.x + dest.w - w);
+    };
+    auto lineY = [&](std::size_t i) { return top + step * static_cast<float>(i); };
 
     std::vector<Vector2> offsets;
     // In the element's own units, so a scaled label keeps its shadow in proportion.
@@ -102,12 +108,10 @@ void Text::DrawUi(UiDrawContext& ctx) {
         // measured line stands for its picture, with a line's height of slack all round (the
         // picture's own size may differ a little; the effects reach past it).
         {
-            const float y = top + step * static_cast<float>(i);
+            const float y = lineY(i);
             const float slack = std::fabs(ex) + std::fabs(ey) + lay.lineHeight;
             const float w = line.width;
-            const float x =
-                column == 0 ? dest.x
-                            : (column == 1 ? dest.x + (dest.w - w) * 0.5f : dest.x + dest.w - w);
+            const float x = lineX(w);
             if (ctx.Hidden(RectF{x - slack, y - slack, w + 2 * slack, lay.lineHeight + 2 * slack}))
                 continue;
         }
@@ -116,9 +120,8 @@ void Text::DrawUi(UiDrawContext& ctx) {
             continue;
         auto w = static_cast<float>(texture->width());
         auto h = static_cast<float>(texture->height());
-        float x = column == 0 ? dest.x
-                              : (column == 1 ? dest.x + (dest.w - w) * 0.5f : dest.x + dest.w - w);
-        float y = top + step * static_cast<float>(i);
+        float x = lineX(w);
+        float y = lineY(i);
         Quad q;
         q.texture = texture.get();
         for (Vector2 o : offsets) {

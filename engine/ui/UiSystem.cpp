@@ -291,12 +291,12 @@ void UiSystem::Draw(Scene& scene, Renderer& target) {
             std::optional<RectI> want;
             if (clip)
                 want = ToClip(*clip);
+            ctx.clip = clip;
             for (Graphic* g : parts.graphics) {
                 if (!g->isActiveAndEnabled())
                     continue;
                 // Pictures wholly outside the masks (a scrolled list's hidden rows) are skipped
                 // (text, which may overflow its box, skips its hidden lines itself).
-                ctx.clip = clip;
                 if (clip && g->DrawsInsideRect() && ctx.Hidden(ctx.ToPixels(*rect)))
                     continue;
                 if (want != current) {

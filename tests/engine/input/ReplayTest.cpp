@@ -215,6 +215,11 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
         {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"E\"}\n", ":2:", "\"key\""},
         {header + "{\"frame\":1,\"kind\":\"key\"}\n", ":2:", "\"key\""},
         {header + "{\"frame\":\"1\",\"kind\":\"pause\"}\n", ":2:", "\"frame\""},
+        // The refusals name every kind and key name a recording may hold.
+        {header + "{\"frame\":1,\"kind\":\"tap\"}\n",
+         ":2:", "\"kind\" must be one of down, move, up, pause, resume, quit, key"},
+        {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"tab\"}\n",
+         ":2:", "\"key\" must be a lower-case letter or one of space, enter, escape, f1"},
     };
     InputReplayer replayer;
     ASSERT_TRUE(replayer.Parse(header + "{\"frame\":3,\"kind\":\"pause\"}\n", "good.jsonl"));

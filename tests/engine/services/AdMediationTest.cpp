@@ -274,6 +274,29 @@ TEST_F(AdMediationTest, EventFileFollowsEachAdAndNeverHoldsTheKey) {
     EXPECT_EQ(ads.Count("showBanner"), 1);
 }
 
+// Showing or hiding a banner that was never created changes nothing and says so in the log.
+TEST_F(AdMediationTest, ABannerNeverCreatedIsLeftAlone) {
+    LocalAdMediation ads(Opts());
+    Start(ads);
+    ads.ShowBanner(UNIT);
+    EXPECT_FALSE(ads.visibleBanner());
+    ads.CreateBanner(UNIT, engine::BannerPosition::TopCenter);
+    ads.ShowBanner(UNIT);
+    ads.HideBanner("other-banner");
+    ASSERT_TRUE(ads.visibleBanner());
+    EXPECT_EQ(ads.visibleBanner()->adUnitId, UNIT);
+    std::vector<std::string> banners;
+    for (const engine::ServiceRecord& r : ads.records())
+        if (r.name == "showBanner" || r.name == "hideBanner") {
+            auto ignored = r.parameters.find("ignored");
+            banners.push_back(r.name + " " + r.parameters.at("adUnitId") +
+                              (ignored == r.parameters.end() ? "" : " (" + ignored->second + ")"));
+        }
+    EXPECT_EQ(banners, (std::vector<std::string>{"showBanner " + UNIT + " (no such banner)",
+                                                 "showBanner " + UNIT,
+                                                 "hideBanner other-banner (no such banner)"}));
+}
+
 TEST_F(AdMediationTest, StartingAgainIsAnsweredAgain) {
     LocalAdMediation ads(Opts());
     Start(ads);
