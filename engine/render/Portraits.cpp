@@ -7,7 +7,9 @@ std::string SkinSprite(std::string_view skin) {
 }
 
 std::string PenSprite(int pen) {
-    return "Portrait_Pen_0" + std::to_string(pen);
+    // Two digits at least, as the pens' shop pictures are numbered (UI_Pen_07, UI_Pen_12).
+    const std::string digits = std::to_string(pen);
+    return "Portrait_Pen_" + (digits.size() < 2 ? "0" + digits : digits);
 }
 
 std::shared_ptr<SpriteAtlas> Atlas() {

@@ -13,7 +13,7 @@ namespace engine::portraits {
 inline constexpr const char* ATLAS = "Image/Portraits/Portraits.json";
 
 // Sprite names in it: "Portrait_<skin>" (the skin's name as its character sheet is named) and
-// "Portrait_Pen_0N" (the pen's number, as its UI_Pen_0N shop picture).
+// "Portrait_Pen_NN" (the pen's number in two digits, as its UI_Pen_NN shop picture).
 std::string SkinSprite(std::string_view skin);
 std::string PenSprite(int pen);
 

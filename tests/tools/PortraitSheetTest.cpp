@@ -74,4 +74,12 @@ TEST(PortraitSheet, OneSmallDrawnPortraitPerSkinAndPenFoundByItsName) {
     engine::SpriteAtlas::ForgetAll();
 }
 
+// Pens are named with two digits, as their shop pictures are, past the ninth pen too.
+TEST(PortraitNames, PensTakeTwoDigitsAndSkinsTheirSheetsName) {
+    EXPECT_EQ(engine::portraits::PenSprite(0), "Portrait_Pen_00");
+    EXPECT_EQ(engine::portraits::PenSprite(7), "Portrait_Pen_07");
+    EXPECT_EQ(engine::portraits::PenSprite(12), "Portrait_Pen_12");
+    EXPECT_EQ(engine::portraits::SkinSprite("corgi"), "Portrait_corgi");
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 //
 //   Portrait_<skin>    the skin standing, facing the player (its Stand_180_0 frame), 96 pixels
 //                      high, pivot centred.
-//   Portrait_Pen_0N    the pen's shop picture (UI_Pen_0N), 96 x 96.
+//   Portrait_Pen_NN    the pen's shop picture (UI_Pen_NN), 96 x 96.
 //
 // Each is the very drawing of the full-size sprite, scaled: nothing is drawn twice by hand.
 #include <algorithm>
