@@ -197,8 +197,11 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
         }
         Call(call, parameters);
         slot = Slot{SlotState::Loading, ad, outcome};
-        After(options.loadSeconds,
-              [format, unit, ad](Core& core) { core.FinishLoad(format, unit, ad); });
+        // Without a scene to answer in, the load never started: the slot stays free for the
+        // next one.
+        if (!After(options.loadSeconds,
+                   [format, unit, ad](Core& core) { core.FinishLoad(format, unit, ad); }))
+            slot = Slot{};
     }
 
     // showBanner and hideBanner: a banner never created is left alone.
@@ -440,8 +443,8 @@ void LocalAdMediation::InitializeSdk() {
         log::Error("ads: the SDK is started without a key; it stays uninitialised");
         return;
     }
-    core.initializing = true;
-    core.After(core.options.initSeconds, [](Core& c) {
+    // Without a scene to answer in, starting is not under way and may be asked again.
+    core.initializing = core.After(core.options.initSeconds, [](Core& c) {
         c.initializing = false;
         c.initialized = true;
         c.Event("initialized");

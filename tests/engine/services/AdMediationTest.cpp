@@ -349,6 +349,42 @@ TEST_F(AdMediationTest, OptionsFileIsCheckedWhole) {
     EXPECT_FALSE(LocalAdMediation::Options::Load(dir / "none.json"));
 }
 
+// Asked to start or to load while no scene runs, the service answers nothing (and says so); once
+// a scene runs, asking again starts it, and loads.
+TEST(AdMediationWithoutAScene, StartAndLoadCanBeAskedAgainOnceASceneRuns) {
+    ASSERT_EQ(engine::Scene::Current(), nullptr);
+    LocalAdMediation::Options o;
+    o.initSeconds = 0.0;
+    o.loadSeconds = 0.1;
+    o.fillRate = 1.0;
+    o.scripted = false;
+    o.folder = fs::temp_directory_path() / ("ll-ads-no-scene-" + std::to_string(getpid()));
+    fs::create_directories(o.folder);
+    int started = 0;
+    {
+        LocalAdMediation ads(o);
+        ads.events.initialized = [&] { ++started; };
+        ads.SetSdkKey("k");
+        ads.InitializeSdk();
+        {
+            engine::Scene scene;
+            engine::HeadlessRunner runner(scene);
+            runner.RunFrames(2);
+            EXPECT_EQ(started, 0);
+            ads.InitializeSdk();
+            runner.RunFrames(1);
+            EXPECT_EQ(started, 1);
+        }
+        ads.LoadInterstitial(UNIT);  // between scenes
+        engine::Scene scene;
+        engine::HeadlessRunner runner(scene);
+        ads.LoadInterstitial(UNIT);
+        runner.RunFrames(12);
+        EXPECT_TRUE(ads.IsInterstitialReady(UNIT));
+    }
+    fs::remove_all(o.folder);
+}
+
 TEST(AdMediationScript, ScriptLinesAreReadWhole) {
     auto good = LocalAdMediation::ParseScript("rewarded=fails-to-load,shown,closed-early");
     ASSERT_TRUE(good) << good.error();
