@@ -78,6 +78,7 @@ void SpawnManager::Awake() {
             }
             runner->transform().SetLocalScale(scale);
             ai->Initialize(character, LimitSpeed, AccelSpeed, row.Color);
+            ai->fate.spawner = object().name;
             runner->SetActive(false);
             m_instanceList.push_back(runner);
         }
@@ -113,8 +114,10 @@ void SpawnManager::HumanSetting(AI& runner) {
 void SpawnManager::Reset() {
     StopRoutine(spawnHandle);
     for (engine::Object* runner : m_instanceList) {
-        if (AI* ai = runner->GetComponent<AI>())
+        if (AI* ai = runner->GetComponent<AI>()) {
             ai->Reset();
+            ai->fate.Reset();
+        }
         runner->SetActive(false);
     }
     for (auto it = m_doubleList.rbegin(); it != m_doubleList.rend(); ++it)
@@ -161,6 +164,7 @@ void SpawnManager::DoubleSpawn() {
             copy->SetActive(true);
             if (AI* c = copy->GetComponent<AI>()) {
                 c->Initialize(a->GetCharacterType(), LimitSpeed, AccelSpeed, a->Color());
+                c->fate.spawner = object().name + " (extra)";
                 c->Setting(a->Direction());
             }
             m_doubleList.push_back(copy);
