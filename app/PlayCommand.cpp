@@ -253,6 +253,12 @@ void AutoPlay::Update() {
         WatchForExtraRunners();
 }
 
+// A world coordinate for people to read (0.001 units is a fifth of a pixel).
+double Rounded(float v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(static_cast<double>(v) * scale) / scale;
+}
+
 // The lines the player drew that are still there: how many, their points, and a checksum of the
 // points' bits, so that a replay shows it made the very same lines.
 Json DrawingSummary() {
@@ -269,7 +275,7 @@ Json DrawingSummary() {
                 for (Vector2 p : line->pointList) {
                     for (float v : {p.x, p.y})
                         sum = (sum ^ std::bit_cast<std::uint32_t>(v)) * 16777619u;
-                    stroke.push_back(Json::array({p.x, p.y}));
+                    stroke.push_back(Json::array({Rounded(p.x, 4), Rounded(p.y, 4)}));
                 }
                 strokes.push_back(std::move(stroke));
             }
@@ -296,10 +302,10 @@ Json RunnersSummary(const GameManager& game) {
             if (f.end != RunnerFate::End::none) {
                 r[f.end == RunnerFate::End::left ? "side" : "by"] = f.cause;
                 r["frame"] = f.frame;
-                r["at"] = Json::array({f.position.x, f.position.y});
+                r["at"] = Json::array({Rounded(f.position.x, 3), Rounded(f.position.y, 3)});
             } else if (launched) {
                 const Vector3 p = ai->transform().position();
-                r["at"] = Json::array({p.x, p.y});
+                r["at"] = Json::array({Rounded(p.x, 3), Rounded(p.y, 3)});
             }
             ends[end + (f.end == RunnerFate::End::none || f.cause.empty() ? "" : " " + f.cause)]++;
             runners.push_back(std::move(r));
