@@ -266,8 +266,9 @@ TEST(ReplayFile, WorldPointsAreTurnedIntoPixelsAsTheyAreFed) {
     EXPECT_TRUE(replayer.header().worldUnits);
     EXPECT_NE(InputRecorder::HeaderLine(replayer.header()).find("\"units\":\"world\""),
               std::string::npos);
-    replayer.SetWorldToScreen(
-        [](Vector2 w) { return Vector2{50.0f + 10.0f * w.x, 100.0f - 10.0f * w.y}; });
+    replayer.SetWorldToScreen([](Vector2 w) {
+        return Vector2{50.0f + 10.0f * w.x, 100.0f - 10.0f * w.y};
+    });
     std::vector<InputEvent> fed;
     replayer.EventsForFrame(1, fed);
     ASSERT_EQ(fed.size(), 2u);
