@@ -12,7 +12,7 @@ struct RunnerFate {
         none,      // still in play: running, gathered at a step, or never launched
         home,      // counted by a goal within its demand
         overflow,  // reached a goal that was already full (the books count it lost)
-        killed,    // by a thorn, a sand monster or a press
+        killed,    // by a thorn or a sand monster
         fell,      // into a pit, a fall or a river's end
         charmed,   // held by a charm
         left,      // went past the field's border
