@@ -321,6 +321,11 @@ class Validator {
             out += fmt::format("; {} arrivals against a demand of {}",
                                books["m_goalHumanList"].get<int>(),
                                books["m_passNeedCount"].get<int>());
+        // On a zombie stage the demand is of zombies destroyed.
+        if (books.value("m_createZombieCount", 0) > 0)
+            out += fmt::format(
+                " ({} of {} zombies destroyed, {} escaped)", books.value("m_dieZombieList", 0),
+                books.value("m_createZombieCount", 0), books.value("m_outZombieList", 0));
         const Json ends =
             result.contains("runners") ? result["runners"].value("ends", Json()) : Json();
         if (!ends.is_object())
