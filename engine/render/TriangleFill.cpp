@@ -8,8 +8,9 @@
 
 #include "engine/math/Vector.h"
 #include "engine/render/PixelBlend.h"
+#include "engine/render/PixelLevel.h"
 
-namespace engine {
+namespace engine::pixel::LL_PIXEL_LEVEL {
 
 namespace {
 
@@ -505,14 +506,40 @@ void ForEachTriangle(const FillTarget& t, const Image* image, std::span<const Ve
 
 }  // namespace
 
+#ifndef LL_PIXEL_VARIANT
+void FillTrianglesReference(const FillTarget& target, const Image* texture,
+                            std::span<const Vertex> vertices, std::span<const int> indices) {
+    ForEachTriangle(target, texture, vertices, indices, FillOneReference);
+}
+#endif
+
 void FillTriangles(const FillTarget& target, const Image* texture, std::span<const Vertex> vertices,
                    std::span<const int> indices) {
     ForEachTriangle(target, texture, vertices, indices, FillOne);
 }
 
+}  // namespace engine::pixel::LL_PIXEL_LEVEL
+
+// The entry points, once, in the base copy: the level is chosen when the program starts.
+#ifndef LL_PIXEL_VARIANT
+namespace engine {
+
+void FillTriangles(const FillTarget& target, const Image* texture, std::span<const Vertex> vertices,
+                   std::span<const int> indices) {
+#if LL_PIXEL_HAVE_V3
+    if (ActivePixelLevel() == PixelLevel::V3) {
+        pixel::v3::FillTriangles(target, texture, vertices, indices);
+        return;
+    }
+#endif
+    pixel::base::FillTriangles(target, texture, vertices, indices);
+}
+
+// The reference filler is a check, not a speed path: one copy.
 void FillTrianglesReference(const FillTarget& target, const Image* texture,
                             std::span<const Vertex> vertices, std::span<const int> indices) {
-    ForEachTriangle(target, texture, vertices, indices, FillOneReference);
+    pixel::base::FillTrianglesReference(target, texture, vertices, indices);
 }
 
 }  // namespace engine
+#endif
