@@ -156,5 +156,7 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
             .Add("textCost", &Button_Upgrade::textCost);
     });
     registry.Register<Notch>("Notch", [](engine::FieldList<Notch>&) {});
+    registry.Register<FieldBand>(
+        "FieldBand", [](engine::FieldList<FieldBand>& f) { f.Add("top", &FieldBand::top); });
     registry.Register<Tutorial>("Tutorial", [](engine::FieldList<Tutorial>&) {});
 }
