@@ -275,9 +275,11 @@ TEST(RunnerPhysics, DrawnLinesCatchShallowApproachesAndCarryThemToTheirEnd) {
         SCOPED_TRACE(c.degrees);
         RunnerScene s;
         ASSERT_NE(s.Drawn({{-1.0f, 0.0f}, {1.0f, 0.0f}}), nullptr);
-        // Heading right and down the screen, aimed at the line's point x = -0.5 from 0.3 above.
+        // Heading right and down the screen, aimed at the line's middle from at most 0.8 away
+        // (and 0.3 above), so that a shallow runner meets the line and not its rounded end.
         const Vector2 d = Heading(-c.degrees);
-        const Vector2 start = Vector2{-0.5f, 0.0f} - d * (0.3f / std::sin(c.degrees * DEG));
+        const Vector2 start =
+            Vector2{0.0f, 0.0f} - d * std::min(0.3f / std::sin(c.degrees * DEG), 0.8f);
         AI* ai = s.Make(CharacterType::human, start);
         ai->Setting(d);
         ai->rb->SetVelocity(d * 1.0f);
@@ -297,7 +299,7 @@ TEST(RunnerPhysics, DrawnLinesCatchShallowApproachesAndCarryThemToTheirEnd) {
             EXPECT_NEAR(ai->Velocity().y, 0.0f, 0.1f);
         } else {
             EXPECT_GT(ai->Velocity().y, 0.3f) << "bounced back up";
-            EXPECT_LT(farthestOnLine, 0.0f) << "not carried";
+            EXPECT_LT(farthestOnLine, 0.2f) << "not carried along";
         }
     }
 }
@@ -331,12 +333,12 @@ TEST(RunnerPhysics, RunnersWithoutProgressTireAndAreCountedOut) {
         ai->Setting(Vector2{1.0f, 0.3f}.Normalized());
         s.Seconds(c.freshAt);
         EXPECT_FALSE(ai->IsDie()) << "still running at " << c.freshAt << " s";
-        EXPECT_FALSE(Contains(s.game->m_outHumanList, ai));
+        EXPECT_FALSE(runner_test::Contains(s.game->m_outHumanList, ai));
         if (c.tiredBy <= 0.0f)
             continue;
         s.Seconds(c.tiredBy - c.freshAt);
         EXPECT_TRUE(ai->IsDie()) << "sat down by " << c.tiredBy << " s";
-        EXPECT_TRUE(Contains(s.game->m_outHumanList, ai)) << "counted out";
+        EXPECT_TRUE(runner_test::Contains(s.game->m_outHumanList, ai)) << "counted out";
         EXPECT_FALSE(ai->GetComponent<engine::CircleCollider2D>()->enabled()) << "out of the way";
         EXPECT_LT(ai->Velocity().Magnitude(), 0.05f);
         ASSERT_NE(ai->emoji.get(), nullptr);
