@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UiHelpers.h"
 
 void UIAnimation::OnAnimationComplete() {
@@ -91,6 +92,18 @@ void FieldBand::Update() {
     const engine::Camera* camera = game ? game->MainCamera() : nullptr;
     if (!rect || !camera)
         return;
+    const UIManager* ui = UIManager::IsInstance() ? UIManager::instance() : nullptr;
+    if (ui && ui->root != UIRoot::inGame) {
+        rect->anchorMin = {0.0f, 0.0f};
+        rect->anchorMax = {1.0f, 0.0f};
+        rect->pivot = {0.5f, 0.0f};
+        rect->anchoredPosition = {0.0f, lobbyBottom};
+        rect->sizeDelta = {0.0f, lobbyHeight};
+        return;
+    }
+    rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {0.0f, 0.0f};
+    rect->sizeDelta = {0.0f, 0.0f};
     const engine::ui::RectTransform* parent = rect->parentRect();
     const engine::Vector2 p0 = parent ? parent->anchorMin : engine::Vector2{0.0f, 0.0f};
     const engine::Vector2 p1 = parent ? parent->anchorMax : engine::Vector2{1.0f, 1.0f};
