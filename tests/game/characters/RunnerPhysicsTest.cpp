@@ -220,7 +220,7 @@ TEST(RunnerPhysics, TwoHundredRunnersStayInsideAWalledBox) {
     const float seconds = static_cast<float>(runners.size()) * 29.0f;
     const float changes = static_cast<float>(clipChanges) / seconds;
     const float flicker = static_cast<float>(flickers) / seconds;
-    // Measured 0.23 (mostly headings on a sector edge nudged by a neighbour); a dead material
+    // Measured 0.18 (mostly headings on a sector edge nudged by a neighbour); a dead material
     // (bounciness 0.3) gives 0.38 as runners shove along each other.
     EXPECT_LT(flicker, 0.3f) << "clip flickers per runner and second";
     RecordProperty("clip_changes_per_runner_second", std::to_string(changes));
