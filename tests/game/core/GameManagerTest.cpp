@@ -300,13 +300,28 @@ TEST_F(GameManagerTest, NavigationWrapsAround) {
         bool next;
         int to;
     };
-    const std::vector<Case> cases = {
+    // A player who has reached level 5: the arrows stop at it and wrap from it.
+    UserDataManager* save = UserDataManager::instance();
+    save->SetCurrentStageNo(5);
+    const std::vector<Case> locked = {
+        {"next from 4 stops at the furthest level", 4, true, 5},
+        {"next from the furthest wraps to 1", 5, true, 1},
+        {"previous from 2 wraps onto the furthest", 2, false, 5},
+    };
+    // A player who has reached the last level, with the stars of every book.
+    const std::vector<Case> open = {
         {"next from the second to last", max - 1, true, 1},
         {"next from 1", 1, true, 4},
         {"previous from 2", 2, false, max - 2},
         {"previous from 5", 5, false, 2},
     };
+    std::vector<Case> cases = locked;
+    cases.insert(cases.end(), open.begin(), open.end());
     for (const Case& c : cases) {
+        if (c.name == open.front().name) {
+            save->SetCurrentStageNo(max);
+            save->AddStar(1000);
+        }
         SCOPED_TRACE(c.name);
         game->m_currentStage = c.from;
         if (c.next)

@@ -57,7 +57,17 @@ class ScreensTest : public ::testing::Test {
             ASSERT_TRUE(engine::Screen::Current().SetSafeArea(*safe));
         }
         engine::Screen::Current().SetTablet(tablet);
+        ASSERT_NO_FATAL_FAILURE(OpenScene());
+    }
 
+    // The game closed and started again on the same screen and store: the same player.
+    void NewRun() {
+        uiSystem.reset();
+        scene.reset();
+        ASSERT_NO_FATAL_FAILURE(OpenScene());
+    }
+
+    void OpenScene() {
         scene = std::make_unique<engine::Scene>();
         engine::Input::Instance().Reset();
         scene->AddSystem(&engine::Input::Instance());
