@@ -431,9 +431,9 @@ void GameManager::StageRestart(bool ad) {
 
 // ---- Navigation
 
-void GameManager::SetStage(int stage) {
+void GameManager::SetStage(int stage, bool directStart) {
     m_currentStage = stage;
-    InLobby(false, false, false);
+    InLobby(false, false, directStart);
 }
 
 // The lobby's arrows move three levels at a time and wrap around, but never onto a level the

@@ -83,7 +83,9 @@ class GameManager : public SceneSingleton<GameManager> {
     void InLobby(bool nextStage, bool skipAD, bool directStart);
     void StageStart();
     void StageRestart(bool ad);
-    void SetStage(int stage);
+    // The lobby at that level; with directStart the level starts as soon as it is loaded. No
+    // lock is asked: the screens ask LockOf before they call it.
+    void SetStage(int stage, bool directStart = false);
     void NextStage();
     void PrevStage();
     void StageClear();

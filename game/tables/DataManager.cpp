@@ -187,10 +187,13 @@ void DataManager::ReadTable(std::string file, Builder build, bool optional) {
     }
     engine::Ref<DataManager> self(this);
     const std::uint64_t generation = m_loadGeneration;
-    reader->ReadNew(file, [self, generation, index](std::optional<CSVTable> rows) {
-        if (DataManager* manager = self.get())
-            manager->OnTableRead(generation, index, std::move(rows));
-    });
+    reader->ReadNew(
+        file,
+        [self, generation, index](std::optional<CSVTable> rows) {
+            if (DataManager* manager = self.get())
+                manager->OnTableRead(generation, index, std::move(rows));
+        },
+        optional);
 }
 
 void DataManager::OnTableRead(std::uint64_t generation, std::size_t index,

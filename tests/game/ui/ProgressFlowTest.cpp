@@ -68,12 +68,11 @@ TEST_F(ProgressFlow, ANewPlayerClearingTheFirstFiveLevelsHasFifteenStarsAndBookT
             }
         }
         replayer.Detach();
-        ASSERT_TRUE(ui->hasResult) << "no result after " << frames << " frames; root "
-                                   << static_cast<int>(ui->root) << ", stage "
-                                   << game->CurrentStageNo() << ", popup "
-                                   << (ui->lastPopup ? EnumName(*ui->lastPopup) : "none")
-                                   << ", runners " << game->m_createCount << ", home "
-                                   << game->m_goalHumanList.size();
+        ASSERT_TRUE(ui->hasResult)
+            << "no result after " << frames << " frames; root " << static_cast<int>(ui->root)
+            << ", stage " << game->CurrentStageNo() << ", popup "
+            << (ui->lastPopup ? EnumName(*ui->lastPopup) : "none") << ", runners "
+            << game->m_createCount << ", home " << game->m_goalHumanList.size();
         ASSERT_TRUE(ui->resultPopup == UIPopup::StageComplete ||
                     ui->resultPopup == UIPopup::StageStepClear)
             << EnumName(ui->resultPopup);
