@@ -83,10 +83,10 @@ struct ObjectiveRow {
 // The game's tables, read once at start-up, and every lookup made on them.
 class DataManager : public SceneSingleton<DataManager> {
   public:
-    // Reads the seven tables in order and calls finish once the last one is built. A malformed
-    // table (missing column, a cell that is not the number it must be, a repeated key that must
-    // be unique) stops loading: fail gets one message naming the table, the row and the column,
-    // and finish is never called.
+    // Reads the eight tables in order (the objectives may be missing) and calls finish once the
+    // last one is built. A malformed table (missing column, a cell that is not the number it must
+    // be, a repeated key that must be unique) stops loading: fail gets one message naming the
+    // table, the row and the column, and finish is never called.
     void LoadAllTable(std::function<void()> finish,
                       std::function<void(const std::string&)> fail = {});
 
