@@ -12,6 +12,7 @@
 #include "game/characters/AI.h"
 #include "game/characters/CharacterManager.h"
 #include "game/save/UserDataManager.h"
+#include "game/ui/UIManager.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/StageManager.h"
 #include "game/tables/DataManager.h"
@@ -485,4 +486,56 @@ TEST_F(CrowdTest, ExtraRunnersCancelAFailOnlyWhenTheyBringTheDemandBack) {
         }
         TearDown();
     }
+}
+
+
+// The in-game stars light as the arrivals pass each share of the demand (0.3, 0.6, 0.9 of 10);
+// the clear is recorded at the end of its delay: a level inside a bundle keeps its stars though
+// the saved level stays, and the bundle's last level writes its stars, the saved level and the
+// reward in one write of the record.
+TEST_F(GameManagerTest, AClearRecordsItsStarsWithTheLevelAndTheRewardInOneWrite) {
+    UserDataManager* save = UserDataManager::instance();
+    auto counting = std::make_unique<CountingStore>(
+        std::make_unique<engine::PreferenceStore>(dir / "preferences.sqlite3"));
+    CountingStore* store = counting.get();
+    engine::Preferences::SetCurrent(std::move(counting));
+    struct Case {
+        int level;
+        UIPopup popup;
+        int savedLevel;
+    };
+    for (Case c : {Case{3, UIPopup::StageStepClear, 1}, Case{4, UIPopup::StageComplete, 5}}) {
+        SCOPED_TRACE(c.level);
+        game->Reset();
+        game->m_currentStage = c.level;
+        game->m_createCount = 10;
+        game->m_passNeedCount = 10;
+        ui->hasResult = false;
+        std::vector<int> lit;
+        for (AI* runner : Runners(9)) {
+            game->HumanPass(runner, true);
+            lit.push_back(ui->shownStars);
+        }
+        EXPECT_EQ(lit, (std::vector<int>{0, 0, 1, 1, 1, 2, 2, 2, 3}));
+        EXPECT_TRUE(game->IsStageEnd());
+        EXPECT_EQ(save->GetStageStar(c.level), 0) << "nothing is recorded before the delay ends";
+        store->progressWrites = 0;
+        RunSeconds(3.1);
+        ASSERT_TRUE(ui->hasResult);
+        EXPECT_EQ(ui->resultPopup, c.popup);
+        EXPECT_EQ(ui->resultStars, 3);
+        EXPECT_EQ(save->GetStageStar(c.level), 3);
+        EXPECT_EQ(save->GetCurrentStageNo(), c.savedLevel);
+        EXPECT_EQ(store->progressWrites, 1) << "the clear is one write";
+        ui->Reset(true);
+        EXPECT_EQ(ui->shownStars, 0) << "Reset puts the stars out";
+    }
+    EXPECT_EQ(save->GetStar(), 6);
+    // The next start finds both levels' stars.
+    scene.reset();
+    scene = std::make_unique<engine::Scene>();
+    UserDataManager* again = UserDataManager::instance();
+    again->Load({});
+    EXPECT_EQ(again->GetUserData().stageStarList, (std::vector<int>{0, 0, 3, 3}));
+    EXPECT_EQ(again->GetCurrentStageNo(), 5);
 }

@@ -39,6 +39,10 @@ std::string SolutionOf(int level) {
 TEST_F(ProgressFlow, ANewPlayerClearingTheFirstFiveLevelsHasFifteenStarsAndBookTwoOpen) {
     StartGame();
     ASSERT_EQ(save->GetCurrentStageNo(), 1);
+    auto counting = std::make_unique<game_test::CountingStore>(
+        std::make_unique<engine::PreferenceStore>(dir / "preferences.sqlite3"));
+    game_test::CountingStore* store = counting.get();
+    engine::Preferences::SetCurrent(std::move(counting));
     for (int level = 1; level <= 5; ++level) {
         SCOPED_TRACE(level);
         const std::string file = SolutionOf(level);
@@ -56,7 +60,11 @@ TEST_F(ProgressFlow, ANewPlayerClearingTheFirstFiveLevelsHasFifteenStarsAndBookT
         const int limit = 36000;
         int frames = 0;
         bool started = false;
+        int writesBefore = 0;
+        int goldBefore = 0;
         while (frames < limit && !ui->hasResult) {
+            writesBefore = store->progressWrites;
+            goldBefore = save->GetGold();
             Run(1);
             ++frames;
             // Past the tutorial a level waits in the lobby: its start is pressed in the frame
@@ -79,6 +87,9 @@ TEST_F(ProgressFlow, ANewPlayerClearingTheFirstFiveLevelsHasFifteenStarsAndBookT
         EXPECT_EQ(game->CurrentStageNo(), level);
         EXPECT_EQ(ui->resultStars, 3) << "a clear reaches the three-star share";
         EXPECT_EQ(save->GetStageStar(level), 3);
+        // The frame of the result: the stars, the level and the reward in one write.
+        EXPECT_EQ(store->progressWrites - writesBefore, 1);
+        EXPECT_EQ(save->GetGold(), goldBefore + ui->resultReward);
         // The clear popup shows the count it recorded.
         const std::string popup =
             ui->resultPopup == UIPopup::StageComplete ? CLEAR : "Popups/StageStepClear";
