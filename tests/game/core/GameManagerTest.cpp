@@ -12,10 +12,10 @@
 #include "game/characters/AI.h"
 #include "game/characters/CharacterManager.h"
 #include "game/save/UserDataManager.h"
-#include "game/ui/UIManager.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/StageManager.h"
 #include "game/tables/DataManager.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/core/GameTestKit.h"
 
 using namespace game_test;
@@ -487,7 +487,6 @@ TEST_F(CrowdTest, ExtraRunnersCancelAFailOnlyWhenTheyBringTheDemandBack) {
         TearDown();
     }
 }
-
 
 // The in-game stars light as the arrivals pass each share of the demand (0.3, 0.6, 0.9 of 10);
 // the clear is recorded at the end of its delay: a level inside a bundle keeps its stars though

@@ -21,9 +21,9 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Preferences.h"
 #include "engine/storage/PreferenceStore.h"
-#include "game/save/UserDataManager.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
+#include "game/save/UserDataManager.h"
 #include "game/ui/UIManager.h"
 
 namespace game_test {
@@ -95,7 +95,6 @@ class CountingStore : public engine::Preferences {
   private:
     std::unique_ptr<engine::Preferences> inner_;
 };
-
 
 // The game's one scene started as the game starts it: the shipped tables and settings, a fresh
 // player in a preference store of its own, stage templates from `stages` (a folder laid out like
