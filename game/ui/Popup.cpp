@@ -1,5 +1,6 @@
 #include "game/ui/Popup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/save/UserDataManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiHelpers.h"
@@ -100,6 +102,23 @@ void Popup_StageClear::Setup() {
     Popup::Setup();
     Wire(adBonusGoldButton, [this] { BonusVideo(); });
     Wire(adBonusGoldNextButton, [this] { Continue(); });
+}
+
+void Popup_StageClear::OpenPopup(const std::vector<int>& parameters) {
+    Popup_Result::OpenPopup(parameters);
+    // A clear earns at least one star, also before the level's stars are recorded.
+    int stars = 1;
+    GameManager* game = GameManager::instance();
+    if (UserDataManager* save = UserDataManager::instance(); save && game)
+        stars = std::clamp(save->GetStageStar(game->CurrentStageNo()), 1, 3);
+    StartRoutine(FillStars(stars));
+}
+
+engine::Routine Popup_StageClear::FillStars(int stars) {
+    for (int i = 0; i < stars; ++i) {
+        co_await engine::WaitRealSeconds(STAR_FILL_SECONDS);
+        GameSounds::Star(i);
+    }
 }
 
 void Popup_StageClear::Continue() {

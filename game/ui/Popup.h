@@ -58,12 +58,18 @@ class Popup_Result : public Popup {
 // the same parameters.
 class Popup_StageClear : public Popup_Result {
   public:
+    static constexpr float STAR_FILL_SECONDS = 0.3f;
     engine::Ref<engine::ui::Button> adBonusGoldNextButton;
 
+    void OpenPopup(const std::vector<int>& parameters) override;
     void Continue();
 
   protected:
     void Setup() override;
+
+  private:
+    // The stars of the level just cleared fill one after another, each with its chime.
+    engine::Routine FillStars(int stars);
 };
 
 // The result of a fail on a bundle's first stage: the reward, its video bonus, and retry (back

@@ -87,6 +87,8 @@ TEST(ArtBaker, SameBookSameBytesAsTheBuildsBake) {
     EXPECT_EQ(a.size(), b.size());
     // The build's own bake, from the artgen program, holds the very same files.
     auto built = ReadTree(GENERATED);
+    // The sound baker writes into the same folder (docs/sound.md); its own test checks those.
+    std::erase_if(built, [](const auto& file) { return file.first.starts_with("Sound/"); });
     EXPECT_EQ(built.size(), a.size());
     for (const auto& [file, bytes] : a)
         EXPECT_TRUE(built.count(file) && built[file] == bytes)

@@ -1,0 +1,178 @@
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/audio/SoundBank.h"
+#include "game/core/GameSounds.h"
+#include "game/ui/StagePopups.h"
+#include "tests/game/ui/ScreensKit.h"
+
+using namespace screens_test;
+
+namespace {
+
+const std::string OPTION = "Popups/Option/Panel/";
+
+class SoundSettings : public ScreensTest {
+  protected:
+    // A fresh recording audio, as a new run of the program has.
+    engine::RecordingAudio* FreshAudio() {
+        auto audio = std::make_unique<engine::RecordingAudio>();
+        engine::RecordingAudio* raw = audio.get();
+        engine::Audio::SetCurrent(std::move(audio));
+        return raw;
+    }
+    // The program again on the same store: a new scene of the game, a new audio service.
+    engine::RecordingAudio* NextRun() {
+        uiSystem.reset();
+        scene.reset();
+        engine::RecordingAudio* audio = FreshAudio();
+        scene = std::make_unique<engine::Scene>();
+        engine::Input::Instance().Reset();
+        scene->AddSystem(&engine::Input::Instance());
+        uiSystem = std::make_unique<engine::ui::UiSystem>();
+        uiSystem->Install(*scene, nullptr);
+        auto main = engine::Resources::TryLoadTemplate("Scene/Main");
+        EXPECT_TRUE(main);
+        if (main)
+            engine::Instantiate(*main.value());
+        game = GameManager::instance();
+        ui = UIManager::instance();
+        save = UserDataManager::instance();
+        Run(3);
+        return audio;
+    }
+    void TearDown() override {
+        ScreensTest::TearDown();
+        engine::Audio::SetCurrent(nullptr);
+        engine::Haptics::SetCurrent(nullptr);
+    }
+    int Heard(engine::RecordingAudio* audio, std::string_view name) {
+        auto it = audio->sounds().find(std::string(name));
+        return it == audio->sounds().end() ? 0 : it->second.count;
+    }
+};
+
+}  // namespace
+
+// Sound, music and vibration switched off in the options: silent at once, kept in the settings
+// record, and still off when the game starts again; switched on again, heard again.
+TEST_F(SoundSettings, SwitchesSilenceAtOnceAndInTheNextRun) {
+    engine::RecordingAudio* audio = FreshAudio();
+    auto haptics = std::make_unique<engine::LocalHaptics>();
+    engine::LocalHaptics* motor = haptics.get();
+    engine::Haptics::SetCurrent(std::move(haptics));
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(EnterLobby(1, 0));
+    EXPECT_EQ(audio->music(), GameSounds::MUSIC_LOBBY);
+    ui->SetPopup(UIPopup::Option);
+    Run(1);
+    for (const char* row : {"Sound", "Music", "Vibration"}) {
+        EXPECT_TRUE(Shown(OPTION + row + "/On")) << row << " starts on";
+        EXPECT_FALSE(Shown(OPTION + row + "/Off")) << row;
+    }
+    const int clicks = Heard(audio, GameSounds::BUTTON);
+    Tap(OPTION + "Sound/On");
+    EXPECT_EQ(Heard(audio, GameSounds::BUTTON), clicks + 1) << "the tap that turns it off is heard";
+    Tap(OPTION + "Music/On");
+    Tap(OPTION + "Vibration/On");
+    EXPECT_EQ(Heard(audio, GameSounds::BUTTON), clicks + 1) << "sound is off";
+    EXPECT_EQ(save->GetSoundState(), -1);
+    EXPECT_EQ(save->GetMusicState(), -1);
+    EXPECT_EQ(save->GetVibrateState(), -1);
+    EXPECT_FALSE(audio->soundOn());
+    EXPECT_FALSE(audio->musicOn());
+    EXPECT_EQ(audio->records().back().kind, "stop") << "the lobby music stops";
+    const int pulses = motor->pulses();
+    RunSeconds(0.2);
+    game->Vibrate();
+    EXPECT_EQ(motor->pulses(), pulses) << "vibration off silences the motor";
+
+    engine::RecordingAudio* next = NextRun();
+    ASSERT_TRUE(game->IsLoaded());
+    EXPECT_FALSE(next->soundOn());
+    EXPECT_FALSE(next->musicOn());
+    EXPECT_TRUE(next->records().empty()) << "no lobby music, no sound";
+    EXPECT_EQ(next->music(), GameSounds::MUSIC_LOBBY) << "asked for, kept for when music is on";
+    ui->SetPopup(UIPopup::Option);
+    Run(1);
+    EXPECT_TRUE(Shown(OPTION + "Sound/Off"));
+    EXPECT_TRUE(Shown(OPTION + "Music/Off"));
+    EXPECT_TRUE(Shown(OPTION + "Vibration/Off"));
+    Tap(OPTION + "Sound/Off");
+    EXPECT_TRUE(next->soundOn());
+    EXPECT_EQ(save->GetSoundState(), 0);
+    Tap(OPTION + "Music/Off");
+    EXPECT_EQ(Heard(next, GameSounds::BUTTON), 1) << "the second tap is heard";
+    EXPECT_EQ(next->musicPlayed(), (std::vector<std::string>{"Music_Lobby"}));
+    Tap(OPTION + "Vibration/Off");
+    RunSeconds(0.2);
+    game->Vibrate();
+    EXPECT_EQ(motor->pulses(), pulses + 1);
+}
+
+// A record written before music and vibration had switches reads them as on.
+TEST_F(SoundSettings, AnOlderRecordWithOnlySoundStateLoads) {
+    FreshAudio();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_TRUE(engine::Preferences::Current().Set(
+        "EtcUserInfo", R"({"soundState":-1,"notificationState":1,"languageType":0,)"
+                       R"("reviewState":0,"lastLoginDay":0,"loginDay":0})"));
+    engine::RecordingAudio* next = NextRun();
+    EXPECT_EQ(save->GetSoundState(), -1);
+    EXPECT_EQ(save->GetMusicState(), 0);
+    EXPECT_EQ(save->GetVibrateState(), 0);
+    EXPECT_FALSE(next->soundOn());
+    EXPECT_TRUE(next->musicOn());
+}
+
+// The chime climbs a pentatonic step a runner and stays at its top after two octaves.
+TEST(GameSoundsPitch, ArrivalChimeClimbsThenHolds) {
+    const struct {
+        int count;
+        double semitones;
+    } cases[] = {{0, 0}, {1, 0},  {2, 2},   {3, 4},   {4, 7},
+                 {5, 9}, {6, 12}, {11, 24}, {12, 24}, {400, 24}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(GameSounds::ArrivalPitch(c.count), std::pow(2.0, c.semitones / 12.0), 1e-5)
+            << c.count;
+    for (int n = 1; n < 11; ++n)
+        EXPECT_LT(GameSounds::ArrivalPitch(n), GameSounds::ArrivalPitch(n + 1)) << n;
+}
+
+// Every sound the game names is baked by the build, and loads.
+TEST(GameSoundsFiles, EverySoundTheGameNamesIsBaked) {
+    engine::log::Capture log;
+    engine::Paths::SetGeneratedDir(LL_GENERATED_DIR);
+    engine::SoundBank bank;
+    for (std::string_view name : {GameSounds::BUTTON,
+                                  GameSounds::PENCIL,
+                                  GameSounds::LINE_DONE,
+                                  GameSounds::ERASER_CUT,
+                                  GameSounds::ARRIVAL,
+                                  GameSounds::DEATH_THORN,
+                                  GameSounds::DEATH_SAND_MONSTER,
+                                  GameSounds::DEATH_FALL,
+                                  GameSounds::DEATH_RIVER,
+                                  GameSounds::INFECTION,
+                                  GameSounds::PORTAL,
+                                  GameSounds::STAIR,
+                                  GameSounds::PRESS_LAND,
+                                  GameSounds::GOLD,
+                                  GameSounds::STAR,
+                                  GameSounds::CLEAR,
+                                  GameSounds::FAIL,
+                                  GameSounds::ROULETTE_TICK,
+                                  GameSounds::ROULETTE_WIN,
+                                  GameSounds::PURCHASE,
+                                  GameSounds::REMINDER_OPT_IN,
+                                  GameSounds::MUSIC_LOBBY,
+                                  GameSounds::MUSIC_PLAY}) {
+        auto samples = bank.Get(name);
+        EXPECT_TRUE(samples && samples->size() > 1000) << name;
+    }
+    EXPECT_EQ(log.lines().size(), 0u);
+    engine::Paths::SetGeneratedDir({});
+}
