@@ -275,10 +275,9 @@ Json DrawingSummary() {
                 {"tool", factory && !factory->IsPencil() ? "eraser" : "pencil"}};
 }
 
-// What the headless audio was asked to make heard: each sound by name with how often and the
-// frames of its first and last time, the music loops in the order they started, and the voices
-// cut by the voice limit.
-Json AudioSummary(const RecordingAudio& audio) {
+// What the audio made heard: each sound by name with how often and the frames of its first and
+// last time, and the music loops in the order they started.
+Json AudioSummary(const Audio& audio) {
     Json sounds = Json::object();
     Json frames = Json::object();
     for (const auto& [name, tally] : audio.sounds()) {
@@ -289,8 +288,7 @@ Json AudioSummary(const RecordingAudio& audio) {
                 {"musicOn", audio.musicOn()},
                 {"sounds", sounds},
                 {"frames", frames},
-                {"music", audio.musicPlayed()},
-                {"cutVoices", audio.cutVoices()}};
+                {"music", audio.musicPlayed()}};
 }
 
 const char* ResultName(const GameManager& game) {
@@ -474,13 +472,12 @@ int RunPlay(const PlayOptions& options) {
                             {"m_dieZombieList", game->m_dieZombieList.size()},
                             {"m_outZombieList", game->m_outZombieList.size()},
                             {"m_nextStepHumanList", game->m_nextStepHumanList.size()}};
+        out["audio"] = AudioSummary(Audio::Current());
         Json popups = Json::array();
         for (int i = 0; i < EnumCount<UIPopup>(); ++i)
             if (ui->IsOpenPopup(static_cast<UIPopup>(i)))
                 popups.push_back(EnumName(static_cast<UIPopup>(i)));
         out["ui"] = Json{{"root", EnumName(ui->root)}, {"popups", popups}};
-        if (recording)
-            out["audio"] = AudioSummary(*recording);
         if (recording && !options.audioOut.empty()) {
             const wav::Samples& mix = recording->FinishCapture(scene.time.realtimeSinceStartup);
             std::string why;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/RecordingAudio.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -42,6 +43,12 @@ void Audio::PlaySound(std::string_view name, float volume, float pitch) {
     if (gain <= 0.0f)
         return;
     const float p = std::isfinite(pitch) ? std::clamp(pitch, MIN_PITCH, MAX_PITCH) : 1.0f;
+    const std::uint64_t frame = Scene::Current() ? Scene::Current()->time.frameCount : 0;
+    auto it = sounds_.find(name);
+    if (it == sounds_.end())
+        it = sounds_.emplace(std::string(name), Tally{0, frame, frame}).first;
+    ++it->second.count;
+    it->second.lastFrame = frame;
     StartSound(std::string(name), gain, p, VoiceLimit(name));
 }
 
@@ -55,7 +62,13 @@ void Audio::PlayMusic(std::string_view name, float fadeSeconds) {
     music_ = std::string(name);
     if (!musicOn_)
         return;
-    StartMusic(music_, Fade(fadeSeconds));
+    StartHeardMusic(Fade(fadeSeconds));
+}
+
+void Audio::StartHeardMusic(float fadeSeconds) {
+    if (std::find(musicPlayed_.begin(), musicPlayed_.end(), music_) == musicPlayed_.end())
+        musicPlayed_.push_back(music_);
+    StartMusic(music_, fadeSeconds);
     musicStarted_ = true;
 }
 
@@ -88,8 +101,7 @@ void Audio::SetMusicOn(bool on) {
         EndMusic(0.25f);
         musicStarted_ = false;
     } else if (on && !music_.empty()) {
-        StartMusic(music_, 0.25f);
-        musicStarted_ = true;
+        StartHeardMusic(0.25f);
     }
 }
 

@@ -58,6 +58,17 @@ class Audio {
     // The music asked for last ("" after StopMusic), whether or not it is heard.
     const std::string& music() const { return music_; }
 
+    // What was made heard, whatever plays it: each sound by name with how often and the frames
+    // (of the current scene) of its first and last time, and the music loops in the order they
+    // first started. Sounds that were not to be heard (off, muted) are not counted.
+    struct Tally {
+        int count = 0;
+        std::uint64_t firstFrame = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    const std::map<std::string, Tally, std::less<>>& sounds() const { return sounds_; }
+    const std::vector<std::string>& musicPlayed() const { return musicPlayed_; }
+
     // The service the game uses: the one set with SetCurrent, else a RecordingAudio made on
     // first use (silent).
     static Audio& Current();
@@ -74,6 +85,8 @@ class Audio {
     float MusicGain() const { return muted() ? 0.0f : musicVolume_; }
 
   private:
+    void StartHeardMusic(float fadeSeconds);
+
     float soundVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
     bool soundOn_ = true;
@@ -82,6 +95,8 @@ class Audio {
     std::string music_;
     bool musicStarted_ = false;
     std::map<std::string, int, std::less<>> limits_;
+    std::map<std::string, Tally, std::less<>> sounds_;
+    std::vector<std::string> musicPlayed_;
 };
 
 }  // namespace engine

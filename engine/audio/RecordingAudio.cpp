@@ -73,10 +73,6 @@ void RecordingAudio::StartSound(const std::string& name, float gain, float pitch
     const Moment now = Now();
     const bool cut = mixer_.Play(name, bank_.Get(name), gain, pitch, limit);
     cut_ += cut ? 1 : 0;
-    Tally& tally = sounds_[name];
-    if (tally.count++ == 0)
-        tally.firstFrame = now.frame;
-    tally.lastFrame = now.frame;
     Keep({"sound", name, gain, pitch, now.frame, now.time, cut});
 }
 
@@ -85,8 +81,6 @@ void RecordingAudio::StartMusic(const std::string& name, float fadeSeconds) {
     const Moment now = Now();
     mixer_.SetMusicGain(MusicGain());
     mixer_.PlayMusic(bank_.Get(name), FadeSamples(fadeSeconds));
-    if (std::find(musicPlayed_.begin(), musicPlayed_.end(), name) == musicPlayed_.end())
-        musicPlayed_.push_back(name);
     Keep({"music", name, MusicGain(), 1.0f, now.frame, now.time, false});
 }
 
@@ -106,7 +100,6 @@ void RecordingAudio::StartCapture() {
     CatchUp();
     capturing_ = true;
     captured_.clear();
-    captureStart_ = rendered_;
 }
 
 const wav::Samples& RecordingAudio::FinishCapture(double seconds) {

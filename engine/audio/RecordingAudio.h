@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -27,17 +26,10 @@ class RecordingAudio : public Audio {
         double time = 0.0;
         bool cut = false;  // a sound that cut the oldest voice of its name for the limit
     };
-    struct Tally {
-        int count = 0;
-        std::uint64_t firstFrame = 0;
-        std::uint64_t lastFrame = 0;
-    };
-    // The records kept in memory; the tallies go on counting past it.
+    // The records kept in memory; the tallies (Audio::sounds) go on counting past it.
     static constexpr std::size_t MAX_RECORDS = 20000;
 
     const std::vector<Record>& records() const { return records_; }
-    const std::map<std::string, Tally>& sounds() const { return sounds_; }
-    const std::vector<std::string>& musicPlayed() const { return musicPlayed_; }
     int cutVoices() const { return cut_; }
     // Voices of `name` still sounding at the current scene time.
     int Voices(std::string_view name);
@@ -65,12 +57,9 @@ class RecordingAudio : public Audio {
     SoundBank bank_;
     Mixer mixer_;
     std::vector<Record> records_;
-    std::map<std::string, Tally> sounds_;
-    std::vector<std::string> musicPlayed_;
     int cut_ = 0;
     std::size_t rendered_ = 0;  // samples of scene time mixed so far
     bool capturing_ = false;
-    std::size_t captureStart_ = 0;
     wav::Samples captured_;
 };
 

@@ -159,5 +159,6 @@ void GameSounds::AdShowing(bool showing) {
 
 void GameSounds::ApplySettings(int soundState, int musicState) {
     Audio().SetSoundOn(SettingOn(soundState));
+    Audio().SetMusicVolume(MUSIC_VOLUME);
     Audio().SetMusicOn(SettingOn(musicState));
 }

@@ -41,6 +41,8 @@ class GameSounds {
     // The pencil's scratch plays at most this often while a line grows (real seconds).
     static constexpr float PENCIL_INTERVAL = 0.09f;
     static constexpr float ERASER_INTERVAL = 0.08f;
+    // Music sits under the effects.
+    static constexpr float MUSIC_VOLUME = 0.6f;
     // The arrival chime climbs a major pentatonic scale, one step a runner, up to two octaves.
     static constexpr int ARRIVAL_TOP_STEP = 10;
 

@@ -30,13 +30,13 @@ void VisitFields(Record& d, Visitor&& v) {
         v("stageStarList", d.stageStarList);
     } else {
         v("soundState", d.soundState);
-        v("musicState", d.musicState);
-        v("vibrateState", d.vibrateState);
         v("notificationState", d.notificationState);
         v("languageType", d.languageType);
         v("reviewState", d.reviewState);
         v("lastLoginDay", d.lastLoginDay);
         v("loginDay", d.loginDay);
+        v("musicState", d.musicState);
+        v("vibrateState", d.vibrateState);
     }
 }
 

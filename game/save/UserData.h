@@ -39,13 +39,13 @@ struct UserData {
 // -1 off. A record written before music and vibration had switches reads them as on.
 struct UserEtcInfo {
     int soundState = 0;
-    int musicState = 0;
-    int vibrateState = 0;
     int notificationState = 0;
     int languageType = 0;
     int reviewState = 0;
     int lastLoginDay = 0;
     int loginDay = 0;
+    int musicState = 0;
+    int vibrateState = 0;
     nlohmann::ordered_json unknownKeys = nlohmann::ordered_json::object();  // as in UserData
 
     bool operator==(const UserEtcInfo&) const = default;

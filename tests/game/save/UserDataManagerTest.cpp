@@ -104,7 +104,7 @@ const char* NEW_PLAYER_JSON =
     R"("tutorial":false,"penList":[3],"characterList":[2],"stageStarList":[]})";
 const char* ZERO_ETC_JSON =
     R"({"soundState":0,"notificationState":0,"languageType":0,"reviewState":0,)"
-    R"("lastLoginDay":0,"loginDay":0})";
+    R"("lastLoginDay":0,"loginDay":0,"musicState":0,"vibrateState":0})";
 
 }  // namespace
 

@@ -61,10 +61,9 @@ class SoundSettings : public ScreensTest {
 // record, and still off when the game starts again; switched on again, heard again.
 TEST_F(SoundSettings, SwitchesSilenceAtOnceAndInTheNextRun) {
     engine::RecordingAudio* audio = FreshAudio();
-    auto haptics = std::make_unique<engine::LocalHaptics>();
-    engine::LocalHaptics* motor = haptics.get();
-    engine::Haptics::SetCurrent(std::move(haptics));
     ASSERT_NO_FATAL_FAILURE(StartGame());
+    auto* motor = dynamic_cast<engine::LocalHaptics*>(&engine::Haptics::Current());
+    ASSERT_NE(motor, nullptr);
     ASSERT_NO_FATAL_FAILURE(EnterLobby(1, 0));
     EXPECT_EQ(audio->music(), GameSounds::MUSIC_LOBBY);
     ui->SetPopup(UIPopup::Option);
