@@ -81,11 +81,11 @@ void GameSounds::Obstacle(const AI& runner, ObstacleType type) {
                 Play(DEATH_SAND_MONSTER);
             return;
         case ObstacleType::Fall:
-            if (!gone)
-                Play(DEATH_FALL, 0.8f);
+            // A river drops its runners with a fall too; the pit plays its own (PitFall).
             return;
         case ObstacleType::FallRiver:
-            if (!gone)
+            // Sent once, as the runner lands in the water, after the river's fall.
+            if (runner.currentState != AI::State::die)
                 Play(DEATH_RIVER);
             return;
         case ObstacleType::ChangeZombie:
@@ -102,6 +102,11 @@ void GameSounds::Obstacle(const AI& runner, ObstacleType type) {
         default:
             return;
     }
+}
+
+void GameSounds::PitFall(const AI& runner) {
+    if (!runner.IsDie())
+        Play(DEATH_FALL, 0.8f);
 }
 
 void GameSounds::PressLand() {

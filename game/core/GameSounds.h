@@ -56,6 +56,8 @@ class GameSounds {
     // A runner meets an obstacle (before it acts on it): deaths by kind, infection, portal and
     // stair. Runners already dying or falling make no second sound.
     static void Obstacle(const AI& runner, ObstacleType type);
+    // A runner drops into a pit (a river's drop is heard as its splash).
+    static void PitFall(const AI& runner);
     static void PressLand();
     static void Gold();
     // The index-th star (from 0) of the clear popup fills.
