@@ -20,18 +20,15 @@
 #include "engine/core/Paths.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteAtlas.h"
+#include "tests/tools/ToolsTestKit.h"
 #include "tools/artgen/ArtBook.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tools_test::ReadBytes;
+using tools_test::TempDir;
 
 // Relative path to contents of every file below a folder.
 std::map<std::string, std::string> ReadTree(const fs::path& root) {
@@ -53,22 +50,6 @@ artgen::ArtBook BakeAll() {
     artgen::BakePortraits(book);
     return book;
 }
-
-class TempDir {
-  public:
-    explicit TempDir(const std::string& name)
-        : path_(fs::temp_directory_path() /
-                (name + "-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 const fs::path GENERATED = LL_GENERATED_DIR;
 

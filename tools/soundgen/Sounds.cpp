@@ -291,44 +291,40 @@ Buffer Loop(const Groove& g) {
     return b;
 }
 
+// Eight bars: a progression of four chords played twice.
+std::vector<std::vector<double>> Twice(const std::vector<std::vector<double>>& four) {
+    std::vector<std::vector<double>> bars = four;
+    bars.insert(bars.end(), four.begin(), four.end());
+    return bars;
+}
+
 Buffer MusicLobby() {
-    // C, A minor, F, G: calm, eight bars at 96 beats a minute.
-    return Loop({96,
-                 {{60, 64, 67},
-                  {57, 60, 64},
-                  {53, 57, 60},
-                  {55, 59, 62},
-                  {60, 64, 67},
-                  {57, 60, 64},
-                  {53, 57, 60},
-                  {55, 59, 62}},
-                 0.13,
-                 0.12,
-                 0.3,
-                 0.0,
-                 0.03,
-                 1,
-                 101});
+    // Calm: C, A minor, F, G at 96 beats a minute, an arpeggio note a beat, no kick.
+    Groove g;
+    g.bpm = 96;
+    g.chords = Twice({{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}});
+    g.padGain = 0.13;
+    g.arpGain = 0.12;
+    g.bassGain = 0.3;
+    g.hatGain = 0.03;
+    g.arpPerBeat = 1;
+    g.seed = 101;
+    return Loop(g);
 }
 
 Buffer MusicPlay() {
-    // A minor, F, C, G with a kick: busier, eight bars at 120.
-    return Loop({120,
-                 {{57, 60, 64},
-                  {53, 57, 60},
-                  {60, 64, 67},
-                  {55, 59, 62},
-                  {57, 60, 64},
-                  {53, 57, 60},
-                  {60, 64, 67},
-                  {55, 59, 62}},
-                 0.09,
-                 0.16,
-                 0.35,
-                 0.45,
-                 0.06,
-                 2,
-                 202});
+    // Busier: A minor, F, C, G at 120, two arpeggio notes a beat and a kick.
+    Groove g;
+    g.bpm = 120;
+    g.chords = Twice({{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}});
+    g.padGain = 0.09;
+    g.arpGain = 0.16;
+    g.bassGain = 0.35;
+    g.kickGain = 0.45;
+    g.hatGain = 0.06;
+    g.arpPerBeat = 2;
+    g.seed = 202;
+    return Loop(g);
 }
 
 }  // namespace

@@ -57,7 +57,15 @@ class ScreensTest : public ::testing::Test {
             ASSERT_TRUE(engine::Screen::Current().SetSafeArea(*safe));
         }
         engine::Screen::Current().SetTablet(tablet);
+        ASSERT_NO_FATAL_FAILURE(LaunchScene());
+    }
 
+    // The game's scene made anew on the player's store, as the program starts it, and run
+    // through start-up to the lobby (StartGame does this once; a test may do it again for the
+    // program's next run).
+    void LaunchScene() {
+        uiSystem.reset();
+        scene.reset();
         scene = std::make_unique<engine::Scene>();
         engine::Input::Instance().Reset();
         scene->AddSystem(&engine::Input::Instance());

@@ -26,22 +26,8 @@ class SoundSettings : public ScreensTest {
     }
     // The program again on the same store: a new scene of the game, a new audio service.
     engine::RecordingAudio* NextRun() {
-        uiSystem.reset();
-        scene.reset();
         engine::RecordingAudio* audio = FreshAudio();
-        scene = std::make_unique<engine::Scene>();
-        engine::Input::Instance().Reset();
-        scene->AddSystem(&engine::Input::Instance());
-        uiSystem = std::make_unique<engine::ui::UiSystem>();
-        uiSystem->Install(*scene, nullptr);
-        auto main = engine::Resources::TryLoadTemplate("Scene/Main");
-        EXPECT_TRUE(main);
-        if (main)
-            engine::Instantiate(*main.value());
-        game = GameManager::instance();
-        ui = UIManager::instance();
-        save = UserDataManager::instance();
-        Run(3);
+        LaunchScene();
         return audio;
     }
     void TearDown() override {
