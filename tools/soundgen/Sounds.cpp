@@ -28,7 +28,7 @@ Buffer Button() {
 Buffer Pencil() {
     Buffer b = Silence(0.1);
     Noise n(11);
-    Hiss(b, n, 0.0, 0.04, Envelope{0.015, 0.03, 0.4, 0.04}, 1.0, 3200, 2600, 1.2);
+    Hiss(b, n, 0.0, 0.04, Envelope{0.015, 0.03, 0.4, 0.04}, 1.0, 2400, 2000, 2.5);
     Normalise(b, 0.35);
     return b;
 }
