@@ -1,11 +1,15 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/audio/SoundBank.h"
 #include "game/core/GameSounds.h"
+#include "game/ui/ShopPopups.h"
 #include "game/ui/StagePopups.h"
 #include "tests/game/ui/ScreensKit.h"
 
@@ -15,7 +19,7 @@ namespace {
 
 const std::string OPTION = "Popups/Option/Panel/";
 
-class SoundSettings : public ScreensTest {
+class GameSoundsUi : public ScreensTest {
   protected:
     // A fresh recording audio, as a new run of the program has.
     engine::RecordingAudio* FreshAudio() {
@@ -45,7 +49,7 @@ class SoundSettings : public ScreensTest {
 
 // Sound, music and vibration switched off in the options: silent at once, kept in the settings
 // record, and still off when the game starts again; switched on again, heard again.
-TEST_F(SoundSettings, SwitchesSilenceAtOnceAndInTheNextRun) {
+TEST_F(GameSoundsUi, SwitchesSilenceAtOnceAndInTheNextRun) {
     engine::RecordingAudio* audio = FreshAudio();
     ASSERT_NO_FATAL_FAILURE(StartGame());
     auto* motor = dynamic_cast<engine::LocalHaptics*>(&engine::Haptics::Current());
@@ -99,7 +103,7 @@ TEST_F(SoundSettings, SwitchesSilenceAtOnceAndInTheNextRun) {
 }
 
 // A record written before music and vibration had switches reads them as on.
-TEST_F(SoundSettings, AnOlderRecordWithOnlySoundStateLoads) {
+TEST_F(GameSoundsUi, AnOlderRecordWithOnlySoundStateLoads) {
     FreshAudio();
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_TRUE(engine::Preferences::Current().Set(
@@ -160,4 +164,67 @@ TEST(GameSoundsFiles, EverySoundTheGameNamesIsBaked) {
     }
     EXPECT_EQ(log.lines().size(), 0u);
     engine::Paths::SetGeneratedDir({});
+}
+
+// The pen roulette ticks with each highlight, slower and slower as they slow, and rings once
+// when it stops on the pen won.
+TEST_F(GameSoundsUi, TheRouletteTicksWithItsSlowingHighlightsAndRingsItsWin) {
+    engine::RecordingAudio* audio = FreshAudio();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(EnterLobby(5, 2000));
+    for (int pen = 0; pen < EnumCount<PenType>(); ++pen)
+        if (pen != 6 && pen != 7)
+            save->AddNewPen(pen);
+    ui->SetPopup(UIPopup::Pen);
+    Run(1);
+    Tap("Popups/Pen/Panel/RandomBuy");
+    RunSeconds(7.5);
+    ASSERT_TRUE(ui->IsOpenPopup(UIPopup::PenGet));
+    const auto highlights = Get<Popup_Pen>("Popups/Pen")->shownHistory.size();
+    ASSERT_GT(highlights, 10u);
+    EXPECT_EQ(Heard(audio, GameSounds::ROULETTE_TICK), static_cast<int>(highlights) - 1);
+    EXPECT_EQ(Heard(audio, GameSounds::ROULETTE_WIN), 1);
+    std::vector<std::uint64_t> ticks;
+    std::uint64_t win = 0;
+    for (const auto& r : audio->records()) {
+        if (r.name == GameSounds::ROULETTE_TICK)
+            ticks.push_back(r.frame);
+        if (r.name == GameSounds::ROULETTE_WIN)
+            win = r.frame;
+    }
+    for (std::size_t i = 2; i < ticks.size(); ++i)
+        EXPECT_GE(ticks[i] - ticks[i - 1], ticks[i - 1] - ticks[i - 2]) << "tick " << i;
+    EXPECT_GT(ticks.back() - ticks[ticks.size() - 2], 20u) << "the last ticks are slow";
+    EXPECT_GT(win, ticks.back());
+}
+
+// A clear is heard at once (the sting), then on the clear popup the stars filling one after
+// another, each higher, and back in the lobby the reward's gold counted.
+TEST_F(GameSoundsUi, AClearPlaysItsStingThenStarsThenGold) {
+    engine::RecordingAudio* audio = FreshAudio();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(EnterLobby(5, 0));
+    game->StageStart();
+    Run(2);
+    EXPECT_EQ(audio->music(), GameSounds::MUSIC_PLAY);
+    const auto at = scene->time.frameCount;
+    game->StageClear();
+    ASSERT_EQ(Heard(audio, GameSounds::CLEAR), 1);
+    EXPECT_EQ(audio->sounds().at(std::string(GameSounds::CLEAR)).firstFrame, at);
+    RunSeconds(3.2);
+    ASSERT_TRUE(ui->hasResult);
+    EXPECT_EQ(Heard(audio, GameSounds::STAR), 0) << "the stars wait for the popup";
+    RunSeconds(1.0);
+    EXPECT_GE(Heard(audio, GameSounds::STAR), 1);
+    std::vector<float> pitches;
+    for (const auto& r : audio->records())
+        if (r.name == GameSounds::STAR)
+            pitches.push_back(r.pitch);
+    EXPECT_TRUE(std::is_sorted(pitches.begin(), pitches.end()));
+    EXPECT_EQ(Heard(audio, GameSounds::GOLD), 0);
+    game->InLobby(true, true, false);
+    Run(3);
+    EXPECT_EQ(Heard(audio, GameSounds::GOLD), 1) << "the reward counted in the lobby";
+    EXPECT_EQ(audio->music(), GameSounds::MUSIC_LOBBY);
+    EXPECT_EQ(Heard(audio, GameSounds::FAIL), 0);
 }
