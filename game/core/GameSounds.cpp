@@ -69,8 +69,7 @@ void GameSounds::Arrival(int count) {
 }
 
 void GameSounds::Obstacle(const AI& runner, ObstacleType type) {
-    const bool gone =
-        runner.currentState == AI::State::die || runner.currentState == AI::State::fall;
+    const bool gone = runner.IsDie();  // dying or falling already
     switch (type) {
         case ObstacleType::Thorn:
             if (!gone)
