@@ -52,3 +52,25 @@ TEST(ObstacleSounds, EachDeathIsHeardOnceByItsKind) {
         engine::Audio::SetCurrent(nullptr);
     }
 }
+
+// A zombie running into a human: the human's turning is heard once, and the new zombie's
+// later bumps into the old one make no more.
+TEST(ObstacleSounds, AnInfectionIsHeardOnce) {
+    auto owned = std::make_unique<engine::RecordingAudio>();
+    engine::RecordingAudio* audio = owned.get();
+    engine::Audio::SetCurrent(std::move(owned));
+    {
+        HazardScene s;
+        Global::BorderLine01 = {-2.0f, -2.0f};
+        Global::BorderLine02 = {2.0f, 2.0f};
+        AI* zombie = s.Launch(CharacterType::zombie, {0.0f, 0.5f}, {0, -1});
+        AI* human = s.Launch(CharacterType::human, {0.0f, -0.5f}, {0, 1});
+        ASSERT_NE(zombie, nullptr);
+        ASSERT_NE(human, nullptr);
+        s.Seconds(3.0);
+        EXPECT_TRUE(human->IsZombie()) << "the human turned";
+        ASSERT_EQ(audio->sounds().count(std::string(GameSounds::INFECTION)), 1u);
+        EXPECT_EQ(audio->sounds().at(std::string(GameSounds::INFECTION)).count, 1);
+    }
+    engine::Audio::SetCurrent(nullptr);
+}
