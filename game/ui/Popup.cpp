@@ -106,16 +106,14 @@ void Popup_StageClear::Setup() {
 
 void Popup_StageClear::OpenPopup(const std::vector<int>& parameters) {
     Popup_Result::OpenPopup(parameters);
-    // A clear earns at least one star, also before the level's stars are recorded.
-    int stars = 1;
-    GameManager* game = GameManager::instance();
-    if (UserDataManager* save = UserDataManager::instance(); save && game)
-        stars = std::clamp(save->GetStageStar(game->CurrentStageNo()), 1, 3);
-    StartRoutine(FillStars(stars));
+    shownStars = Parameter(parameters, 2);
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        Show(stars[i], static_cast<int>(i) < shownStars);
+    StartRoutine(FillStars(std::clamp(shownStars, 0, 3)));
 }
 
-engine::Routine Popup_StageClear::FillStars(int stars) {
-    for (int i = 0; i < stars; ++i) {
+engine::Routine Popup_StageClear::FillStars(int count) {
+    for (int i = 0; i < count; ++i) {
         co_await engine::WaitRealSeconds(STAR_FILL_SECONDS);
         GameSounds::Star(i);
     }

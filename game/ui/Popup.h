@@ -60,7 +60,11 @@ class Popup_StageClear : public Popup_Result {
   public:
     static constexpr float STAR_FILL_SECONDS = 0.3f;
     engine::Ref<engine::ui::Button> adBonusGoldNextButton;
+    // The lit star of each of the three; the first `stars` are shown.
+    std::vector<engine::Ref<engine::Object>> stars;
+    int shownStars = 0;
 
+    // [reward, times, stars]
     void OpenPopup(const std::vector<int>& parameters) override;
     void Continue();
 
@@ -68,8 +72,8 @@ class Popup_StageClear : public Popup_Result {
     void Setup() override;
 
   private:
-    // The stars of the level just cleared fill one after another, each with its chime.
-    engine::Routine FillStars(int stars);
+    // The stars shown are heard one after another, each with its chime, a little higher.
+    engine::Routine FillStars(int count);
 };
 
 // The result of a fail on a bundle's first stage: the reward, its video bonus, and retry (back

@@ -9,6 +9,7 @@
 #include "engine/audio/RecordingAudio.h"
 #include "engine/audio/SoundBank.h"
 #include "game/core/GameSounds.h"
+#include "game/ui/Popup.h"
 #include "game/ui/ShopPopups.h"
 #include "game/ui/StagePopups.h"
 #include "tests/game/ui/ScreensKit.h"
@@ -31,7 +32,7 @@ class GameSoundsUi : public ScreensTest {
     // The program again on the same store: a new scene of the game, a new audio service.
     engine::RecordingAudio* NextRun() {
         engine::RecordingAudio* audio = FreshAudio();
-        LaunchScene();
+        NewRun();
         return audio;
     }
     void TearDown() override {
@@ -213,14 +214,25 @@ TEST_F(GameSoundsUi, AClearPlaysItsStingThenStarsThenGold) {
     EXPECT_EQ(audio->sounds().at(std::string(GameSounds::CLEAR)).firstFrame, at);
     RunSeconds(3.2);
     ASSERT_TRUE(ui->hasResult);
+    auto* popup = Get<Popup_StageClear>(CLEAR);
+    ASSERT_NE(popup, nullptr);
     EXPECT_EQ(Heard(audio, GameSounds::STAR), 0) << "the stars wait for the popup";
     RunSeconds(1.0);
-    EXPECT_GE(Heard(audio, GameSounds::STAR), 1);
+    EXPECT_EQ(Heard(audio, GameSounds::STAR), popup->shownStars) << "one chime a star shown";
+    // Three stars: three chimes, 0.3 s apart, each higher.
+    const int before = Heard(audio, GameSounds::STAR);
+    popup->OpenPopup({100, 2, 3});
+    RunSeconds(0.5);
+    EXPECT_EQ(Heard(audio, GameSounds::STAR), before + 1);
+    RunSeconds(0.6);
+    EXPECT_EQ(Heard(audio, GameSounds::STAR), before + 3);
     std::vector<float> pitches;
     for (const auto& r : audio->records())
         if (r.name == GameSounds::STAR)
             pitches.push_back(r.pitch);
-    EXPECT_TRUE(std::is_sorted(pitches.begin(), pitches.end()));
+    ASSERT_GE(pitches.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(pitches.end() - 3, pitches.end()));
+    EXPECT_LT(pitches[pitches.size() - 3], pitches.back());
     EXPECT_EQ(Heard(audio, GameSounds::GOLD), 0);
     game->InLobby(true, true, false);
     Run(3);
