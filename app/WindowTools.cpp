@@ -130,6 +130,16 @@ bool WindowTools::StartCheck() {
             true);
         return false;
     }
+    // The developer's C and F keys end an attempt by decree: a solution must play to its clear.
+    for (const engine::RecordedEvent& e : attempt->events)
+        if (e.event.kind == engine::InputEvent::Kind::Key &&
+            (e.event.fingerId == 'c' || e.event.fingerId == 'f')) {
+            Say(fmt::format("save: the attempt at {} was ended with the {} key; only an attempt "
+                            "played to its clear is saved",
+                            attempt->prefab, e.event.fingerId == 'c' ? 'C' : 'F'),
+                true);
+            return false;
+        }
     engine::ReplayHeader header;
     header.seed = engine::Random::Global().seed();
     header.screenWidth = engine::Screen::Current().width();

@@ -1,5 +1,6 @@
 #include "game/devtools/DebugView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugPainter.h"
+#include "engine/render/Renderer.h"
 #include "game/characters/AI.h"
 #include "game/core/GameManager.h"
 #include "game/core/Global.h"
@@ -74,11 +76,19 @@ DebugView::Drawn DebugView::Draw(engine::Scene& scene, engine::Renderer& target,
         return drawn;
     engine::DebugPainter painter(target, *camera);
 
-    drawn.colliders = engine::DrawColliders(scene, painter, &DebugView::LookOf);
+    // Lines as thick on a tall phone screen as on the 1600-pixel design frame.
+    const float line = std::max(2.0f, static_cast<float>(target.height()) / 800.0f);
+    drawn.colliders =
+        engine::DrawColliders(scene, painter, [line](const engine::Collider2D& collider) {
+            auto look = LookOf(collider);
+            if (look)
+                look->widthPixels = line;
+            return look;
+        });
 
     const Vector2 low = Global::BorderLine01, high = Global::BorderLine02;
     const Vector2 border[4] = {low, {high.x, low.y}, high, {low.x, high.y}};
-    painter.Polyline(border, true, BORDER, 3.0f);
+    painter.Polyline(border, true, BORDER, line * 1.5f);
 
     engine::Object* stage = game ? game->m_stage.get() : nullptr;
     if (!stage)
@@ -86,11 +96,12 @@ DebugView::Drawn DebugView::Draw(engine::Scene& scene, engine::Renderer& target,
     for (SpawnManager* spawner : stage->GetComponentsInChildren<SpawnManager>()) {
         const Vector2 at = Flat(spawner->transform().position());
         const Vector2 wide = spawner->wideDirection;
-        painter.Line({at.x - wide.x, at.y - wide.y}, {at.x + wide.x, at.y + wide.y}, SPAWNER, 3.0f);
+        painter.Line({at.x - wide.x, at.y - wide.y}, {at.x + wide.x, at.y + wide.y}, SPAWNER,
+                     line * 1.5f);
         painter.Arrow(at,
                       {at.x + spawner->direction.x * ARROW_PER_SPEED * 2.0f,
                        at.y + spawner->direction.y * ARROW_PER_SPEED * 2.0f},
-                      SPAWNER, 3.0f);
+                      SPAWNER, line * 1.5f);
         ++drawn.spawners;
     }
     for (AI* runner : stage->GetComponentsInChildren<AI>()) {
@@ -99,7 +110,8 @@ DebugView::Drawn DebugView::Draw(engine::Scene& scene, engine::Renderer& target,
             continue;
         const Vector2 at = Flat(runner->transform().position());
         const Vector2 v = body->velocity();
-        painter.Arrow(at, {at.x + v.x * ARROW_PER_SPEED, at.y + v.y * ARROW_PER_SPEED}, HEADING);
+        painter.Arrow(at, {at.x + v.x * ARROW_PER_SPEED, at.y + v.y * ARROW_PER_SPEED}, HEADING,
+                      line);
         ++drawn.runners;
     }
     for (ObjectRoot* root : stage->GetComponentsInChildren<ObjectRoot>()) {
@@ -107,7 +119,8 @@ DebugView::Drawn DebugView::Draw(engine::Scene& scene, engine::Renderer& target,
         if (!count)
             continue;
         painter.Label(Flat(root->transform().position()),
-                      fmt::format("{}/{}", count->first, count->second), COUNT);
+                      fmt::format("{}/{}", count->first, count->second), COUNT,
+                      static_cast<int>(line * 12.0f));
         ++drawn.goals;
     }
     return drawn;
