@@ -60,12 +60,6 @@ void WindowTools::Update() {
         seenReloads_ = reload->reloads;
         if (!shownReloadError_.empty())
             Say("reload: " + shownReloadError_ + " (the old version keeps running)", true);
-        else if (reload->lastReloaded.starts_with("Layout/"))
-            // The screens on show were made at start-up; they are not rebuilt in place.
-            Say("reloaded " + reload->lastReloaded +
-                    ": it loads; the screens change at the next "
-                    "start",
-                false);
         else
             Say("reloaded " + reload->lastReloaded, false);
     }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "game/core/GameManager.h"
 #include "game/ui/UIManager.h"
 
@@ -23,6 +26,29 @@ void HotReload::Update() {
         Apply(watch->TakeChanges());
 }
 
+void HotReload::RebuildScreens() {
+    UIManager* old = UIManager::instance();
+    auto layout = engine::Resources::LoadTemplate(UI_LAYOUT);
+    if (!old || !layout)
+        return;
+    // Gone and made again at once: a frame without screens would let a manager that asks for
+    // them make an empty one.
+    engine::Object* parent = old->object().parent();
+    scene().DestroyImmediate(&old->object());
+    if (!engine::Instantiate(*layout.value(), parent) || !UIManager::IsInstance()) {
+        errorLine = std::string(UI_LAYOUT) + ".json: the screens could not be made again";
+        return;
+    }
+    ++layoutRebuilds;
+    // What start-up shows on the screens, then the stage under them.
+    UIManager* ui = UIManager::instance();
+    ui->RefreshStar();
+    ui->RefreshGold(false);
+    ui->CheckCharacterAlarm();
+    ui->CheckPenAlarm();
+    ui->RefreshUIPencil();
+}
+
 std::string HotReload::CurrentStageTemplate() {
     GameManager* game = GameManager::IsInstance() ? GameManager::instance() : nullptr;
     UIManager* ui = UIManager::IsInstance() ? UIManager::instance() : nullptr;
@@ -31,18 +57,21 @@ std::string HotReload::CurrentStageTemplate() {
     return std::string(STAGE_FOLDER) + ui->prefabName;
 }
 
-void HotReload::RestartStageInPlace() {
-    GameManager* game = GameManager::instance();
-    UIManager* ui = UIManager::instance();
-    if (!game || !ui)
-        return;
-    const bool playing = ui->root == UIRoot::inGame;
-    game->InLobby(false, true, playing);
+bool HotReload::OnTheField() {
+    UIManager* ui = UIManager::IsInstance() ? UIManager::instance() : nullptr;
+    return ui && ui->root == UIRoot::inGame;
+}
+
+void HotReload::RestartStageInPlace(bool onTheField) {
+    if (GameManager* game = GameManager::instance())
+        game->InLobby(false, true, onTheField);
 }
 
 void HotReload::Apply(const std::vector<std::string>& changed) {
     const std::string stage = CurrentStageTemplate();
     bool restart = false;
+    bool screens = false;
+    const bool onTheField = OnTheField();  // new screens start in the lobby
     for (const std::string& file : changed) {
         if (!IsTemplateFile(file))
             continue;
@@ -63,9 +92,15 @@ void HotReload::Apply(const std::vector<std::string>& changed) {
         const auto& paths = reloaded.value();
         if (!stage.empty() && std::find(paths.begin(), paths.end(), stage) != paths.end())
             restart = true;
+        if (std::find(paths.begin(), paths.end(), UI_LAYOUT) != paths.end())
+            screens = true;
+    }
+    if (screens && UIManager::IsInstance()) {
+        RebuildScreens();
+        restart = true;
     }
     if (restart) {
         ++restarts;
-        RestartStageInPlace();
+        RestartStageInPlace(onTheField);
     }
 }

@@ -20,6 +20,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/services/FileWatch.h"
 #include "engine/services/Screen.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/Global.h"
 #include "game/devtools/AttemptRecorder.h"
@@ -147,6 +148,34 @@ TEST_F(DevToolsTest, AnEditedStageIsReloadedThroughTheWatchAndRestartedInPlace) 
     Run(3);
     EXPECT_EQ(reload->restarts, 2);
     EXPECT_EQ(game->m_stage.get(), current);
+}
+
+TEST_F(DevToolsTest, AnEditedScreensLayoutRebuildsTheScreensAndKeepsThePlayerOnTheField) {
+    UIManager* before = ui;
+    Edit("Layout/UI.json", "\"text\": \"PLAY\"", "\"text\": \"START\"");
+    reload->Apply({"Layout/UI.json"});
+    Run(4);  // the old screens go, the new ones come, the restart, the stage loader
+    EXPECT_TRUE(reload->errorLine.empty()) << reload->errorLine;
+    EXPECT_EQ(reload->layoutRebuilds, 1);
+    UIManager* after = UIManager::instance();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before) << "made again from the new file";
+    bool found = false;
+    for (auto* text : after->object().GetComponentsInChildren<engine::ui::Text>(true))
+        found = found || text->text == "START";
+    EXPECT_TRUE(found) << "the new layout's text is on the screens";
+    EXPECT_EQ(game->CurrentStageNo(), 5);
+    EXPECT_EQ(after->root, UIRoot::inGame);
+    EXPECT_TRUE(LineFactory::instance()->drawing()) << "the stage started again under them";
+    EXPECT_EQ(after->prefabName, "Stage_005");
+
+    // A layout that no longer loads leaves the screens alone.
+    Write("Layout/UI.json", "{");
+    engine::log::Capture logs;
+    reload->Apply({"Layout/UI.json"});
+    Run(2);
+    EXPECT_NE(reload->errorLine.find("UI.json"), std::string::npos) << reload->errorLine;
+    EXPECT_EQ(UIManager::instance(), after);
 }
 
 TEST_F(DevToolsTest, AFileThatNoLongerLoadsKeepsTheOldStageAndSaysWhy) {
