@@ -46,3 +46,20 @@ ll_cli_test(NAME devtools.a_failed_attempt_is_not_saved
             COMMAND lifelines --assets ${LL_TOOLS_ASSETS} --data-dir ${LL_TOOLS_DATA}/fail
                     --seed 3 play --headless --level 3 --save-solution
             PROPERTIES FIXTURES_REQUIRED devtools_clean ENVIRONMENT "${LL_TOOLS_ENV}" TIMEOUT 300)
+
+# The attempt played was itself a fresh game's, so moving it to a fresh game's frames moves it
+# nowhere: the saved file is the shipped one, byte for byte. A change to how long start-up takes
+# shows here first (WindowTools::FRESH_START_FRAME).
+ll_cli_test(NAME devtools.a_fresh_games_attempt_is_saved_as_it_was_played
+            COMMAND ${CMAKE_COMMAND} -E compare_files ${LL_TOOLS_ASSETS}/Replays/Stage_002.jsonl
+                    ${CMAKE_SOURCE_DIR}/assets/Replays/Stage_002.jsonl
+            PROPERTIES FIXTURES_REQUIRED devtools_saved)
+
+# A clear by the developer's C key is no solution.
+ll_cli_test(NAME devtools.a_clear_by_the_c_key_is_not_saved
+            STDOUT "\"result\":\"clear\".*\"solution\":{\"saved\":false,\"message\":\"save: the attempt at Stage_004 was ended with the C key; only an attempt played to its clear is saved\"}"
+            COMMAND lifelines --assets ${LL_TOOLS_ASSETS} --data-dir ${LL_TOOLS_DATA}/ckey
+                    play --headless --level 4
+                    --replay ${CMAKE_SOURCE_DIR}/tests/app/fixtures/replays/clear-key.jsonl
+                    --save-solution
+            PROPERTIES FIXTURES_REQUIRED devtools_clean ENVIRONMENT "${LL_TOOLS_ENV}" TIMEOUT 300)
