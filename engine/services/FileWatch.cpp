@@ -84,9 +84,10 @@ bool InotifyFileWatch::Watch(const fs::path& root) {
         return false;
     }
     root_ = root;
-    AddTree(root, false);
-    if (folders_.empty()) {
-        error_ = "cannot watch " + root.string() + " with inotify: " + error_;
+    // A tree watched in part would miss edits without a word: then polling watches all of it.
+    if (int missed = AddTree(root, false); missed > 0) {
+        error_ = "cannot watch " + std::to_string(missed) + " folder(s) of " + root.string() +
+                 " with inotify: " + error_;
         Close();
         return false;
     }
@@ -94,7 +95,7 @@ bool InotifyFileWatch::Watch(const fs::path& root) {
     return true;
 }
 
-void InotifyFileWatch::AddTree(const fs::path& folder, bool reportFiles) {
+int InotifyFileWatch::AddTree(const fs::path& folder, bool reportFiles) {
     constexpr std::uint32_t MASK = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE |
                                    IN_CREATE | IN_ONLYDIR | IN_EXCL_UNLINK;
     std::vector<fs::path> folders{folder};
@@ -105,12 +106,14 @@ void InotifyFileWatch::AddTree(const fs::path& folder, bool reportFiles) {
          !ec && it != end; it.increment(ec))
         if (it->is_directory(ec) && !it->is_symlink(ec))
             folders.push_back(it->path());
+    int missed = 0;
     for (const fs::path& f : folders) {
         int wd = inotify_add_watch(fd_, f.c_str(), MASK);
         if (wd < 0) {
             // Out of watches (fs.inotify.max_user_watches) or a folder gone meanwhile.
             error_ = std::strerror(errno);
-            if (f != folder)
+            ++missed;
+            if (reportFiles)
                 log::Warn("file watch: cannot watch {}: {}", f.string(), error_);
             continue;
         }
@@ -118,6 +121,7 @@ void InotifyFileWatch::AddTree(const fs::path& folder, bool reportFiles) {
     }
     if (reportFiles)
         ListFiles(root_, folder, pending_);
+    return missed;
 }
 
 std::string InotifyFileWatch::Relative(const fs::path& path) const {

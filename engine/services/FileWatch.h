@@ -19,7 +19,7 @@ class FileWatch {
     virtual ~FileWatch() = default;
 
     // Starts watching the folder and every folder below it (folders made later too). False when
-    // it cannot, with the reason in error(); a watch that was running stops.
+    // it cannot watch all of it, with the reason in error(); a watch that was running stops.
     virtual bool Watch(const std::filesystem::path& root) = 0;
     // The files written, made, moved in, moved away or removed since the last call, each once,
     // sorted. A file written in several steps may be named again once the writer is done.
@@ -55,7 +55,8 @@ class InotifyFileWatch : public FileWatch {
     void Close();
     // Adds a watch on the folder and the folders below it; the files already in a folder that
     // appeared after the watch began are reported, since their events came before the watch.
-    void AddTree(const std::filesystem::path& folder, bool reportFiles);
+    // Returns how many folders could not be watched.
+    int AddTree(const std::filesystem::path& folder, bool reportFiles);
     std::string Relative(const std::filesystem::path& path) const;
 
     int fd_ = -1;
