@@ -41,6 +41,10 @@ using engine::Color;
 // How long a message that is not an error stays up, in real seconds.
 constexpr double NOTICE_SECONDS = 5.0;
 
+std::string ReloadErrorNotice(const std::string& error) {
+    return "reload: " + error + " (the old version keeps running)";
+}
+
 }  // namespace
 
 void WindowTools::Say(std::string text, bool error) {
@@ -59,7 +63,7 @@ void WindowTools::Update() {
         shownReloadError_ = reload->errorLine;
         seenReloads_ = reload->reloads;
         if (!shownReloadError_.empty())
-            Say("reload: " + shownReloadError_ + " (the old version keeps running)", true);
+            Say(ReloadErrorNotice(shownReloadError_), true);
         else
             Say("reloaded " + reload->lastReloaded, false);
     }
@@ -73,6 +77,12 @@ void WindowTools::Update() {
         }
     }
     const bool persistent = reload && !reload->errorLine.empty();
+    // A later message has had its time: the file that does not load is said again.
+    if (persistent && scene().time.realtimeSinceStartup >= noticeUntil_ &&
+        notice_.find(reload->errorLine) == std::string::npos) {
+        notice_ = ReloadErrorNotice(reload->errorLine);
+        noticeError_ = true;
+    }
     const bool shown =
         !notice_.empty() && (persistent || scene().time.realtimeSinceStartup < noticeUntil_);
     if (noticePanel && noticePanel->activeSelf() != shown)
