@@ -5,8 +5,8 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "game/core/GameManager.h"
+#include "game/devtools/StageOnField.h"
 #include "game/drawing/LineFactory.h"
-#include "game/ui/UIManager.h"
 
 void AttemptRecorder::Awake() {
     engine::Input::Instance().SetToolObserver(
@@ -28,12 +28,11 @@ void AttemptRecorder::Update() {
                   [frame](const engine::RecordedEvent& e) { return e.frame < frame; });
     GameManager* game = GameManager::IsInstance() ? GameManager::instance() : nullptr;
     LineFactory* lines = LineFactory::IsInstance() ? LineFactory::instance() : nullptr;
-    UIManager* ui = UIManager::IsInstance() ? UIManager::instance() : nullptr;
     const bool drawing = lines && lines->drawing();
     if (drawing && !drawingBefore_ && game) {
         attempt_ = Attempt{};
         attempt_.level = game->CurrentStageNo();
-        attempt_.prefab = ui ? ui->prefabName : std::string();
+        attempt_.prefab = StagePrefabOnField();
         attempt_.startFrame = frame;
         started_ = true;
     }

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "game/core/GameManager.h"
+#include "game/devtools/StageOnField.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -50,11 +51,8 @@ void HotReload::RebuildScreens() {
 }
 
 std::string HotReload::CurrentStageTemplate() {
-    GameManager* game = GameManager::IsInstance() ? GameManager::instance() : nullptr;
-    UIManager* ui = UIManager::IsInstance() ? UIManager::instance() : nullptr;
-    if (!game || !ui || !game->m_stage.get() || ui->prefabName.empty())
-        return {};
-    return std::string(STAGE_FOLDER) + ui->prefabName;
+    const std::string prefab = StagePrefabOnField();
+    return prefab.empty() ? std::string() : std::string(STAGE_FOLDER) + prefab;
 }
 
 bool HotReload::OnTheField() {

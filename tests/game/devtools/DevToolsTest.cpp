@@ -167,7 +167,7 @@ TEST_F(DevToolsTest, AnEditedScreensLayoutRebuildsTheScreensAndKeepsThePlayerOnT
     EXPECT_EQ(game->CurrentStageNo(), 5);
     EXPECT_EQ(after->root, UIRoot::inGame);
     EXPECT_TRUE(LineFactory::instance()->drawing()) << "the stage started again under them";
-    EXPECT_EQ(after->prefabName, "Stage_005");
+    EXPECT_EQ(HotReload::CurrentStageTemplate(), "Prefabs/Stage/Stage_005");
 
     // A layout that no longer loads leaves the screens alone.
     Write("Layout/UI.json", "{");
