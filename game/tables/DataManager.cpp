@@ -677,7 +677,10 @@ std::vector<std::string> DataManager::CheckTables() const {
         const char* order = type == 0 ? "A" : "B";
         int previous = 0;
         int length = 0;
-        for (auto [lv, bundle] : levels) {
+        for (const auto& level : levels) {
+            // Named copies, not a structured binding: a lambda below uses them.
+            const int lv = level.first;
+            const int bundle = level.second;
             auto at = [&](const std::string& what) {
                 out.push_back(
                     fmt::format("{}: order {}, level {}: {}", STAGE_ORDER_TABLE, order, lv, what));
