@@ -9,6 +9,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateRef.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/services/Screen.h"
@@ -78,6 +79,9 @@ void GameManager::Start() {
                     });
             },
             [](const std::string& error) {
+                // A load cut short by the app quitting is no failure to start.
+                if (engine::Application::isQuitting())
+                    return;
                 if (GameManager* game = GameManager::instance())
                     game->CannotStart("the game cannot start: " + error);
                 else
