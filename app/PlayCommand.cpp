@@ -272,9 +272,10 @@ void AutoPlay::Update() {
         const int type = save ? save->GetCurrentStageType() : 0;
         if (!tables || !tables->GetStageInfo(type, wanted)) {
             const int last = tables ? tables->MaxStageCount() : 0;
-            refusal = last > 0 ? fmt::format("--level {}: there is no such level (the levels "
-                                             "are 1 to {})",
-                                             wanted, last)
+            refusal = last > 0 ? fmt::format(
+                                     "--level {}: there is no such level (the levels "
+                                     "are 1 to {})",
+                                     wanted, last)
                                : fmt::format("--level {}: the stage tables hold no level", wanted);
             scene().Quit();
             return;

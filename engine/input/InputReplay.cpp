@@ -289,10 +289,10 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
                 !ReadFloat(j, "x", r.event.x, why) || !ReadFloat(j, "y", r.event.y, why))
                 return fail(why);
             if (!onScreen(r.event))
-                return fail(fmt::format("the pointer at {}, {} is far outside the {}x{} screen "
-                                        "(at most one screen beyond its edges)",
-                                        r.event.x, r.event.y, header.screenWidth,
-                                        header.screenHeight));
+                return fail(
+                    fmt::format("the pointer at {}, {} is far outside the {}x{} screen "
+                                "(at most one screen beyond its edges)",
+                                r.event.x, r.event.y, header.screenWidth, header.screenHeight));
         }
         if (*k == InputEvent::Kind::Key) {
             auto key = j.find("key");

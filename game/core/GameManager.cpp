@@ -234,7 +234,8 @@ void GameManager::LoadStage(bool directStart) {
         return;
     }
     if (auto limits = CheckStageLimits(*loaded.value(), file); !limits.empty()) {
-        CannotStart(fmt::format("GameManager: level {}: {}", m_currentStage, limits.front().Line()));
+        CannotStart(
+            fmt::format("GameManager: level {}: {}", m_currentStage, limits.front().Line()));
         return;
     }
     engine::Object* stage = engine::Instantiate(*loaded.value());

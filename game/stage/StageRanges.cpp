@@ -26,7 +26,8 @@ namespace {
 using Value = FieldRange::Value;
 
 FieldRange Entry(std::string component, std::string field, double min, double max, bool aboveMin,
-                 std::string unit, std::function<std::vector<Value>(const engine::Component&)> read) {
+                 std::string unit,
+                 std::function<std::vector<Value>(const engine::Component&)> read) {
     FieldRange r;
     r.component = std::move(component);
     r.field = std::move(field);
@@ -56,21 +57,21 @@ FieldRange Number(std::string component, const char* field, V Owner::*member, do
 template <typename C, typename Owner>
 FieldRange Length(std::string component, const char* field, engine::Vector2 Owner::*member,
                   double min, double max, bool aboveMin, std::string unit) {
-    return Entry(std::move(component), field, min, max, aboveMin, "length, " + unit,
-                 [field, member](const engine::Component& c) -> std::vector<Value> {
-                     auto* t = dynamic_cast<const C*>(&c);
-                     if (!t)
-                         return {};
-                     const engine::Vector2 v = static_cast<const Owner&>(*t).*member;
-                     return {{field, std::hypot(static_cast<double>(v.x),
-                                                static_cast<double>(v.y))}};
-                 });
+    return Entry(
+        std::move(component), field, min, max, aboveMin, "length, " + unit,
+        [field, member](const engine::Component& c) -> std::vector<Value> {
+            auto* t = dynamic_cast<const C*>(&c);
+            if (!t)
+                return {};
+            const engine::Vector2 v = static_cast<const Owner&>(*t).*member;
+            return {{field, std::hypot(static_cast<double>(v.x), static_cast<double>(v.y))}};
+        });
 }
 
 // A 2D vector field of C, each coordinate bounded.
 template <typename C>
-FieldRange Point(std::string component, const char* field, engine::Vector2 C::*member,
-                 double min, double max, std::string unit) {
+FieldRange Point(std::string component, const char* field, engine::Vector2 C::*member, double min,
+                 double max, std::string unit) {
     return Entry(std::move(component), field, min, max, false, std::move(unit),
                  [field, member](const engine::Component& c) -> std::vector<Value> {
                      auto* t = dynamic_cast<const C*>(&c);
@@ -106,8 +107,8 @@ std::vector<FieldRange> MakeTable() {
                                      600, false, "seconds"));
     t.push_back(Number<SpawnManager>("SpawnManager", "Delay", &SpawnManager::Delay, 0, 60, false,
                                      "seconds"));
-    t.push_back(Number<SpawnManager>("SpawnManager", "CreateWide", &SpawnManager::CreateWide, 0,
-                                     50, false, "world units"));
+    t.push_back(Number<SpawnManager>("SpawnManager", "CreateWide", &SpawnManager::CreateWide, 0, 50,
+                                     false, "world units"));
     t.push_back(Number<SpawnManager>("SpawnManager", "LimitSpeed", &SpawnManager::LimitSpeed, 0,
                                      100, true, ""));
     t.push_back(Number<SpawnManager>("SpawnManager", "AccelSpeed", &SpawnManager::AccelSpeed, 0,
@@ -119,37 +120,36 @@ std::vector<FieldRange> MakeTable() {
     // Runners placed in the stage (waiting groups).
     t.push_back(Number<AI>("AI", "limitSpeed", &AI::limitSpeed, 0, 100, true, ""));
     t.push_back(Number<AI>("AI", "accelSpeed", &AI::accelSpeed, 0, 100, false, ""));
-    t.push_back(Number<WaitZombie>("WaitZombie", "limitSpeed", &WaitZombie::limitSpeed, 0, 100,
-                                   true, ""));
-    t.push_back(Number<WaitZombie>("WaitZombie", "accelSpeed", &WaitZombie::accelSpeed, 0, 100,
-                                   false, ""));
+    t.push_back(
+        Number<WaitZombie>("WaitZombie", "limitSpeed", &WaitZombie::limitSpeed, 0, 100, true, ""));
+    t.push_back(
+        Number<WaitZombie>("WaitZombie", "accelSpeed", &WaitZombie::accelSpeed, 0, 100, false, ""));
     // The field.
     t.push_back(Point<StageManager>("StageManager", "BorderLine01", &StageManager::BorderLine01,
                                     -1000, 1000, "world units"));
     t.push_back(Point<StageManager>("StageManager", "BorderLine02", &StageManager::BorderLine02,
                                     -1000, 1000, "world units"));
     t.push_back(Number<Step>("Step, Step_Stair", "step", &Step::step, 1, 100, false, ""));
-    t.push_back(Number<Step>("Step, Step_Stair", "angle", &Step::angle, -360, 360, false,
-                             "degrees"));
-    t.push_back(Number<CameraMove>("every camera mover", "cameraSpeed", &CameraMove::cameraSpeed,
-                                   0, 1000, true, ""));
+    t.push_back(
+        Number<Step>("Step, Step_Stair", "angle", &Step::angle, -360, 360, false, "degrees"));
+    t.push_back(Number<CameraMove>("every camera mover", "cameraSpeed", &CameraMove::cameraSpeed, 0,
+                                   1000, true, ""));
     // Goals and counters: what they ask for can be delivered.
     t.push_back(Number<Goal>(goals, "PassCount", &Goal::PassCount, 1, runners, false, "runners"));
-    t.push_back(Number<Goal_Zombie>("Goal_Zombie", "PassCount", &Goal_Zombie::PassCount, 1,
-                                    runners, false, "zombies"));
+    t.push_back(Number<Goal_Zombie>("Goal_Zombie", "PassCount", &Goal_Zombie::PassCount, 1, runners,
+                                    false, "zombies"));
     t.push_back(Number<ZombieCount>(counters, "PassCount", &ZombieCount::PassCount, 1, runners,
                                     false, "zombies"));
     // Obstacles: every wait and stroke ends.
-    t.push_back(Number<KillingHazard>("Thorn, SandMonster (and their zombie forms)",
-                                      "emissionTime", &KillingHazard::emissionTime, 0, 60, false,
-                                      "seconds"));
+    t.push_back(Number<KillingHazard>("Thorn, SandMonster (and their zombie forms)", "emissionTime",
+                                      &KillingHazard::emissionTime, 0, 60, false, "seconds"));
     t.push_back(Number<Press>("Press", "pressTime", &Press::pressTime, 0, 60, true, "seconds"));
     t.push_back(
         Number<Press>("Press", "releaseTime", &Press::releaseTime, 0, 60, false, "seconds"));
     t.push_back(Number<FallRiver>("FallRiver, FallRiver_Zombie", "fallHeight",
                                   &FallRiver::fallHeight, 0, 100, false, "world units"));
-    t.push_back(Number<FallRiver>("FallRiver, FallRiver_Zombie", "width", &FallRiver::width, 0,
-                                  100, false, "world units"));
+    t.push_back(Number<FallRiver>("FallRiver, FallRiver_Zombie", "width", &FallRiver::width, 0, 100,
+                                  false, "world units"));
     t.push_back(Length<FallRiver>("FallRiver, FallRiver_Zombie", "flowDirection",
                                   &FallRiver::flowDirection, 0, 100, true, "units per second"));
     t.push_back(Number<FloorInOut>("FloorInOut", "maxDistance", &FloorInOut::maxDistance, 0, 100,
@@ -200,10 +200,10 @@ std::vector<RangeViolation> CheckRanges(const engine::Component& component) {
                 type = t ? t->name() : r.component;
             }
             const std::string range = r.Describe();
-            out.push_back({type + "." + v.field,
-                           fmt::format("must {} {} (is {})",
-                                       range.starts_with("a length") ? "have" : "be", range,
-                                       Short(v.value))});
+            out.push_back(
+                {type + "." + v.field,
+                 fmt::format("must {} {} (is {})", range.starts_with("a length") ? "have" : "be",
+                             range, Short(v.value))});
         }
     return out;
 }

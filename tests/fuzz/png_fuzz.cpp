@@ -14,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(!why.empty(), "a refusal says why");
         return 0;
     }
-    fuzz::Require(image->width > 0 && image->height > 0 &&
-                      static_cast<long long>(image->width) * image->height <=
-                          engine::png::MAX_PIXELS,
-                  "a read image has a size within the limit");
+    fuzz::Require(
+        image->width > 0 && image->height > 0 &&
+            static_cast<long long>(image->width) * image->height <= engine::png::MAX_PIXELS,
+        "a read image has a size within the limit");
     fuzz::Require(image->pixels.size() == static_cast<std::size_t>(image->width) *
-                                               static_cast<std::size_t>(image->height) * 4,
+                                              static_cast<std::size_t>(image->height) * 4,
                   "every pixel is there");
     return 0;
 }

@@ -254,8 +254,8 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
     EXPECT_EQ(capture.Count("folder"), 1);
     EXPECT_FALSE(missing.loaded());
     // A file too large to be a recording is refused before it is read (a sparse file: no disk).
-    const auto huge = std::filesystem::temp_directory_path() /
-                      fmt::format("ll-replay-huge-{}.jsonl", ::getpid());
+    const auto huge =
+        std::filesystem::temp_directory_path() / fmt::format("ll-replay-huge-{}.jsonl", ::getpid());
     std::ofstream(huge).close();
     std::filesystem::resize_file(huge, InputReplayer::MAX_FILE_BYTES + 1);
     EXPECT_FALSE(missing.Load(huge));

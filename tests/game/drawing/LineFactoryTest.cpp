@@ -93,8 +93,8 @@ TEST(LineFactory, FastMovesAreFilledInAndCloseSamplesSkipped) {
 // drawn (the stroke goes on once the pointer is back), and far from the origin, where a float
 // step of 0.07 no longer advances, the fill stops at its count.
 TEST(LineFactory, TheFillIsBoundedWhateverFeedsThePointer) {
-    constexpr int MOST = static_cast<int>(LineFactory::MAX_FILL_DISTANCE /
-                                          LineFactory::POINT_MAX_OFFSET) + 2;
+    constexpr int MOST =
+        static_cast<int>(LineFactory::MAX_FILL_DISTANCE / LineFactory::POINT_MAX_OFFSET) + 2;
     {
         SCOPED_TRACE("a jump of a billion units");
         DrawScene d;

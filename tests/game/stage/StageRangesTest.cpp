@@ -138,7 +138,8 @@ TEST_F(StageRangesTest, StageLimitsAreCountedBeforeAnythingIsMade) {
     };
     std::string colliders;
     for (int i = 0; i <= MAX_STAGE_COLLIDERS; ++i)
-        colliders += std::string(i ? "," : "") + R"({"components": [{"type": "CircleCollider2D"}]})";
+        colliders +=
+            std::string(i ? "," : "") + R"({"components": [{"type": "CircleCollider2D"}]})";
     struct Case {
         const char* what;
         std::string json;
@@ -146,12 +147,12 @@ TEST_F(StageRangesTest, StageLimitsAreCountedBeforeAnythingIsMade) {
     };
     const std::vector<Case> cases = {
         {"at the runner limit", stage(spawner(600) + "," + spawner(MAX_STAGE_RUNNERS - 600)), ""},
-        {"one runner too many in all",
-         stage(spawner(600) + "," + spawner(MAX_STAGE_RUNNERS - 599)),
+        {"one runner too many in all", stage(spawner(600) + "," + spawner(MAX_STAGE_RUNNERS - 599)),
          "S.json: S: SpawnManager.SpawnData.CreateCount: the stage's spawners make 1001 runners in "
          "all; a stage makes at most 1000"},
         {"a billion in one row", stage(spawner(1000000000)),
-         "S.json: S/children[0]: SpawnManager.SpawnData[0].CreateCount: must be at most 1000 runners (is "
+         "S.json: S/children[0]: SpawnManager.SpawnData[0].CreateCount: must be at most 1000 "
+         "runners (is "
          "1000000000)"},
         {"too many colliders", stage(colliders),
          "S.json: S: Collider2D: the stage makes 2001 colliders; a stage makes at most 2000"},
