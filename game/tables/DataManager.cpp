@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
@@ -218,7 +219,9 @@ void DataManager::BuildArrivedTables() {
 
 void DataManager::FailLoading(const std::string& message) {
     m_loadFailed = true;
-    engine::log::Error("{}", message);
+    // A load cut short by the app quitting (its reader gone with the scene) is no error.
+    if (!engine::Application::isQuitting())
+        engine::log::Error("{}", message);
     if (LoadFail) {
         auto fail = LoadFail;
         fail(message);

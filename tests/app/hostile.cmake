@@ -13,7 +13,7 @@ set(LL_HOSTILE_STAGES
     "empty_stage|: > $S|GameManager: level 1: Prefabs/Stage/Stage_001.json:1:1: JSON syntax error"
     "not_json|printf '{\"name\": ' > $S|GameManager: level 1: Prefabs/Stage/Stage_001.json:1:10: JSON syntax error"
     "not_a_number|sed -i 's/\"CreateCount\": 10/\"CreateCount\": NaN/' $S|GameManager: level 1: Prefabs/Stage/Stage_001.json:[0-9]+:[0-9]+: JSON syntax error"
-    "nested_too_deep|{ i=0\n while [ $i -lt 300 ]\n do printf '{\"children\": [' && i=$((i+1))\n done\n printf '{}'\n while [ $i -gt 0 ]\n do printf ']}' && i=$((i-1))\n done\n } > $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: DEEP"
+    "nested_too_deep|{ i=0\n while [ $i -lt 300 ]\n do printf '{\"children\": [' && i=$((i+1))\n done\n printf '{}'\n while [ $i -gt 0 ]\n do printf ']}' && i=$((i-1))\n done\n } > $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage_001/children.0./[^\n]*: objects are nested deeper than 256 levels"
     "no_stage_manager|printf '{\"components\": [{\"type\": \"ObjectManager\"}]}' > $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage_001: the root has no StageManager"
     "billion_runners|sed -i 's/\"CreateCount\": 10/\"CreateCount\": 1000000000/' $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage_001/Spawner: SpawnManager.SpawnData.0..CreateCount: must be at most 1000 runners .is 1000000000."
     "colliders|{ printf '{\"name\": \"Stage_001\", \"children\": ['\n i=0\n while [ $i -lt 2001 ]\n do printf '{\"components\": [{\"type\": \"BoxCollider2D\"}]},' && i=$((i+1))\n done\n printf '{}]}'\n } > $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage_001: Collider2D: the stage makes 2001 colliders. a stage makes at most 2000"
@@ -46,7 +46,7 @@ ll_cli_test(NAME hostile.level_without_a_stage_row EXIT 1 STDOUT "^$"
 foreach(number 010 008)
   string(REGEX REPLACE "^0+" "" level ${number})
   ll_cli_test(NAME hostile.level_${number}_is_decimal
-              STDOUT "^{\"level\":${level},\"template\":\"Stage_0${number}\""
+              STDOUT "^{\"level\":${level},\"template\":\"Stage_${number}\""
               COMMAND lifelines --data-dir ${LL_HOSTILE_DATA}/level-${number} play --headless
                       --level ${number} --frames 5
               PROPERTIES FIXTURES_REQUIRED hostile_clean ENVIRONMENT "${LL_HOSTILE_ENV}")
