@@ -105,6 +105,8 @@ std::vector<FieldRange> MakeTable() {
     // Spawners (StairSpawnerManager too).
     t.push_back(Number<SpawnManager>("SpawnManager", "StartDelay", &SpawnManager::StartDelay, 0,
                                      600, false, "seconds"));
+    t.push_back(Number<SpawnManager>("SpawnManager", "WaitForLine", &SpawnManager::WaitForLine, 0,
+                                     600, false, "seconds"));
     t.push_back(Number<SpawnManager>("SpawnManager", "Delay", &SpawnManager::Delay, 0, 60, false,
                                      "seconds"));
     t.push_back(Number<SpawnManager>("SpawnManager", "CreateWide", &SpawnManager::CreateWide, 0, 50,
@@ -129,6 +131,10 @@ std::vector<FieldRange> MakeTable() {
                                     -1000, 1000, "world units"));
     t.push_back(Point<StageManager>("StageManager", "BorderLine02", &StageManager::BorderLine02,
                                     -1000, 1000, "world units"));
+    t.push_back(Number<StageManager>("StageManager", "RunnerPatience",
+                                     &StageManager::RunnerPatience, 0, 600, false, "seconds"));
+    t.push_back(Number<StageManager>("StageManager", "RunnerStamina", &StageManager::RunnerStamina,
+                                     0, 3600, false, "seconds"));
     t.push_back(Number<Step>("Step, Step_Stair", "step", &Step::step, 1, 100, false, ""));
     t.push_back(
         Number<Step>("Step, Step_Stair", "angle", &Step::angle, -360, 360, false, "degrees"));
