@@ -22,6 +22,9 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/audio/SdlAudio.h"
+#include "engine/audio/Wav.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -74,6 +77,7 @@ struct PlayOptions {
     std::optional<int> pauseAt;
     std::optional<int> resumeAt;
     std::vector<std::string> taps;
+    std::string audioOut;
 };
 
 // Without a frame, taps are played one after another: the first at this frame (start-up and the
@@ -154,6 +158,9 @@ class AutoPlay : public Component {
     bool pressStart = false;
     std::string refusal;
     std::optional<HeldLog> startLog;
+    // With a replay: a level past the tutorial starts in the frame it is loaded, as a new
+    // player's does, so that a solution plays alike whatever the save holds.
+    bool startLevel = false;
 
     void Update() override;
     // Start-up is over: the tables and the save are loaded and the level asked for is built.
@@ -280,7 +287,9 @@ void AutoPlay::Update() {
             scene().Quit();
             return;
         }
-        if (wanted != game->CurrentStageNo())
+        if (startLevel && !game->TutorialStage())
+            game->SetStage(wanted, true);
+        else if (wanted != game->CurrentStageNo())
             game->SetStage(wanted);
         return;
     }
@@ -326,6 +335,22 @@ Json DrawingSummary() {
                 {"tool", factory && !factory->IsPencil() ? "eraser" : "pencil"}};
 }
 
+// What the audio made heard: each sound by name with how often and the frames of its first and
+// last time, and the music loops in the order they started.
+Json AudioSummary(const Audio& audio) {
+    Json sounds = Json::object();
+    Json frames = Json::object();
+    for (const auto& [name, tally] : audio.sounds()) {
+        sounds[name] = tally.count;
+        frames[name] = Json{{"first", tally.firstFrame}, {"last", tally.lastFrame}};
+    }
+    return Json{{"soundOn", audio.soundOn()},
+                {"musicOn", audio.musicOn()},
+                {"sounds", sounds},
+                {"frames", frames},
+                {"music", audio.musicPlayed()}};
+}
+
 const char* ResultName(const GameManager& game) {
     if (game.m_stageClear)
         return "clear";
@@ -367,6 +392,21 @@ int RunPlay(const PlayOptions& options) {
     if (!options.screenshot.empty() &&
         !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
         Refuse("play", "cannot write " + options.screenshot);
+    if (!options.audioOut.empty() && window)
+        Refuse("play", "--audio-out is for headless play (add --headless)");
+    if (!options.audioOut.empty() &&
+        !std::ofstream(options.audioOut, std::ios::binary | std::ios::app))
+        Refuse("play", "cannot write " + options.audioOut);
+
+    // The window plays through the device; headless play records, and mixes for --audio-out.
+    RecordingAudio* recording = nullptr;
+    if (std::unique_ptr<SdlAudio> device = window ? SdlAudio::Open() : nullptr) {
+        Audio::SetCurrent(std::move(device));
+    } else {
+        auto audio = std::make_unique<RecordingAudio>();
+        recording = audio.get();
+        Audio::SetCurrent(std::move(audio));
+    }
 
     RegisterGameComponents(ComponentRegistry::Global());
     InputReplayer replayer;
@@ -413,10 +453,13 @@ int RunPlay(const PlayOptions& options) {
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
         autoPlay->startLog.emplace();
         autoPlay->level = options.level;
+        autoPlay->startLevel = replayer.loaded();
         autoPlay->pressStart = !window && options.frames <= 0 && taps.empty() && !replayer.loaded();
         if (!taps.empty())
             scene.CreateObject("TapScript")->AddComponent<TapScript>()->taps = taps;
 
+        if (recording && !options.audioOut.empty())
+            recording->StartCapture();
         const int limit = options.frames > 0 ? options.frames : MAX_FRAMES;
         const bool stopAtResult = options.frames <= 0;
         int frames = 0;
@@ -488,7 +531,14 @@ int RunPlay(const PlayOptions& options) {
         }
 
         out["level"] = game->CurrentStageNo();
-        out["template"] = ui->prefabName;
+        // The template's file name, as the stage tables name it (the lobby shows its root's name).
+        const DataManager* tables = DataManager::instance();
+        const UserDataManager* save = UserDataManager::instance();
+        const StageData* row = tables && game->m_stage.get()
+                                   ? tables->GetStageInfo(save ? save->GetCurrentStageType() : 0,
+                                                          game->CurrentStageNo())
+                                   : nullptr;
+        out["template"] = row ? row->prefab : std::string();
         out["result"] = ResultName(*game);
         out["frames"] = frames;
         out["seed"] = Random::Global().seed();
@@ -502,17 +552,27 @@ int RunPlay(const PlayOptions& options) {
                             {"m_dieZombieList", game->m_dieZombieList.size()},
                             {"m_outZombieList", game->m_outZombieList.size()},
                             {"m_nextStepHumanList", game->m_nextStepHumanList.size()}};
+        out["audio"] = AudioSummary(Audio::Current());
         Json popups = Json::array();
         for (int i = 0; i < EnumCount<UIPopup>(); ++i)
             if (ui->IsOpenPopup(static_cast<UIPopup>(i)))
                 popups.push_back(EnumName(static_cast<UIPopup>(i)));
         out["ui"] = Json{{"root", EnumName(ui->root)}, {"popups", popups}};
+        if (recording && !options.audioOut.empty()) {
+            const wav::Samples& mix = recording->FinishCapture(scene.time.realtimeSinceStartup);
+            std::string why;
+            if (!wav::Write(options.audioOut, mix, 1, why))
+                Refuse("play", options.audioOut + " " + why);
+            out["audioOut"] = Json{{"file", options.audioOut},
+                                   {"seconds", static_cast<double>(mix.size()) / wav::SAMPLE_RATE}};
+        }
         if (!options.screenshot.empty())
             out["screenshot"] = options.screenshot;
         if (!options.windowScreenshot.empty())
             out["windowScreenshot"] = options.windowScreenshot;
     }
     Input::Instance().Reset();
+    Audio::SetCurrent(nullptr);
     return PrintJson(out);
 }
 
@@ -543,6 +603,8 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     cmd->add_flag("--overlay", options->overlay,
                   "Open the window with the developer overlay shown");
+    cmd->add_option("--audio-out", options->audioOut,
+                    "Headless: write the play's mixed sound as a WAV (16-bit mono, 44.1 kHz)");
     cmd->add_option("--pause-at", options->pauseAt,
                     "Headless: go to the background at this frame (from 1)")
         ->transform(Decimal())

@@ -15,11 +15,11 @@ set(LL_HOSTILE_STAGES
     "not_a_number|sed -i 's/\"CreateCount\": 10/\"CreateCount\": NaN/' $S|GameManager: level 1: Prefabs/Stage/Stage_001.json:[0-9]+:[0-9]+: JSON syntax error"
     "nested_too_deep|{ i=0\n while [ $i -lt 300 ]\n do printf '{\"children\": [' && i=$((i+1))\n done\n printf '{}'\n while [ $i -gt 0 ]\n do printf ']}' && i=$((i-1))\n done\n } > $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage_001/children.0./[^\n]*: objects are nested deeper than 256 levels"
     "no_stage_manager|printf '{\"components\": [{\"type\": \"ObjectManager\"}]}' > $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage_001: the root has no StageManager"
-    "billion_runners|sed -i 's/\"CreateCount\": 10/\"CreateCount\": 1000000000/' $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage_001/Spawner: SpawnManager.SpawnData.0..CreateCount: must be at most 1000 runners .is 1000000000."
+    "billion_runners|sed -i 's/\"CreateCount\": 10/\"CreateCount\": 1000000000/' $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage 1/Spawner: SpawnManager.SpawnData.0..CreateCount: must be at most 1000 runners .is 1000000000."
     "colliders|{ printf '{\"name\": \"Stage_001\", \"children\": ['\n i=0\n while [ $i -lt 2001 ]\n do printf '{\"components\": [{\"type\": \"BoxCollider2D\"}]},' && i=$((i+1))\n done\n printf '{}]}'\n } > $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage_001: Collider2D: the stage makes 2001 colliders. a stage makes at most 2000"
-    "goal_for_nobody|sed -i 's/\"PassCount\": 6/\"PassCount\": 0/' $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage_001/Objects/Goal: Goal.PassCount: must be from 1 to 1000 runners .is 0."
-    "goal_below_nobody|sed -i 's/\"PassCount\": 6/\"PassCount\": -1/' $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage_001/Objects/Goal: Goal.PassCount: must be from 1 to 1000 runners .is -1."
-    "endless_delay|sed -i 's/\"Delay\": 0.12/\"Delay\": 1e38/' $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage_001/Spawner: SpawnManager.Delay: must be from 0 to 60 seconds .is 1e.38."
+    "goal_for_nobody|sed -i 's/\"PassCount\": 6/\"PassCount\": 0/' $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage 1/Objects/Goal: Goal.PassCount: must be from 1 to 1000 runners .is 0."
+    "goal_below_nobody|sed -i 's/\"PassCount\": 6/\"PassCount\": -1/' $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage 1/Objects/Goal: Goal.PassCount: must be from 1 to 1000 runners .is -1."
+    "endless_delay|sed -i 's/\"Delay\": 0.12/\"Delay\": 1e38/' $S|GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage 1/Spawner: SpawnManager.Delay: must be from 0 to 60 seconds .is 1e.38."
     "broken_tables|printf 'No,Prefab\\n1,\\n' > Table/Table_Stage.csv|the game cannot start: Table/Table_Stage: row 1 .line 2., column \"Reward\": missing")
 foreach(entry ${LL_HOSTILE_STAGES})
   string(REPLACE "|" ";" parts "${entry}")
