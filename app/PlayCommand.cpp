@@ -1,6 +1,7 @@
 #include "app/PlayCommand.h"
 
 #include "app/AdView.h"
+#include "app/NumberOptions.h"
 #include "app/ScreenOptions.h"
 #include "app/ViewScene.h"
 #include "app/WindowTools.h"
@@ -136,15 +137,40 @@ class TapScript : public Component {
 // with nobody to press the lobby's start button presses it by itself. The window's developer
 // keys reach it through the input system (so that recordings keep them), and it acts on them in
 // the frame they arrive, in the window and in a replay alike.
+// The log of start-up, held back: a game that cannot start ends on its one refusal line, and
+// once the level asked for is built the lines held go out as usual.
+class HeldLog {
+  public:
+    HeldLog() { log::SetStderr(false); }
+    ~HeldLog() { log::SetStderr(true); }
+    HeldLog(const HeldLog&) = delete;
+    HeldLog& operator=(const HeldLog&) = delete;
+    void Release() {
+        log::SetStderr(true);
+        for (const log::Capture::Line& line : capture_.lines())
+            log::Echo(line.level, line.text);
+        capture_.Clear();
+    }
+
+  private:
+    log::Capture capture_;
+};
+
+// A level with no stage row, or a game that cannot start or build its stage, ends the play at
+// once: `refusal` says why, and the scene quits.
 class AutoPlay : public Component {
   public:
     std::optional<int> level;
     bool pressStart = false;
+    std::string refusal;
+    std::optional<HeldLog> startLog;
     // With a replay: a level past the tutorial starts in the frame it is loaded, as a new
     // player's does, so that a solution plays alike whatever the save holds.
     bool startLevel = false;
 
     void Update() override;
+    // Start-up is over: the tables and the save are loaded and the level asked for is built.
+    bool Ready() const;
 };
 
 // F1 in the window: what the controller, the books and the UI manager hold, and the frame time.
@@ -234,13 +260,40 @@ void WatchForExtraRunners() {
         });
 }
 
+bool AutoPlay::Ready() const {
+    GameManager* game = GameManager::IsInstance() ? GameManager::instance() : nullptr;
+    return game && game->IsLoaded() && !level && game->m_stage.get();
+}
+
 void AutoPlay::Update() {
     GameManager* game = GameManager::instance();
     UIManager* ui = UIManager::instance();
+    if (game && !game->StartError().empty() && refusal.empty()) {
+        refusal = game->StartError();
+        scene().Quit();
+        return;
+    }
+    if (startLog && Ready()) {
+        startLog->Release();
+        startLog.reset();
+    }
     if (!game || !ui || !game->IsLoaded())
         return;
     if (level) {
         int wanted = *std::exchange(level, std::nullopt);
+        DataManager* tables = DataManager::instance();
+        UserDataManager* save = UserDataManager::instance();
+        const int type = save ? save->GetCurrentStageType() : 0;
+        if (!tables || !tables->GetStageInfo(type, wanted)) {
+            const int last = tables ? tables->MaxStageCount() : 0;
+            refusal = last > 0 ? fmt::format(
+                                     "--level {}: there is no such level (the levels "
+                                     "are 1 to {})",
+                                     wanted, last)
+                               : fmt::format("--level {}: the stage tables hold no level", wanted);
+            scene().Quit();
+            return;
+        }
         if (startLevel && !game->TutorialStage())
             game->SetStage(wanted, true);
         else if (wanted != game->CurrentStageNo())
@@ -380,6 +433,9 @@ int RunPlay(const PlayOptions& options) {
                                "': expected X,Y or FRAME:X,Y in screen pixels (--tap 540,1900)");
         if (std::string outside = TapOutsideScreen(text, tap->point); !outside.empty())
             Refuse("play", outside);
+        if (options.frames > 0 && tap->frame > options.frames)
+            Refuse("play", fmt::format("--tap {} is at frame {}, after the last frame ({})", text,
+                                       tap->frame, options.frames));
         taps.push_back(*tap);
     }
     if (!options.screenshot.empty() &&
@@ -449,6 +505,7 @@ int RunPlay(const PlayOptions& options) {
         });
         AttachAdView(scene);
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
+        autoPlay->startLog.emplace();
         autoPlay->level = options.level;
         autoPlay->startLevel = replayer.loaded();
         autoPlay->pressStart = !window && options.frames <= 0 && taps.empty() && !replayer.loaded();
@@ -520,6 +577,10 @@ int RunPlay(const PlayOptions& options) {
             }
         }
 
+        if (!autoPlay->refusal.empty()) {
+            autoPlay->startLog.reset();  // said in the refusal
+            Refuse("play", autoPlay->refusal);
+        }
         if (!options.screenshot.empty()) {
             std::string failed =
                 WriteOffscreenShot(scene, render, options.screenshot, Screen::Current().width(),
@@ -530,6 +591,10 @@ int RunPlay(const PlayOptions& options) {
         replayer.Detach();
         replayer.SetWorldToScreen(nullptr);
         recorder.Stop();
+        if (autoPlay->startLog) {
+            autoPlay->startLog->Release();
+            autoPlay->startLog.reset();
+        }
         Json solution;
         if (options.saveSolution) {
             std::string outcome;
@@ -594,8 +659,10 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
     CLI::App* cmd = app.add_subcommand("play", "Play the saved level (or --level N): the game");
     cmd->add_flag("--headless", options->headless, "No window, even with a display");
     cmd->add_option("--level", options->level, "The level to play (from 1)")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 100000));
     cmd->add_option("--frames", options->frames, "Frames to play (1/60 s each headless)")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 100000000));
     cmd->add_flag("--until-result", options->untilResult,
                   "Play until the result popup (the default)");
@@ -625,9 +692,11 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
                     "Headless: write the play's mixed sound as a WAV (16-bit mono, 44.1 kHz)");
     cmd->add_option("--pause-at", options->pauseAt,
                     "Headless: go to the background at this frame (from 1)")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 100000000));
     cmd->add_option("--resume-at", options->resumeAt,
                     "Headless: come back from the background at this frame")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 100000000));
     cmd->callback([options, &chosen] { chosen = [options] { return RunPlay(*options); }; });
 }

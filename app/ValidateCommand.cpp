@@ -35,6 +35,7 @@
 #include "engine/services/RawFileSource.h"
 #include "game/core/GameComponents.h"
 #include "game/stage/StageCheck.h"
+#include "game/stage/StageRanges.h"
 #include "game/tables/DataManager.h"
 
 extern char** environ;
@@ -179,6 +180,12 @@ class Validator {
             Problems(file, loaded.error());
             return;
         }
+        // A stage beyond the stage limits (runners, colliders) is not made at all.
+        if (file.starts_with("Prefabs/Stage/"))
+            if (auto limits = CheckStageLimits(*loaded.value(), file); !limits.empty()) {
+                problems.insert(problems.end(), limits.begin(), limits.end());
+                return;
+            }
         engine::Scene scene;
         // The game's managers are there (not started) for the templates that look them up.
         if (name != SCENE)

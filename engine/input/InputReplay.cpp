@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <sstream>
+#include <string_view>
 
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
@@ -213,6 +213,13 @@ void InputRecorder::Stop() {
 bool InputReplayer::Load(const std::filesystem::path& file) {
     std::string text;
     std::string why;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && size > MAX_FILE_BYTES) {
+        error_ = fmt::format("replay {}: the file is {} bytes; a recording is at most {} MB",
+                             file.string(), size, MAX_FILE_BYTES >> 20);
+        log::Error("{}", error_);
+        return false;
+    }
     if (!ReadWholeFile(file, text, why)) {
         error_ = "replay " + file.string() + ": cannot open the file: " + why;
         log::Error("{}", error_);
@@ -227,21 +234,31 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
     std::string why;
     int lineNumber = 0;
     bool sawHeader = false;
-    std::istringstream lines(text);
-    std::string line;
     auto fail = [&](const std::string& message) {
         error_ = fmt::format("replay {}:{}: {}", sourceName, lineNumber, message);
         log::Error("{}", error_);
         return false;
     };
+    // A pointer may leave the screen a little (a mouse dragged out of the window), never far.
+    auto onScreen = [&](const InputEvent& e) {
+        const float w = static_cast<float>(header.screenWidth);
+        const float h = static_cast<float>(header.screenHeight);
+        return e.x >= -w && e.x <= 2.0f * w && e.y >= -h && e.y <= 2.0f * h;
+    };
 
-    while (std::getline(lines, line)) {
+    // Line by line over the text itself: no copy of a large file.
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos)
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
             continue;
-        Json j = Json::parse(line, nullptr, false);
+        Json j = Json::parse(line.begin(), line.end(), nullptr, false);
         if (j.is_discarded() || !j.is_object())
             return fail("not a JSON object");
 
@@ -291,6 +308,12 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
             r.world = header.worldUnits;
             if (!ReadUnits(j, r.world, why))
                 return fail(why);
+            // World-unit points are far smaller than pixels, so the same bound holds them too.
+            if (!onScreen(r.event))
+                return fail(
+                    fmt::format("the pointer at {}, {} is far outside the {}x{} screen "
+                                "(at most one screen beyond its edges)",
+                                r.event.x, r.event.y, header.screenWidth, header.screenHeight));
         }
         if (*k == InputEvent::Kind::Key) {
             auto key = j.find("key");
@@ -301,6 +324,9 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
                 return fail("\"key\" must be a lower-case letter or one of " + NameList(KEY_NAMES));
             r.event.fingerId = *code;
         }
+        if (events.size() >= MAX_EVENTS)
+            return fail(fmt::format("more than {} events; a recording holds at most that many",
+                                    MAX_EVENTS));
         events.push_back(r);
     }
     if (!sawHeader) {

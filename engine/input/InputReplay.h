@@ -62,6 +62,13 @@ class InputRecorder {
 // refused as a whole, with one logged message naming the file and line.
 class InputReplayer : public InputEventSource {
   public:
+    // Limits that keep a hostile or broken recording from exhausting the program: a file larger
+    // than MAX_FILE_BYTES or holding more than MAX_EVENTS events is refused (a real session
+    // makes a few events a frame: an hour of play stays far below both), and so is a pointer
+    // more than one screen beyond the recorded screen's edges.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 128u << 20;
+    static constexpr std::size_t MAX_EVENTS = 1'000'000;
+
     explicit InputReplayer(Input& input = Input::Instance()) : input_(input) {}
     InputReplayer(const InputReplayer&) = delete;
     InputReplayer& operator=(const InputReplayer&) = delete;

@@ -211,6 +211,15 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
          ":2:", "\"x\" must be a number within the float range"},
         {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":-4e38}\n",
          ":2:", "\"y\""},
+        // A pointer far off the recorded screen (a fill towards it would never end), and a
+        // screen too large to draw; one screen beyond an edge is still a pointer.
+        {header + "{\"frame\":1,\"kind\":\"move\",\"finger\":0,\"x\":50,\"y\":1e9}\n",
+         ":2:", "far outside the 100x200 screen"},
+        {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":-100,\"y\":400}\n"
+                  "{\"frame\":2,\"kind\":\"up\",\"finger\":0,\"x\":-100.5,\"y\":0}\n",
+         ":3:", "far outside"},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[16384,16384]}\n",
+         ":1:", "too large"},
         {header + "{\"frame\":1,\"kind\":5}\n", ":2:", "\"kind\""},
         {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"E\"}\n", ":2:", "\"key\""},
         {header + "{\"frame\":1,\"kind\":\"key\"}\n", ":2:", "\"key\""},
@@ -249,6 +258,14 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
     EXPECT_FALSE(missing.Load(std::filesystem::temp_directory_path()));
     EXPECT_EQ(capture.Count("folder"), 1);
     EXPECT_FALSE(missing.loaded());
+    // A file too large to be a recording is refused before it is read (a sparse file: no disk).
+    const auto huge =
+        std::filesystem::temp_directory_path() / fmt::format("ll-replay-huge-{}.jsonl", ::getpid());
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, InputReplayer::MAX_FILE_BYTES + 1);
+    EXPECT_FALSE(missing.Load(huge));
+    EXPECT_EQ(capture.Count("a recording is at most 128 MB"), 1);
+    std::filesystem::remove(huge);
 }
 
 // World points go through the converter as they are fed, pixel points do not; an event's own
