@@ -1,6 +1,7 @@
 #include "app/PlayCommand.h"
 
 #include "app/AdView.h"
+#include "app/ScratchProfile.h"
 #include "app/ScreenOptions.h"
 #include "app/ViewScene.h"
 
@@ -11,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -71,6 +73,8 @@ struct PlayOptions {
     std::optional<int> pauseAt;
     std::optional<int> resumeAt;
     std::vector<std::string> taps;
+    // Headless: a stage under way this long in game time without a result ends the play there.
+    std::optional<double> maxStageSeconds;
 };
 
 // Without a frame, taps are played one after another: the first at this frame (start-up and the
@@ -130,6 +134,52 @@ class AutoPlay : public Component {
     bool pressStart = false;
 
     void Update() override;
+};
+
+// When the stage of the play started and when it was decided (cleared or failed), in game
+// seconds, for the summary's stageSeconds; a retry or another level starts the clock again.
+class StageClock : public Component {
+  public:
+    std::optional<double> startedAt;
+    std::optional<double> decidedAt;
+    // Once the game has settled on its level, the recording's header is written with it.
+    InputRecorder* recorder = nullptr;
+    AutoPlay* autoPlay = nullptr;
+
+    void Update() override {
+        GameManager* game = GameManager::instance();
+        UIManager* ui = UIManager::instance();
+        if (!game || !ui)
+            return;
+        if (recorder && !recorder->headerWritten() && game->IsLoaded() && game->m_stage.get() &&
+            !(autoPlay && autoPlay->level)) {
+            ReplayHeader header;
+            header.seed = Random::Global().seed();
+            header.screenWidth = Screen::Current().width();
+            header.screenHeight = Screen::Current().height();
+            header.level = game->CurrentStageNo();
+            header.stage = ui->prefabName;
+            recorder->SetHeader(header);
+        }
+        const double now = scene().time.time;
+        const bool playing = ui->root == UIRoot::inGame;
+        const bool decided = game->m_stageClear || game->m_stageFail;
+        if (!playing) {
+            startedAt.reset();
+            decidedAt.reset();
+        } else if (!startedAt) {
+            startedAt = now;
+        }
+        if (playing && decided && !decidedAt)
+            decidedAt = now;
+        if (playing && !decided)
+            decidedAt.reset();
+    }
+
+    // Seconds of game time the stage has been under way without a result.
+    double Undecided() const {
+        return startedAt && !decidedAt ? scene().time.time - *startedAt : 0.0;
+    }
 };
 
 // F1 in the window: what the controller, the books and the UI manager hold, and the frame time.
@@ -310,8 +360,12 @@ int RunPlay(const PlayOptions& options) {
         !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
         Refuse("play", "cannot write " + options.screenshot);
 
+    if (options.maxStageSeconds && window)
+        Refuse("play", "--max-stage-seconds is for headless play (add --headless)");
+
     RegisterGameComponents(ComponentRegistry::Global());
     InputReplayer replayer;
+    std::optional<int> level = options.level;
     if (!options.replay.empty()) {
         ToolLog log("play");
         if (!replayer.Load(options.replay)) {
@@ -319,12 +373,22 @@ int RunPlay(const PlayOptions& options) {
             Refuse("play", replayer.lastError());
         }
         replayer.ApplyHeader();
+        if (!level && replayer.header().level > 0)
+            level = replayer.header().level;
         if (auto* ads = dynamic_cast<LocalAdMediation*>(&AdMediation::Current()))
             ads->Reseed(Random::Global().seed());
     }
     auto scenery = Resources::TryLoadTemplate(SCENE);
     if (!scenery)
         Refuse("play", "cannot load the scene: " + scenery.error());
+    // A replay played without --data-dir must not change the player's own save: it runs on a
+    // new player's profile, as the recording of a solution was made on.
+    std::optional<ScratchProfile> scratch;
+    if (!options.replay.empty() && !DataDirGiven()) {
+        scratch.emplace();
+        if (!*scratch)
+            Refuse("play", "cannot make a scratch profile to play the replay on (give --data-dir)");
+    }
 
     Json out;
     {
@@ -338,7 +402,7 @@ int RunPlay(const PlayOptions& options) {
             header.seed = Random::Global().seed();
             header.screenWidth = Screen::Current().width();
             header.screenHeight = Screen::Current().height();
-            if (!recorder.Start(options.record, header))
+            if (!recorder.StartDeferred(options.record, header))
                 Refuse("play", "cannot record to " + options.record);
         }
         if (replayer.loaded())
@@ -353,7 +417,11 @@ int RunPlay(const PlayOptions& options) {
             Refuse("play", std::string("the scene ") + SCENE + " has no GameManager");
         AttachAdView(scene);
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
-        autoPlay->level = options.level;
+        autoPlay->level = level;
+        auto* clock = scene.CreateObject("StageClock")->AddComponent<StageClock>();
+        clock->autoPlay = autoPlay;
+        if (recorder.recording())
+            clock->recorder = &recorder;
         autoPlay->pressStart = !window && options.frames <= 0 && taps.empty() && !replayer.loaded();
         if (!taps.empty())
             scene.CreateObject("TapScript")->AddComponent<TapScript>()->taps = taps;
@@ -371,6 +439,8 @@ int RunPlay(const PlayOptions& options) {
                 runner.RunFrames(1);
                 ++frames;
                 if (stopAtResult && ui->hasResult)
+                    break;
+                if (options.maxStageSeconds && clock->Undecided() >= *options.maxStageSeconds)
                     break;
             }
         } else {
@@ -420,11 +490,20 @@ int RunPlay(const PlayOptions& options) {
         replayer.Detach();
         recorder.Stop();
 
+        if (const std::string& recorded = replayer.header().stage;
+            replayer.loaded() && !recorded.empty() && recorded != ui->prefabName)
+            std::fprintf(stderr,
+                         "lifelines: play: warning: the replay was recorded on %s, but level %d "
+                         "is %s now\n",
+                         recorded.c_str(), game->CurrentStageNo(), ui->prefabName.c_str());
         out["level"] = game->CurrentStageNo();
         out["template"] = ui->prefabName;
         out["result"] = ResultName(*game);
         out["frames"] = frames;
         out["seed"] = Random::Global().seed();
+        out["stageSeconds"] = clock->startedAt && clock->decidedAt
+                                  ? Json(*clock->decidedAt - *clock->startedAt)
+                                  : Json(nullptr);
         out["drawing"] = DrawingSummary();
         out["books"] = Json{{"m_createCount", game->m_createCount},
                             {"m_createZombieCount", game->m_createZombieCount},
@@ -480,6 +559,10 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
     cmd->add_option("--resume-at", options->resumeAt,
                     "Headless: come back from the background at this frame")
         ->check(CLI::Range(1, 100000000));
+    cmd->add_option("--max-stage-seconds", options->maxStageSeconds,
+                    "Headless: end the play when the stage has run this long (game seconds) "
+                    "without a result")
+        ->check(CLI::Range(1.0, 3600.0));
     cmd->callback([options, &chosen] { chosen = [options] { return RunPlay(*options); }; });
 }
 
