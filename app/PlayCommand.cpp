@@ -440,7 +440,10 @@ int RunPlay(const PlayOptions& options) {
                 ++frames;
                 if (stopAtResult && ui->hasResult)
                     break;
-                if (options.maxStageSeconds && clock->Undecided() >= *options.maxStageSeconds)
+                // A paused game runs no game time: a minute of frames more ends it too.
+                if (options.maxStageSeconds &&
+                    (clock->Undecided() >= *options.maxStageSeconds ||
+                     frames >= static_cast<int>((*options.maxStageSeconds + 60.0) * 60.0)))
                     break;
             }
         } else {
@@ -501,9 +504,6 @@ int RunPlay(const PlayOptions& options) {
         out["result"] = ResultName(*game);
         out["frames"] = frames;
         out["seed"] = Random::Global().seed();
-        out["stageSeconds"] = clock->startedAt && clock->decidedAt
-                                  ? Json(*clock->decidedAt - *clock->startedAt)
-                                  : Json(nullptr);
         out["drawing"] = DrawingSummary();
         out["books"] = Json{{"m_createCount", game->m_createCount},
                             {"m_createZombieCount", game->m_createZombieCount},
@@ -514,6 +514,9 @@ int RunPlay(const PlayOptions& options) {
                             {"m_dieZombieList", game->m_dieZombieList.size()},
                             {"m_outZombieList", game->m_outZombieList.size()},
                             {"m_nextStepHumanList", game->m_nextStepHumanList.size()}};
+        out["stageSeconds"] = clock->startedAt && clock->decidedAt
+                                  ? Json(*clock->decidedAt - *clock->startedAt)
+                                  : Json(nullptr);
         Json popups = Json::array();
         for (int i = 0; i < EnumCount<UIPopup>(); ++i)
             if (ui->IsOpenPopup(static_cast<UIPopup>(i)))

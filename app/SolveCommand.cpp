@@ -8,12 +8,15 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/HouseThresholds.h"
+#include "app/LevelTemplates.h"
 #include "app/PlayPool.h"
 #include "app/Strokes.h"
 #include "engine/core/Random.h"
@@ -34,12 +37,11 @@ struct SolveOptions {
     float jitter = 12.0f;
     std::string out;
     int jobs = 0;
+    int maxPlays = 0;  // 0: only the budget stops it
 };
 
 // Each stroke is searched as three points, start, middle and end, so refinement can bend it.
 constexpr int STROKE_POINTS = 3;
-// A play that has not ended after this long is given up; a solution must end well before.
-constexpr int GIVE_UP_SECONDS = 120;
 // Candidates kept between rounds of refinement.
 constexpr std::size_t ELITE = 4;
 // A candidate that clears at every seed is played at --seeds more, up to this many times over.
@@ -52,7 +54,6 @@ struct Candidate {
     double clearSeconds = 0.0;  // summed over the clears
     double arrived = 0.0;       // summed over the plays
     std::uint32_t clearSeed = 0;
-    std::string stage;
 
     double Rate() const { return plays ? static_cast<double>(clears) / plays : 0.0; }
     double MeanClear() const { return clears ? clearSeconds / clears : 0.0; }
@@ -82,19 +83,19 @@ class Solver {
     int Run();
 
   private:
-    engine::ReplayHeader Header(std::uint32_t seed, const std::string& stage = "") const {
+    engine::ReplayHeader Header(std::uint32_t seed) const {
         engine::ReplayHeader h;
         h.seed = seed;
         h.screenWidth = width_;
         h.screenHeight = height_;
         h.level = options_.level;
-        h.stage = stage;
+        h.stage = stage_;
         return h;
     }
 
     PlayRun Run(const Candidate& c, std::uint32_t seed, bool jittered) {
         PlayRun run;
-        run.args = {"play", "--headless", "--max-stage-seconds", std::to_string(GIVE_UP_SECONDS)};
+        run.args = {"play", "--headless", "--max-stage-seconds", std::to_string(RESOLVE_SECONDS)};
         std::string text = StrokesReplay(c.strokes, Header(seed));
         if (jittered) {
             engine::InputReplayer replay;
@@ -126,8 +127,6 @@ class Solver {
                     if (!o.ran && problem_.empty())
                         problem_ = o.problem;
                     ran_ += o.ran ? 1 : 0;
-                    if (!o.stage.empty())
-                        c.stage = o.stage;
                     ++c.plays;
                     c.arrived += o.Cleared() ? 1.0 : o.arrived;
                     if (o.Cleared()) {
@@ -169,7 +168,8 @@ class Solver {
 
     bool Perfect(const Candidate& c) const { return c.plays > 0 && c.clears == c.plays; }
     bool OutOfTime() const {
-        return std::chrono::duration<double>(Clock::now() - started_).count() >= options_.budget;
+        return (options_.maxPlays > 0 && plays_ >= options_.maxPlays) ||
+               std::chrono::duration<double>(Clock::now() - started_).count() >= options_.budget;
     }
     double Elapsed() const {
         return std::chrono::duration<double>(Clock::now() - started_).count();
@@ -189,10 +189,16 @@ class Solver {
     Clock::time_point started_ = Clock::now();
     int plays_ = 0;
     int ran_ = 0;
+    std::string stage_;
     std::string problem_;
 };
 
 int Solver::Run() {
+    const std::map<int, std::string> levels = LevelTemplates("solve");
+    if (!levels.count(options_.level))
+        Refuse("solve", fmt::format("--level {}: the tables have levels 1 to {}", options_.level,
+                                    levels.empty() ? 0 : levels.rbegin()->first));
+    stage_ = levels.at(options_.level);
     const int batch = std::max(8, pool_.jobs() * 2);
     std::vector<Candidate> elite;
     auto keep = [&](std::vector<Candidate>& found) {
@@ -224,16 +230,16 @@ int Solver::Run() {
         Score(promising, seeds_);
         keep(promising);
         ++round;
-        if (!elite.empty() && elite.front().clears)
+        // Two rounds at least, so that the refinement starts from the better of a few basins.
+        if (round >= 2 && !elite.empty() && elite.front().clears)
             break;
         if (round >= 3 && !elite.empty() && elite.front().MeanArrived() > 0.0)
             break;  // near misses to refine
     }
     if (elite.empty())
         Refuse("solve", "no candidate was played within the budget");
-    if (!elite.front().stage.empty())
-        Say(fmt::format("level {} is {}; best of {} random start(s): {}", options_.level,
-                        elite.front().stage, round * batch, Figures(elite.front())));
+    Say(fmt::format("level {} is {}; best of {} random start(s): {}", options_.level, stage_,
+                    round * batch, Figures(elite.front())));
 
     // Refinement: each round, mutants of the best few, played at every seed; the spread of the
     // moves narrows while nothing better turns up.
@@ -278,22 +284,22 @@ int Solver::Run() {
     Score(check, fresh);
     const Candidate& robust = check.front();
 
-    const std::string out = options_.out.empty() ? best.stage + ".jsonl" : options_.out;
+    const std::string out = options_.out.empty() ? stage_ + ".jsonl" : options_.out;
     {
         std::ofstream file(out, std::ios::binary | std::ios::trunc);
-        if (!file || !(file << StrokesReplay(best.strokes, Header(best.clearSeed, best.stage))) ||
+        if (!file || !(file << StrokesReplay(best.strokes, Header(best.clearSeed))) ||
             !file.flush())
             Refuse("solve", "cannot write " + out);
     }
     Say(
         fmt::format("found {} in {:.0f} s ({} plays): {}; at {} new seeds{}: clears {}/{}, mean "
                     "clear {:.1f} s; written to {}",
-                    best.stage, Elapsed(), plays_, Figures(best), fresh.size(),
+                    stage_, Elapsed(), plays_, Figures(best), fresh.size(),
                     options_.jitter > 0 ? fmt::format(" (with {} px jitter)", options_.jitter) : "",
                     robust.clears, robust.plays, robust.MeanClear(), out));
     nlohmann::ordered_json j;
     j["level"] = options_.level;
-    j["template"] = best.stage;
+    j["template"] = stage_;
     j["strokes"] = best.strokes.size();
     j["searchSeeds"] = best.plays;
     j["searchClears"] = best.clears;
@@ -328,6 +334,9 @@ void RegisterSolveCommand(CLI::App& app, Command& chosen) {
     cmd->add_option("--out", options->out, "The replay to write (default: TEMPLATE.jsonl here)");
     cmd->add_option("--jobs", options->jobs, "Plays at once (default: every core)")
         ->check(CLI::Range(1, 256));
+    cmd->add_option("--max-plays", options->maxPlays,
+                    "Stop searching after about this many plays, whatever the budget left")
+        ->check(CLI::Range(1, 100000000));
     cmd->callback([options, &chosen] { chosen = [options] { return Solver(*options).Run(); }; });
 }
 

@@ -1,8 +1,7 @@
 #include "app/ValidateCommand.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "app/PlayPool.h"
+
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -36,7 +35,6 @@
 #include "game/stage/StageCheck.h"
 #include "game/tables/DataManager.h"
 
-extern char** environ;
 
 namespace app {
 
@@ -228,72 +226,39 @@ class Validator {
         return false;
     }
 
-    // Plays a solution in a program of its own (a fresh game, frames from 1, a new player's
-    // save in a folder of its own) and checks that it clears its stage.
-    void Solution(const std::string& file, const std::string& prefab, int level) {
-        std::error_code tempError;
-        std::string pattern =
-            (fs::temp_directory_path(tempError) / "lifelines-validate-XXXXXX").string();
-        char* folder = mkdtemp(pattern.data());
-        if (tempError || !folder) {
-            Problem(file, "", "", "cannot make a folder to play it in");
-            return;
+    // A solution is played in a program of its own (a fresh game, frames from 1, a new
+    // player's save in a folder of its own), all of them at once on every core.
+    struct Solution {
+        std::string file;
+        std::string prefab;
+        int level = 0;
+    };
+
+    void Solutions(const std::vector<Solution>& solutions, Progress& progress) {
+        std::vector<PlayRun> runs;
+        for (const Solution& s : solutions)
+            runs.push_back({{"play", "--headless", "--level", std::to_string(s.level), "--replay",
+                             (assets_ / s.file).string()},
+                            ""});
+        PlayPool pool(0);
+        const auto outcomes = pool.Run(runs, [&](int done, int) {
+            progress.Show("playing " + solutions[static_cast<std::size_t>(done - 1)].file);
+        });
+        for (std::size_t i = 0; i < solutions.size(); ++i) {
+            const Solution& s = solutions[i];
+            const PlayOutcome& o = outcomes[i];
+            if (!o.ran)
+                Problem(s.file, "", "",
+                        "the game stopped while playing it" +
+                            (o.problem.empty() ? "" : ": " + o.problem));
+            else if (o.stage != s.prefab)
+                Problem(s.file, "", "",
+                        fmt::format("level {} played {}, not {}", s.level, o.stage, s.prefab));
+            else if (o.result != "clear")
+                Problem(s.file, "", "",
+                        fmt::format("does not clear {}: the result is {} after {} frames",
+                                    s.prefab, o.result, o.frames));
         }
-        const std::string out = std::string(folder) + "/out.json";
-        const std::string err = std::string(folder) + "/err.txt";
-        std::vector<std::string> args = {"lifelines",
-                                         "--assets",
-                                         assets_.string(),
-                                         "--data-dir",
-                                         std::string(folder) + "/data",
-                                         "play",
-                                         "--headless",
-                                         "--level",
-                                         std::to_string(level),
-                                         "--replay",
-                                         (assets_ / file).string()};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (spawned == 0)
-            waitpid(pid, &status, 0);
-        std::ifstream in(out);
-        std::string line;
-        std::getline(in, line);
-        std::ifstream errIn(err);
-        std::string why;
-        std::getline(errIn, why);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-        if (spawned != 0) {
-            Problem(file, "", "", "cannot start the game to play it");
-            return;
-        }
-        Json result = Json::parse(line, nullptr, false);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !result.is_object()) {
-            Problem(file, "", "",
-                    "the game stopped while playing it" + (why.empty() ? "" : ": " + why));
-            return;
-        }
-        const std::string played = result.value("template", std::string());
-        const std::string outcome = result.value("result", std::string());
-        if (played != prefab)
-            Problem(file, "", "", fmt::format("level {} played {}, not {}", level, played, prefab));
-        else if (outcome != "clear")
-            Problem(file, "", "",
-                    fmt::format("does not clear {}: the result is {} after {} frames", prefab,
-                                outcome, result.value("frames", 0)));
     }
 
     int Run(const ValidateOptions& options) {
@@ -325,6 +290,7 @@ class Validator {
             } else
                 Problem(file, "", "", "not a kind of file the game reads here");
         }
+        std::vector<Solution> solutions;
         for (const auto& [prefab, level] : levels) {
             const std::string file = "Replays/" + prefab + ".jsonl";
             std::error_code ec;
@@ -337,9 +303,9 @@ class Validator {
             }
             if (options.skipReplays || !replays.contains(prefab))
                 continue;
-            progress.Show("playing " + file);
-            Solution(file, prefab, level);
+            solutions.push_back({file, prefab, level});
         }
+        Solutions(solutions, progress);
         for (const AssetProblem& p : problems)
             std::printf("%s\n", p.Line().c_str());
         std::fflush(stdout);

@@ -7,6 +7,7 @@
 
 #include "app/AdOptions.h"
 #include "app/ArtPaths.h"
+#include "app/BalanceCommand.h"
 #include "app/CommandExit.h"
 #include "app/Demo.h"
 #include "app/GalleryCommand.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     app::RegisterRemindersCommand(app, chosen);
     app::RegisterSnapshotsCommand(app, chosen);
     app::RegisterSolveCommand(app, chosen);
+    app::RegisterBalanceCommand(app, chosen);
 
     try {
         app.parse(argc, argv);
