@@ -1,7 +1,7 @@
 #include "app/BalanceCommand.h"
 
-#include <unistd.h>
 #include <fmt/format.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -151,13 +151,12 @@ void PrintTable(const std::vector<StageFigures>& stages) {
             std::printf("%-5d %-10s %s\n", f.level, f.stage.c_str(), f.problem.c_str());
             continue;
         }
-        std::printf("%-5d %-10s %-8s %-8s %-8s %-6d %-7s %-7s %-8s %-8s %s\n", f.level,
-                    f.stage.c_str(), Cell(f.tallies.at(Kind::Solution)).c_str(),
-                    Cell(f.tallies.at(Kind::Jittered)).c_str(),
-                    Cell(f.tallies.at(Kind::NoInput)).c_str(), f.unresolved,
-                    Seconds(f.Median()).c_str(), Seconds(f.Worst()).c_str(),
-                    Percent(f.tallies.at(Kind::OneStroke).Rate()).c_str(),
-                    Percent(f.tallies.at(Kind::TwoStrokes).Rate()).c_str(), misses.c_str());
+        std::printf(
+            "%-5d %-10s %-8s %-8s %-8s %-6d %-7s %-7s %-8s %-8s %s\n", f.level, f.stage.c_str(),
+            Cell(f.tallies.at(Kind::Solution)).c_str(), Cell(f.tallies.at(Kind::Jittered)).c_str(),
+            Cell(f.tallies.at(Kind::NoInput)).c_str(), f.unresolved, Seconds(f.Median()).c_str(),
+            Seconds(f.Worst()).c_str(), Percent(f.tallies.at(Kind::OneStroke).Rate()).c_str(),
+            Percent(f.tallies.at(Kind::TwoStrokes).Rate()).c_str(), misses.c_str());
     }
 }
 
@@ -187,8 +186,8 @@ int RunBalance(const BalanceOptions& options) {
         StageFigures f;
         f.level = level;
         f.stage = levels.count(level) ? levels[level] : "";
-        for (Kind k : {Kind::Solution, Kind::Jittered, Kind::NoInput, Kind::OneStroke,
-                       Kind::TwoStrokes})
+        for (Kind k :
+             {Kind::Solution, Kind::Jittered, Kind::NoInput, Kind::OneStroke, Kind::TwoStrokes})
             f.tallies[k] = {};
         const std::size_t index = stages.size();
         auto add = [&](Kind kind, std::vector<std::string> args, std::string replay) {

@@ -52,9 +52,8 @@ std::map<int, std::string> LevelTemplates(const std::string& command) {
     if (!finished)
         Refuse(command, failure.value_or("the tables did not load"));
     const auto order = dm->stageOrderDictionary.find(0);
-    const int levels = order == dm->stageOrderDictionary.end()
-                           ? 0
-                           : static_cast<int>(order->second.size());
+    const int levels =
+        order == dm->stageOrderDictionary.end() ? 0 : static_cast<int>(order->second.size());
     for (int lv = 1; lv <= levels; ++lv)
         if (const StageData* row = dm->GetStageInfo(0, lv))
             out[lv] = row->prefab;

@@ -21,9 +21,10 @@ struct Stroke {
 constexpr std::uint64_t FIRST_STROKE_FRAME = 20;
 
 // The part of the screen strokes are drawn in: the play field, clear of the bars and buttons at
-// the top and the bottom. Shares of the screen's width and height.
+// the top and the bottom, as they stand on the default 1080 x 2340 screen the searches play on.
+// Shares of the screen's width and height.
 struct StrokeArea {
-    float left = 0.04f, right = 0.96f, top = 0.14f, bottom = 0.84f;
+    float left = 0.08f, right = 0.92f, top = 0.16f, bottom = 0.80f;
 };
 
 // The recording that draws these strokes, with the header given.

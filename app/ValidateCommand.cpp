@@ -35,7 +35,6 @@
 #include "game/stage/StageCheck.h"
 #include "game/tables/DataManager.h"
 
-
 namespace app {
 
 namespace {
@@ -47,6 +46,7 @@ constexpr const char* SCENE = "Scene/Main";
 
 struct ValidateOptions {
     bool skipReplays = false;
+    int jobs = 0;  // solutions played at once; 0: every core
 };
 
 // Progress on stderr while it is a terminal; nothing otherwise, so that the output stays the
@@ -234,13 +234,13 @@ class Validator {
         int level = 0;
     };
 
-    void Solutions(const std::vector<Solution>& solutions, Progress& progress) {
+    void Solutions(const std::vector<Solution>& solutions, int jobs, Progress& progress) {
         std::vector<PlayRun> runs;
         for (const Solution& s : solutions)
             runs.push_back({{"play", "--headless", "--level", std::to_string(s.level), "--replay",
                              (assets_ / s.file).string()},
                             ""});
-        PlayPool pool(0);
+        PlayPool pool(jobs);
         const auto outcomes = pool.Run(runs, [&](int done, int) {
             progress.Show("playing " + solutions[static_cast<std::size_t>(done - 1)].file);
         });
@@ -256,8 +256,8 @@ class Validator {
                         fmt::format("level {} played {}, not {}", s.level, o.stage, s.prefab));
             else if (o.result != "clear")
                 Problem(s.file, "", "",
-                        fmt::format("does not clear {}: the result is {} after {} frames",
-                                    s.prefab, o.result, o.frames));
+                        fmt::format("does not clear {}: the result is {} after {} frames", s.prefab,
+                                    o.result, o.frames));
         }
     }
 
@@ -305,7 +305,7 @@ class Validator {
                 continue;
             solutions.push_back({file, prefab, level});
         }
-        Solutions(solutions, progress);
+        Solutions(solutions, options.jobs, progress);
         for (const AssetProblem& p : problems)
             std::printf("%s\n", p.Line().c_str());
         std::fflush(stdout);
@@ -333,6 +333,8 @@ void RegisterValidateCommand(CLI::App& app, Command& chosen) {
         "validate", "Check every packaged asset; one line per problem, exit 1 if there is any");
     cmd->add_flag("--skip-replays", options->skipReplays,
                   "Check that every stage has a solution replay, but do not play them");
+    cmd->add_option("--jobs", options->jobs, "Solutions played at once (default: every core)")
+        ->check(CLI::Range(1, 256));
     cmd->fallthrough();
     cmd->callback([options, &chosen] { chosen = [options] { return RunValidate(*options); }; });
 }
