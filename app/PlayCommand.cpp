@@ -45,7 +45,9 @@
 #include "game/core/GameManager.h"
 #include "game/drawing/Line.h"
 #include "game/drawing/LineFactory.h"
+#include "game/save/UserDataManager.h"
 #include "game/stage/StageManager.h"
+#include "game/tables/DataManager.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -136,6 +138,17 @@ class AutoPlay : public Component {
     void Update() override;
 };
 
+// The template the tables give the level the controller is on; the stage shown is that level's
+// once the UI names it (a level change waits for the lobby's interstitial and a frame).
+std::string LevelTemplate(const GameManager& game) {
+    DataManager* tables = DataManager::instance();
+    UserDataManager* save = UserDataManager::instance();
+    const StageData* row =
+        tables ? tables->GetStageInfo(save ? save->GetCurrentStageType() : 0, game.CurrentStageNo())
+               : nullptr;
+    return row ? row->prefab : std::string();
+}
+
 // When the stage of the play started and when it was decided (cleared or failed), in game
 // seconds, for the summary's stageSeconds; a retry or another level starts the clock again.
 class StageClock : public Component {
@@ -152,7 +165,7 @@ class StageClock : public Component {
         if (!game || !ui)
             return;
         if (recorder && !recorder->headerWritten() && game->IsLoaded() && game->m_stage.get() &&
-            !(autoPlay && autoPlay->level)) {
+            !(autoPlay && autoPlay->level) && ui->prefabName == LevelTemplate(*game)) {
             ReplayHeader header;
             header.seed = Random::Global().seed();
             header.screenWidth = Screen::Current().width();
