@@ -232,6 +232,7 @@ class Validator {
         std::string file;
         std::string prefab;
         int level = 0;
+        std::size_t at = 0;  // where its problem goes among the others, in level order
     };
 
     void Solutions(const std::vector<Solution>& solutions, int jobs, Progress& progress) {
@@ -244,20 +245,22 @@ class Validator {
         const auto outcomes = pool.Run(runs, [&](int done, int) {
             progress.Show("playing " + solutions[static_cast<std::size_t>(done - 1)].file);
         });
-        for (std::size_t i = 0; i < solutions.size(); ++i) {
+        // Last first, so that the places of the ones before stay as they were.
+        for (std::size_t i = solutions.size(); i-- > 0;) {
             const Solution& s = solutions[i];
             const PlayOutcome& o = outcomes[i];
+            std::string why;
             if (!o.ran)
-                Problem(s.file, "", "",
-                        "the game stopped while playing it" +
-                            (o.problem.empty() ? "" : ": " + o.problem));
+                why = "the game stopped while playing it" +
+                      (o.problem.empty() ? "" : ": " + o.problem);
             else if (o.stage != s.prefab)
-                Problem(s.file, "", "",
-                        fmt::format("level {} played {}, not {}", s.level, o.stage, s.prefab));
+                why = fmt::format("level {} played {}, not {}", s.level, o.stage, s.prefab);
             else if (o.result != "clear")
-                Problem(s.file, "", "",
-                        fmt::format("does not clear {}: the result is {} after {} frames", s.prefab,
-                                    o.result, o.frames));
+                why = fmt::format("does not clear {}: the result is {} after {} frames", s.prefab,
+                                  o.result, o.frames);
+            if (!why.empty())
+                problems.insert(problems.begin() + static_cast<std::ptrdiff_t>(s.at),
+                                AssetProblem{s.file, "", "", why});
         }
     }
 
@@ -303,7 +306,7 @@ class Validator {
             }
             if (options.skipReplays || !replays.contains(prefab))
                 continue;
-            solutions.push_back({file, prefab, level});
+            solutions.push_back({file, prefab, level, problems.size()});
         }
         Solutions(solutions, options.jobs, progress);
         for (const AssetProblem& p : problems)

@@ -284,8 +284,8 @@ TEST_F(ReplayFixture, TheHeaderCarriesTheLevelAndStageAndOldHeadersStillRead) {
     EXPECT_EQ(text.str(),
               "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":7,\"screen\":[1080,2340],"
               "\"level\":4,\"stage\":\"Stage_004\"}\n"
-              "{\"frame\":2,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":2}\n"
-              "{\"frame\":6,\"kind\":\"up\",\"finger\":0,\"x\":1,\"y\":2}\n");
+              "{\"frame\":2,\"kind\":\"down\",\"finger\":0,\"x\":1.0,\"y\":2.0}\n"
+              "{\"frame\":6,\"kind\":\"up\",\"finger\":0,\"x\":1.0,\"y\":2.0}\n");
     InputReplayer replayer;
     ASSERT_TRUE(replayer.Load(file)) << replayer.lastError();
     EXPECT_EQ(replayer.header().level, 4);
