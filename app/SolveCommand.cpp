@@ -46,6 +46,8 @@ constexpr int STROKE_POINTS = 3;
 constexpr std::size_t ELITE = 4;
 // A candidate that clears at every seed is played at --seeds more, up to this many times over.
 constexpr std::size_t SEED_ROUNDS = 3;
+// Rounds of refinement without a better candidate before random starts are tried again.
+constexpr int STALE_ROUNDS = 12;
 
 struct Candidate {
     std::vector<Stroke> strokes;
@@ -212,7 +214,7 @@ int Solver::Run() {
     // Random starts: one seed each to screen them, fewer strokes first; the ones that clear (or
     // come nearest) are played at every seed.
     int round = 0;
-    while (!OutOfTime()) {
+    auto randomRound = [&] {
         std::vector<Candidate> starts;
         for (int i = 0; i < batch; ++i)
             starts.push_back(RandomCandidate(1 + (round * batch + i) % options_.strokes));
@@ -229,6 +231,9 @@ int Solver::Run() {
             promising.resize(ELITE);
         Score(promising, seeds_);
         keep(promising);
+    };
+    while (!OutOfTime()) {
+        randomRound();
         ++round;
         // Two rounds at least, so that the refinement starts from the better of a few basins.
         if (round >= 2 && !elite.empty() && elite.front().clears)
@@ -244,6 +249,7 @@ int Solver::Run() {
     // Refinement: each round, mutants of the best few, played at every seed; the spread of the
     // moves narrows while nothing better turns up.
     float sigma = 0.05f;
+    int stale = 0;
     const std::size_t mostSeeds = static_cast<std::size_t>(options_.seeds) * SEED_ROUNDS;
     while (!OutOfTime()) {
         if (Perfect(elite.front())) {
@@ -265,10 +271,18 @@ int Solver::Run() {
         const Candidate before = elite.front();
         Score(mutants, seeds_);
         keep(mutants);
-        if (!elite.front().Beats(before))
-            sigma = std::max(0.008f, sigma * 0.8f);
-        else
+        if (elite.front().Beats(before)) {
+            stale = 0;
             Say(fmt::format("{:.0f} s: {}", Elapsed(), Figures(elite.front())));
+        } else if (++stale < STALE_ROUNDS) {
+            sigma = std::max(0.008f, sigma * 0.8f);
+        } else {
+            // Stuck near one answer: look elsewhere again, with wide moves.
+            ++round;
+            randomRound();
+            sigma = 0.05f;
+            stale = 0;
+        }
     }
 
     Candidate best = elite.front();
