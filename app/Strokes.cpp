@@ -98,11 +98,19 @@ std::string Replayed(const engine::InputReplayer& replay, std::uint32_t seed, fl
                 if (e.kind == InputEvent::Kind::PointerUp)
                     break;
             }
+            // By point, not by event: an up where the last move ended keeps that point where
+            // the move put it, so no sliver of a segment is added.
+            std::vector<int> point(members.size(), 0);
+            for (std::size_t k = 1; k < members.size(); ++k) {
+                const InputEvent& e = events[members[k]].event;
+                const InputEvent& p = events[members[k - 1]].event;
+                point[k] = point[k - 1] + (e.x != p.x || e.y != p.y ? 1 : 0);
+            }
             const Vector2 a = InDisc(random, radius), b = InDisc(random, radius);
             for (std::size_t k = 0; k < members.size(); ++k) {
-                const float t = members.size() > 1
-                                    ? static_cast<float>(k) / static_cast<float>(members.size() - 1)
-                                    : 0.0f;
+                const float t = point.back() > 0 ? static_cast<float>(point[k]) /
+                                                       static_cast<float>(point.back())
+                                                 : 0.0f;
                 offset[members[k]] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
             }
         }
