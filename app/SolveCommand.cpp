@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -201,6 +202,21 @@ int Solver::Run() {
         Refuse("solve", fmt::format("--level {}: the tables have levels 1 to {}", options_.level,
                                     levels.empty() ? 0 : levels.rbegin()->first));
     stage_ = levels.at(options_.level);
+    // Said before minutes of search, not after; a file made only to check is removed again.
+    const std::string out = options_.out.empty() ? stage_ + ".jsonl" : options_.out;
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(out, ec);
+    if (!std::ofstream(out, std::ios::binary | std::ios::app))
+        Refuse("solve", "cannot write " + out);
+    struct RemoveUnwritten {
+        std::string file;
+        bool keep;
+        ~RemoveUnwritten() {
+            std::error_code e;
+            if (!keep)
+                std::filesystem::remove(file, e);
+        }
+    } unwritten{out, existed};
     const int batch = std::max(8, pool_.jobs() * 2);
     std::vector<Candidate> elite;
     auto keep = [&](std::vector<Candidate>& found) {
@@ -298,12 +314,12 @@ int Solver::Run() {
     Score(check, fresh);
     const Candidate& robust = check.front();
 
-    const std::string out = options_.out.empty() ? stage_ + ".jsonl" : options_.out;
     {
         std::ofstream file(out, std::ios::binary | std::ios::trunc);
         if (!file || !(file << StrokesReplay(best.strokes, Header(best.clearSeed))) ||
             !file.flush())
             Refuse("solve", "cannot write " + out);
+        unwritten.keep = true;
     }
     Say(
         fmt::format("found {} in {:.0f} s ({} plays): {}; at {} new seeds{}: clears {}/{}, mean "
