@@ -47,7 +47,10 @@ enum class Kind { Solution, Jittered, NoInput, OneStroke, TwoStrokes };
 struct Tally {
     int plays = 0;
     int clears = 0;
-    Json Figure() const { return Json{{"clears", clears}, {"plays", plays}}; }
+    int unresolved = 0;
+    Json Figure() const {
+        return Json{{"clears", clears}, {"plays", plays}, {"unresolved", unresolved}};
+    }
     std::optional<double> Rate() const {
         return plays ? std::optional<double>(static_cast<double>(clears) / plays) : std::nullopt;
     }
@@ -120,9 +123,12 @@ Json Line(const StageFigures& f, const BalanceOptions& o) {
     j["plays"] = f.plays;
     j["unresolved"] = f.unresolved;
     j["clearSeconds"] = Json{{"median", Optional(f.Median())}, {"worst", Optional(f.Worst())}};
-    j["difficulty"] = Json{{"oneStroke", Optional(f.tallies.at(Kind::OneStroke).Rate())},
-                           {"twoStrokes", Optional(f.tallies.at(Kind::TwoStrokes).Rate())},
-                           {"attempts", o.attempts}};
+    const Tally& one = f.tallies.at(Kind::OneStroke);
+    const Tally& two = f.tallies.at(Kind::TwoStrokes);
+    j["difficulty"] = Json{{"oneStroke", Optional(one.Rate())},
+                           {"twoStrokes", Optional(two.Rate())},
+                           {"attempts", o.attempts},
+                           {"unresolved", one.unresolved + two.unresolved}};
     for (const HouseThreshold& t : HOUSE_THRESHOLDS)
         j["figures"][std::string(t.figure)] = Optional(f.Value(t.figure));
     j["misses"] = f.Misses();
@@ -246,8 +252,10 @@ int RunBalance(const BalanceOptions& options) {
         Tally& t = f.tallies[owner[i].second];
         ++t.plays;
         ++f.plays;
-        if (o.result == "none")
+        if (o.result == "none") {
             ++f.unresolved;
+            ++t.unresolved;
+        }
         if (o.Cleared()) {
             ++t.clears;
             if (owner[i].second == Kind::Solution && o.stageSeconds)

@@ -43,8 +43,8 @@ ll_cli_test(NAME workbench.balance_matches_single_plays STDOUT "^match\n$"
               sed '1s/"seed":[0-9]*/"seed":5/' "$2/Replays/Stage_001.jsonl" > "$1.jsonl"
               sol=$("$0" --data-dir "$1/a" play --headless --level 1 --max-stage-seconds 120 --replay "$1.jsonl" | grep -c '"result":"clear"' || true)
               idle=$("$0" --data-dir "$1/b" --seed 5 play --headless --level 1 --max-stage-seconds 120 | grep -c '"result":"clear"' || true)
-              echo "$line" | grep -q "\"solution\":{\"clears\":$sol,\"plays\":1}" &&
-              echo "$line" | grep -q "\"noInput\":{\"clears\":$idle,\"plays\":1}" &&
+              echo "$line" | grep -q "\"solution\":{\"clears\":$sol,\"plays\":1," &&
+              echo "$line" | grep -q "\"noInput\":{\"clears\":$idle,\"plays\":1," &&
               echo "$line" | grep -q '"plays":5,' && echo match || echo "$line sol=$sol idle=$idle"]=]
                     $<TARGET_FILE:lifelines> ${LL_WB_DATA}/match ${PROJECT_SOURCE_DIR}/assets
             PROPERTIES FIXTURES_REQUIRED workbench_clean ENVIRONMENT "${LL_WB_ENV}" TIMEOUT 600)
@@ -52,7 +52,7 @@ ll_cli_test(NAME workbench.balance_matches_single_plays STDOUT "^match\n$"
 # A solution that draws nothing misses the house thresholds: --strict says so and exits 1, the
 # JSON line still printed.
 ll_cli_test(NAME workbench.balance_strict_fails_a_broken_solution
-            STDOUT "^{\"level\":1,\"template\":\"Stage_001\",\"seeds\":2,\"solution\":{\"clears\":0,\"plays\":2},[^\n]*\"misses\":\\[\"solutionRate\",\"jitteredRate\",[^\n]*\\]}\nexit 1\n$"
+            STDOUT "^{\"level\":1,\"template\":\"Stage_001\",\"seeds\":2,\"solution\":{\"clears\":0,\"plays\":2,\"unresolved\":[0-2]},[^\n]*\"misses\":\\[\"solutionRate\",\"jitteredRate\",[^\n]*\\]}\nexit 1\n$"
             STDERR "lifelines: balance: 1 stage\\(s\\) miss the house thresholds"
             COMMAND sh -c [=[rm -rf "$1" && mkdir -p "$1" && cp -r "$2/." "$1/"
               head -1 "$1/Replays/Stage_001.jsonl" > "$1/r" && mv "$1/r" "$1/Replays/Stage_001.jsonl"
