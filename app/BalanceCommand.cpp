@@ -146,7 +146,7 @@ std::string Percent(std::optional<double> r) {
 }
 
 void PrintTable(const std::vector<StageFigures>& stages) {
-    std::printf("%-5s %-10s %-8s %-8s %-8s %-6s %-7s %-7s %-7s %-7s %s\n", "level", "template",
+    std::printf("%-5s %-10s %-8s %-8s %-8s %-6s %-7s %-7s %-8s %-8s %s\n", "level", "template",
                 "solution", "jittered", "no input", "unres.", "median", "worst", "1-stroke",
                 "2-stroke", "misses");
     for (const StageFigures& f : stages) {
@@ -236,9 +236,12 @@ int RunBalance(const BalanceOptions& options) {
         stages.push_back(std::move(f));
     }
 
-    ProgressBar bar(COMMAND, static_cast<int>(runs.size()));
-    PlayPool pool(options.jobs);
-    const auto outcomes = pool.Run(runs, [&](int done, int) { bar.Show(done); });
+    std::vector<PlayOutcome> outcomes;
+    {
+        ProgressBar bar(COMMAND, static_cast<int>(runs.size()));
+        PlayPool pool(options.jobs);
+        outcomes = pool.Run(runs, [&](int done, int) { bar.Show(done); });
+    }
     for (std::size_t i = 0; i < runs.size(); ++i) {
         StageFigures& f = stages[owner[i].first];
         const PlayOutcome& o = outcomes[i];
