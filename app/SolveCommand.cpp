@@ -39,6 +39,7 @@ struct SolveOptions {
     std::string out;
     int jobs = 0;
     int maxPlays = 0;  // 0: only the budget stops it
+    std::string from;  // a replay whose strokes start the search beside the random ones
 };
 
 // Each stroke is searched as three points, start, middle and end, so refinement can bend it.
@@ -248,6 +249,26 @@ int Solver::Run() {
         Score(promising, seeds_);
         keep(promising);
     };
+    if (!options_.from.empty()) {
+        engine::InputReplayer replay;
+        if (!replay.Load(options_.from))
+            Refuse("solve", "--from: " + replay.lastError());
+        Candidate start;
+        for (Stroke stroke : StrokesOf(replay)) {
+            // A straight stroke gets a middle point, so refinement may bend it.
+            if (stroke.points.size() == 2)
+                stroke.points.insert(stroke.points.begin() + 1,
+                                     {(stroke.points[0].x + stroke.points[1].x) / 2,
+                                      (stroke.points[0].y + stroke.points[1].y) / 2});
+            start.strokes.push_back(std::move(stroke));
+        }
+        if (start.strokes.empty())
+            Refuse("solve", "--from " + options_.from + ": the replay draws no stroke");
+        std::vector<Candidate> from{start};
+        Score(from, seeds_);
+        keep(from);
+        Say(fmt::format("--from {}: {}", options_.from, Figures(elite.front())));
+    }
     while (!OutOfTime()) {
         randomRound();
         ++round;
@@ -364,6 +385,8 @@ void RegisterSolveCommand(CLI::App& app, Command& chosen) {
     cmd->add_option("--out", options->out, "The replay to write (default: TEMPLATE.jsonl here)");
     cmd->add_option("--jobs", options->jobs, "Plays at once (default: every core)")
         ->check(CLI::Range(1, 256));
+    cmd->add_option("--from", options->from,
+                    "Also start from the strokes of this replay (the shipped solution, say)");
     cmd->add_option("--max-plays", options->maxPlays,
                     "Stop searching after about this many plays, whatever the budget left")
         ->check(CLI::Range(1, 100000000));
