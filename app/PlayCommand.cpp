@@ -134,6 +134,9 @@ class AutoPlay : public Component {
   public:
     std::optional<int> level;
     bool pressStart = false;
+    // With a replay: a level past the tutorial starts in the frame it is loaded, as a new
+    // player's does, so that a solution plays alike whatever the save holds.
+    bool startLevel = false;
 
     void Update() override;
 };
@@ -164,16 +167,9 @@ class StageClock : public Component {
         UIManager* ui = UIManager::instance();
         if (!game || !ui)
             return;
-        if (recorder && !recorder->headerWritten() && game->IsLoaded() && game->m_stage.get() &&
-            !(autoPlay && autoPlay->level) && ui->prefabName == LevelTemplate(*game)) {
-            ReplayHeader header;
-            header.seed = Random::Global().seed();
-            header.screenWidth = Screen::Current().width();
-            header.screenHeight = Screen::Current().height();
-            header.level = game->CurrentStageNo();
-            header.stage = ui->prefabName;
-            recorder->SetHeader(header);
-        }
+        if (recorder && !recorder->headerWritten() && game->IsLoaded() &&
+            ui->root == UIRoot::inGame && !(autoPlay && autoPlay->level))
+            WriteHeader();
         const double now = scene().time.time;
         const bool playing = ui->root == UIRoot::inGame;
         const bool decided = game->m_stageClear || game->m_stageFail;
@@ -187,6 +183,23 @@ class StageClock : public Component {
             decidedAt = now;
         if (playing && !decided)
             decidedAt.reset();
+    }
+
+    // The recording's header, naming the level the controller is on (once its first stage
+    // starts, or when the run ends before one does).
+    void WriteHeader() {
+        GameManager* game = GameManager::instance();
+        if (!recorder || recorder->headerWritten() || !game)
+            return;
+        ReplayHeader header;
+        header.seed = Random::Global().seed();
+        header.screenWidth = Screen::Current().width();
+        header.screenHeight = Screen::Current().height();
+        if (game->IsLoaded()) {
+            header.level = game->CurrentStageNo();
+            header.stage = LevelTemplate(*game);
+        }
+        recorder->SetHeader(header);
     }
 
     // Seconds of game time the stage has been under way without a result.
@@ -288,7 +301,9 @@ void AutoPlay::Update() {
         return;
     if (level) {
         int wanted = *std::exchange(level, std::nullopt);
-        if (wanted != game->CurrentStageNo())
+        if (startLevel && !game->TutorialStage())
+            game->SetStage(wanted, true);
+        else if (wanted != game->CurrentStageNo())
             game->SetStage(wanted);
         return;
     }
@@ -431,6 +446,7 @@ int RunPlay(const PlayOptions& options) {
         AttachAdView(scene);
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
         autoPlay->level = level;
+        autoPlay->startLevel = replayer.loaded();
         auto* clock = scene.CreateObject("StageClock")->AddComponent<StageClock>();
         clock->autoPlay = autoPlay;
         if (recorder.recording())
@@ -504,16 +520,19 @@ int RunPlay(const PlayOptions& options) {
                 Refuse("play", failed);
         }
         replayer.Detach();
+        clock->WriteHeader();
         recorder.Stop();
 
+        out["level"] = game->CurrentStageNo();
+        // The template's file name, as the stage tables name it (the lobby shows its root's name).
+        const std::string played = game->m_stage.get() ? LevelTemplate(*game) : std::string();
+        out["template"] = played;
         if (const std::string& recorded = replayer.header().stage;
-            replayer.loaded() && !recorded.empty() && recorded != ui->prefabName)
+            replayer.loaded() && !recorded.empty() && !played.empty() && recorded != played)
             std::fprintf(stderr,
                          "lifelines: play: warning: the replay was recorded on %s, but level %d "
                          "is %s now\n",
-                         recorded.c_str(), game->CurrentStageNo(), ui->prefabName.c_str());
-        out["level"] = game->CurrentStageNo();
-        out["template"] = ui->prefabName;
+                         recorded.c_str(), game->CurrentStageNo(), played.c_str());
         out["result"] = ResultName(*game);
         out["frames"] = frames;
         out["seed"] = Random::Global().seed();

@@ -102,6 +102,13 @@ void Popup_StageClear::Setup() {
     Wire(adBonusGoldNextButton, [this] { Continue(); });
 }
 
+void Popup_StageClear::OpenPopup(const std::vector<int>& parameters) {
+    Popup_Result::OpenPopup(parameters);
+    shownStars = Parameter(parameters, 2);
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        Show(stars[i], static_cast<int>(i) < shownStars);
+}
+
 void Popup_StageClear::Continue() {
     if (uiLock)
         return;

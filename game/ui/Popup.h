@@ -59,6 +59,12 @@ class Popup_Result : public Popup {
 class Popup_StageClear : public Popup_Result {
   public:
     engine::Ref<engine::ui::Button> adBonusGoldNextButton;
+    // The lit star of each of the three; the first `stars` are shown.
+    std::vector<engine::Ref<engine::Object>> stars;
+    int shownStars = 0;
+
+    // [reward, times, stars]
+    void OpenPopup(const std::vector<int>& parameters) override;
 
     void Continue();
 
