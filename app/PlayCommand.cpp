@@ -2,6 +2,7 @@
 
 #include "app/AdView.h"
 #include "app/NumberOptions.h"
+#include "app/ScratchProfile.h"
 #include "app/ScreenOptions.h"
 #include "app/ViewScene.h"
 #include "app/WindowTools.h"
@@ -13,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -83,6 +85,8 @@ struct PlayOptions {
     std::optional<int> resumeAt;
     std::vector<std::string> taps;
     bool runners = false;
+    // Headless: a stage under way this long in game time without a result ends the play there.
+    std::optional<double> maxStageSeconds;
     std::string audioOut;
 };
 
@@ -171,6 +175,73 @@ class AutoPlay : public Component {
     void Update() override;
     // Start-up is over: the tables and the save are loaded and the level asked for is built.
     bool Ready() const;
+};
+
+// The template the tables give the level the controller is on; the stage shown is that level's
+// once the UI names it (a level change waits for the lobby's interstitial and a frame).
+std::string LevelTemplate(const GameManager& game) {
+    DataManager* tables = DataManager::instance();
+    UserDataManager* save = UserDataManager::instance();
+    const StageData* row =
+        tables ? tables->GetStageInfo(save ? save->GetCurrentStageType() : 0, game.CurrentStageNo())
+               : nullptr;
+    return row ? row->prefab : std::string();
+}
+
+// When the stage of the play started and when it was decided (cleared or failed), in game
+// seconds, for the summary's stageSeconds; a retry or another level starts the clock again.
+class StageClock : public Component {
+  public:
+    std::optional<double> startedAt;
+    std::optional<double> decidedAt;
+    // Once the game has settled on its level, the recording's header is written with it.
+    InputRecorder* recorder = nullptr;
+    AutoPlay* autoPlay = nullptr;
+
+    void Update() override {
+        GameManager* game = GameManager::instance();
+        UIManager* ui = UIManager::instance();
+        if (!game || !ui)
+            return;
+        if (recorder && !recorder->headerWritten() && game->IsLoaded() &&
+            ui->root == UIRoot::inGame && !(autoPlay && autoPlay->level))
+            WriteHeader();
+        const double now = scene().time.time;
+        const bool playing = ui->root == UIRoot::inGame;
+        const bool decided = game->m_stageClear || game->m_stageFail;
+        if (!playing) {
+            startedAt.reset();
+            decidedAt.reset();
+        } else if (!startedAt) {
+            startedAt = now;
+        }
+        if (playing && decided && !decidedAt)
+            decidedAt = now;
+        if (playing && !decided)
+            decidedAt.reset();
+    }
+
+    // The recording's header, naming the level the controller is on (once its first stage
+    // starts, or when the run ends before one does).
+    void WriteHeader() {
+        GameManager* game = GameManager::instance();
+        if (!recorder || recorder->headerWritten() || !game)
+            return;
+        ReplayHeader header;
+        header.seed = Random::Global().seed();
+        header.screenWidth = Screen::Current().width();
+        header.screenHeight = Screen::Current().height();
+        if (game->IsLoaded()) {
+            header.level = game->CurrentStageNo();
+            header.stage = LevelTemplate(*game);
+        }
+        recorder->SetHeader(header);
+    }
+
+    // Seconds of game time the stage has been under way without a result.
+    double Undecided() const {
+        return startedAt && !decidedAt ? scene().time.time - *startedAt : 0.0;
+    }
 };
 
 // F1 in the window: what the controller, the books and the UI manager hold, and the frame time.
@@ -457,8 +528,12 @@ int RunPlay(const PlayOptions& options) {
         Audio::SetCurrent(std::move(audio));
     }
 
+    if (options.maxStageSeconds && window)
+        Refuse("play", "--max-stage-seconds is for headless play (add --headless)");
+
     RegisterGameComponents(ComponentRegistry::Global());
     InputReplayer replayer;
+    std::optional<int> level = options.level;
     if (!options.replay.empty()) {
         ToolLog log("play");
         if (!replayer.Load(options.replay)) {
@@ -466,12 +541,22 @@ int RunPlay(const PlayOptions& options) {
             Refuse("play", replayer.lastError());
         }
         replayer.ApplyHeader();
+        if (!level && replayer.header().level > 0)
+            level = replayer.header().level;
         if (auto* ads = dynamic_cast<LocalAdMediation*>(&AdMediation::Current()))
             ads->Reseed(Random::Global().seed());
     }
     auto scenery = Resources::TryLoadTemplate(SCENE);
     if (!scenery)
         Refuse("play", "cannot load the scene: " + scenery.error());
+    // A replay played without --data-dir must not change the player's own save: it runs on a
+    // new player's profile, as the recording of a solution was made on.
+    std::optional<ScratchProfile> scratch;
+    if (!options.replay.empty() && !DataDirGiven()) {
+        scratch.emplace();
+        if (!*scratch)
+            Refuse("play", "cannot make a scratch profile to play the replay on (give --data-dir)");
+    }
 
     Json out;
     {
@@ -485,7 +570,7 @@ int RunPlay(const PlayOptions& options) {
             header.seed = Random::Global().seed();
             header.screenWidth = Screen::Current().width();
             header.screenHeight = Screen::Current().height();
-            if (!recorder.Start(options.record, header))
+            if (!recorder.StartDeferred(options.record, header))
                 Refuse("play", "cannot record to " + options.record);
         }
         if (replayer.loaded())
@@ -506,8 +591,12 @@ int RunPlay(const PlayOptions& options) {
         AttachAdView(scene);
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
         autoPlay->startLog.emplace();
-        autoPlay->level = options.level;
+        autoPlay->level = level;
         autoPlay->startLevel = replayer.loaded();
+        auto* clock = scene.CreateObject("StageClock")->AddComponent<StageClock>();
+        clock->autoPlay = autoPlay;
+        if (recorder.recording())
+            clock->recorder = &recorder;
         autoPlay->pressStart = !window && options.frames <= 0 && taps.empty() && !replayer.loaded();
         if (!taps.empty())
             scene.CreateObject("TapScript")->AddComponent<TapScript>()->taps = taps;
@@ -529,6 +618,11 @@ int RunPlay(const PlayOptions& options) {
                 runner.RunFrames(1);
                 ++frames;
                 if (stopAtResult && ui->hasResult)
+                    break;
+                // A paused game runs no game time: a minute of frames more ends it too.
+                if (options.maxStageSeconds &&
+                    (clock->Undecided() >= *options.maxStageSeconds ||
+                     frames >= static_cast<int>((*options.maxStageSeconds + 60.0) * 60.0)))
                     break;
             }
         } else {
@@ -590,6 +684,7 @@ int RunPlay(const PlayOptions& options) {
         }
         replayer.Detach();
         replayer.SetWorldToScreen(nullptr);
+        clock->WriteHeader();
         recorder.Stop();
         if (autoPlay->startLog) {
             autoPlay->startLog->Release();
@@ -604,13 +699,14 @@ int RunPlay(const PlayOptions& options) {
 
         out["level"] = game->CurrentStageNo();
         // The template's file name, as the stage tables name it (the lobby shows its root's name).
-        const DataManager* tables = DataManager::instance();
-        const UserDataManager* save = UserDataManager::instance();
-        const StageData* row = tables && game->m_stage.get()
-                                   ? tables->GetStageInfo(save ? save->GetCurrentStageType() : 0,
-                                                          game->CurrentStageNo())
-                                   : nullptr;
-        out["template"] = row ? row->prefab : std::string();
+        const std::string played = game->m_stage.get() ? LevelTemplate(*game) : std::string();
+        out["template"] = played;
+        if (const std::string& recorded = replayer.header().stage;
+            replayer.loaded() && !recorded.empty() && !played.empty() && recorded != played)
+            std::fprintf(stderr,
+                         "lifelines: play: warning: the replay was recorded on %s, but level %d "
+                         "is %s now\n",
+                         recorded.c_str(), game->CurrentStageNo(), played.c_str());
         out["result"] = ResultName(*game);
         out["frames"] = frames;
         out["seed"] = Random::Global().seed();
@@ -626,6 +722,9 @@ int RunPlay(const PlayOptions& options) {
                             {"m_dieZombieList", game->m_dieZombieList.size()},
                             {"m_outZombieList", game->m_outZombieList.size()},
                             {"m_nextStepHumanList", game->m_nextStepHumanList.size()}};
+        out["stageSeconds"] = clock->startedAt && clock->decidedAt
+                                  ? Json(*clock->decidedAt - *clock->startedAt)
+                                  : Json(nullptr);
         out["audio"] = AudioSummary(Audio::Current());
         Json popups = Json::array();
         for (int i = 0; i < EnumCount<UIPopup>(); ++i)
@@ -698,6 +797,10 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
                     "Headless: come back from the background at this frame")
         ->transform(Decimal())
         ->check(CLI::Range(1, 100000000));
+    cmd->add_option("--max-stage-seconds", options->maxStageSeconds,
+                    "Headless: end the play when the stage has run this long (game seconds) "
+                    "without a result")
+        ->check(CLI::Range(1.0, 3600.0));
     cmd->callback([options, &chosen] { chosen = [options] { return RunPlay(*options); }; });
 }
 

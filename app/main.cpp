@@ -7,6 +7,7 @@
 
 #include "app/AdOptions.h"
 #include "app/ArtPaths.h"
+#include "app/BalanceCommand.h"
 #include "app/CommandExit.h"
 #include "app/Demo.h"
 #include "app/GalleryCommand.h"
@@ -14,8 +15,10 @@
 #include "app/PlayCommand.h"
 #include "app/RemindersCommand.h"
 #include "app/SaveCommands.h"
+#include "app/ScratchProfile.h"
 #include "app/ScreenOptions.h"
 #include "app/SnapshotsCommand.h"
+#include "app/SolveCommand.h"
 #include "app/TableCommands.h"
 #include "app/UiDemoCommand.h"
 #include "app/ValidateCommand.h"
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
         engine::Paths::SetAssetsDir(FindAssets(assetsDir, argv[0]));
         app::UseGeneratedArt();
         engine::Paths::SetDataDir(engine::Paths::ResolveDataDir(dataDir));
+        app::NoteDataDirGiven(dataDir.has_value());
         engine::log::OpenFile(engine::Paths::DataDir() / "lifelines.log");
         if (seed)
             engine::Random::Global().Seed(*seed);
@@ -117,6 +121,8 @@ int main(int argc, char** argv) {
     app::RegisterValidateCommand(app, chosen);
     app::RegisterRemindersCommand(app, chosen);
     app::RegisterSnapshotsCommand(app, chosen);
+    app::RegisterSolveCommand(app, chosen);
+    app::RegisterBalanceCommand(app, chosen);
 
     try {
         app.parse(argc, argv);

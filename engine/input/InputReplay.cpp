@@ -19,6 +19,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr const char* FORMAT_NAME = "lifelines-replay";
+constexpr int MAX_HEADER_LEVEL = 100000;  // as play --level takes
+constexpr std::size_t MAX_STAGE_NAME = 200;
 
 struct KindName {
     InputEvent::Kind kind;
@@ -170,6 +172,10 @@ std::string InputRecorder::HeaderLine(const ReplayHeader& h) {
     j["screen"] = {h.screenWidth, h.screenHeight};
     if (h.worldUnits)
         j["units"] = "world";
+    if (h.level > 0)
+        j["level"] = h.level;
+    if (!h.stage.empty())
+        j["stage"] = h.stage;
     return j.dump();
 }
 
@@ -187,25 +193,72 @@ std::string InputRecorder::EventLine(std::uint64_t frame, const InputEvent& e) {
     return j.dump();
 }
 
-bool InputRecorder::Start(const std::filesystem::path& file, const ReplayHeader& header) {
+bool InputRecorder::Open(const std::filesystem::path& file) {
     Stop();
     out_.open(file, std::ios::binary | std::ios::trunc);
-    if (!out_ || !(out_ << HeaderLine(header) << '\n' << std::flush)) {
+    if (!out_) {
         log::Error("Replay: cannot write the recording {}", file.string());
         out_.close();
         return false;
     }
+    file_ = file;
     events_ = 0;
+    held_.clear();
     input_.SetEventObserver([this](std::uint64_t frame, const InputEvent& e) {
-        out_ << EventLine(frame, e) << '\n' << std::flush;
+        if (pending_)
+            held_.push_back(EventLine(frame, e));
+        else
+            WriteLine(EventLine(frame, e));
         ++events_;
     });
     return true;
 }
 
+void InputRecorder::WriteLine(const std::string& line) {
+    out_ << line << '\n' << std::flush;
+}
+
+void InputRecorder::WriteHeader() {
+    pending_ = false;
+    WriteLine(HeaderLine(header_));
+    for (const std::string& line : held_)
+        WriteLine(line);
+    held_.clear();
+}
+
+bool InputRecorder::Start(const std::filesystem::path& file, const ReplayHeader& header) {
+    if (!Open(file))
+        return false;
+    header_ = header;
+    WriteHeader();
+    if (!out_) {
+        log::Error("Replay: cannot write the recording {}", file.string());
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool InputRecorder::StartDeferred(const std::filesystem::path& file, const ReplayHeader& header) {
+    if (!Open(file))
+        return false;
+    header_ = header;
+    pending_ = true;
+    return true;
+}
+
+void InputRecorder::SetHeader(const ReplayHeader& header) {
+    if (!pending_)
+        return;
+    header_ = header;
+    WriteHeader();
+}
+
 void InputRecorder::Stop() {
     if (!out_.is_open())
         return;
+    if (pending_)
+        WriteHeader();
     input_.SetEventObserver({});
     out_.close();
 }
@@ -285,6 +338,18 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
                 return fail(ok.error());
             if (!ReadUnits(j, header.worldUnits, why))
                 return fail(why);
+            // Older recordings have neither; they play at the level asked for.
+            if (j.contains("level") &&
+                !ReadInteger(j, "level", header.level, 1, MAX_HEADER_LEVEL, why))
+                return fail(why);
+            if (auto stage = j.find("stage"); stage != j.end()) {
+                if (!stage->is_string() || stage->get<std::string>().empty() ||
+                    stage->get<std::string>().size() > MAX_STAGE_NAME)
+                    return fail(fmt::format(
+                        "\"stage\" must be the name of a stage template (1 to {} characters)",
+                        MAX_STAGE_NAME));
+                header.stage = stage->get<std::string>();
+            }
             continue;
         }
 

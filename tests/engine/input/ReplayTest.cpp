@@ -234,6 +234,20 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
          ":2:", "\"kind\" must be one of down, move, up, pause, resume, quit, key"},
         {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"tab\"}\n",
          ":2:", "\"key\" must be a lower-case letter or one of space, enter, escape, f1"},
+        // The stage a recording was made on, when it says so, must be one a play can reach.
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"level\":0}"
+         "\n",
+         ":1:", "\"level\" is out of range"},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"level\":"
+         "\"4\"}"
+         "\n",
+         ":1:", "\"level\" must be a whole number"},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"stage\":7}"
+         "\n",
+         ":1:", "\"stage\" must be the name of a stage template"},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"stage\":"
+         "\"\"}\n",
+         ":1:", "\"stage\""},
     };
     InputReplayer replayer;
     ASSERT_TRUE(replayer.Parse(header + "{\"frame\":3,\"kind\":\"pause\"}\n", "good.jsonl"));
@@ -294,6 +308,59 @@ TEST(ReplayFile, WorldPointsAreTurnedIntoPixelsAsTheyAreFed) {
     EXPECT_EQ(fed[1].x, 30.0f) << "a pixel event is fed as it is";
     EXPECT_EQ(fed[1].y, 40.0f);
     EXPECT_EQ(replayer.events()[0].event.x, 1.0f) << "the loaded events keep their world points";
+}
+
+TEST_F(ReplayFixture, TheHeaderCarriesTheLevelAndStageAndOldHeadersStillRead) {
+    // Recorded before the game had settled on its level: the events wait for the header.
+    {
+        InputRecorder recorder;
+        ASSERT_TRUE(recorder.StartDeferred(file, {ReplayHeader::FORMAT_VERSION, 7, 1080, 2340}));
+        RunSession([&](int frame) {
+            if (frame == 2)
+                Input::QueueEvent({Kind::PointerDown, 0, 1.0f, 2.0f});
+            if (frame == 5) {
+                ReplayHeader header{ReplayHeader::FORMAT_VERSION, 7, 1080, 2340};
+                header.level = 4;
+                header.stage = "Stage_004";
+                recorder.SetHeader(header);
+            }
+            if (frame == 6)
+                Input::QueueEvent({Kind::PointerUp, 0, 1.0f, 2.0f});
+        });
+    }
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":7,\"screen\":[1080,2340],"
+              "\"level\":4,\"stage\":\"Stage_004\"}\n"
+              "{\"frame\":2,\"kind\":\"down\",\"finger\":0,\"x\":1.0,\"y\":2.0}\n"
+              "{\"frame\":6,\"kind\":\"up\",\"finger\":0,\"x\":1.0,\"y\":2.0}\n");
+    InputReplayer replayer;
+    ASSERT_TRUE(replayer.Load(file)) << replayer.lastError();
+    EXPECT_EQ(replayer.header().level, 4);
+    EXPECT_EQ(replayer.header().stage, "Stage_004");
+    EXPECT_EQ(replayer.events().size(), 2u);
+
+    // A recording made before the fields existed reads as one that does not say.
+    ASSERT_TRUE(replayer.Parse(
+        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":3,\"screen\":[10,10]}\n", "old"));
+    EXPECT_EQ(replayer.header().level, 0);
+    EXPECT_EQ(replayer.header().stage, "");
+
+    // A run that ends before the level is known still leaves a header and its events.
+    {
+        InputRecorder recorder;
+        ASSERT_TRUE(recorder.StartDeferred(file, {ReplayHeader::FORMAT_VERSION, 9, 100, 200}));
+        RunSession([](int frame) {
+            if (frame == 3)
+                Input::QueueEvent({Kind::Pause, 0, 0, 0});
+        });
+    }
+    ASSERT_TRUE(replayer.Load(file)) << replayer.lastError();
+    EXPECT_EQ(replayer.header().seed, 9u);
+    EXPECT_EQ(replayer.header().level, 0);
+    EXPECT_EQ(replayer.events().size(), 1u);
 }
 
 TEST(ReplayFile, ARefusedFilePlaysNothing) {
