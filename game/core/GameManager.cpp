@@ -15,6 +15,7 @@
 #include "game/characters/AI.h"
 #include "game/core/StageEvents.h"
 #include "game/drawing/LineFactory.h"
+#include "game/save/SnapshotManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/stage/StageManager.h"
 #include "game/stage/Step.h"
@@ -218,6 +219,9 @@ void GameManager::LoadStage(bool directStart) {
         return;
     }
     m_stage = stage;
+    // Made with the stage (never inside a physics callback, where a loss reports first).
+    m_feedback = {};
+    Feedback();
     if (UIManager* ui = UIManager::instance())
         ui->SetPrefabName(row->prefab);
     m_stageManager = stage->GetComponent<StageManager>();
@@ -274,6 +278,8 @@ void GameManager::Reset() {
     m_nextStepHumanList.clear();
     m_stageClear = false;
     m_stageFail = false;
+    StopFastForward();
+    ClearFeedback();
     ResetRetryAlarm();
     StopCountdownTimer();
     StopClearTimer();
@@ -337,8 +343,28 @@ void GameManager::StageClear() {
     ResetRetryAlarm();
     if (StageManager* manager = m_stageManager.get())
         manager->StageClear();
+    TakeClearSnapshot();
+    StopFastForward();
+    OnClearFeedback();
     m_clearHandle = StartRoutine(Delay(3.0f, [this] { ClearResult(); }));
     m_countdownHandle = StartRoutine(Countdown(3.0f));
+}
+
+// The stage list shows the player's own picture of a cleared level: the field at the moment of
+// the clear, with the lines as they were drawn, where the main camera looked (a later step of a
+// stage that moves on).
+void GameManager::TakeClearSnapshot() {
+    SnapshotManager* snapshots = SnapshotManager::instance();
+    if (!snapshots || m_currentStage < 1)
+        return;
+    if (engine::Camera* camera = snapshots->snapShotCamera.get())
+        if (const engine::Camera* main = mainCamera.get()) {
+            const engine::Vector3 at = main->transform().position();
+            const engine::Vector3 own = camera->transform().position();
+            camera->transform().SetPosition({at.x, at.y, own.z});
+        }
+    snapshots->GetSnapshot();
+    snapshots->SaveSnapshot(m_currentStage);
 }
 
 void GameManager::ClearResult() {
@@ -374,6 +400,8 @@ void GameManager::StageFail() {
     m_stageFail = true;
     StopClearTimer();
     StopFailTimer();
+    StopFastForward();
+    OnFailFeedback();
     m_failHandle = StartRoutine(Delay(4.0f, [this] { FailResult(); }));
     StopCountdownTimer();
     m_countdownHandle = StartRoutine(Countdown(4.0f));
@@ -526,6 +554,8 @@ void GameManager::HumanOut(AI* runner) {
     if (Contains(m_goalHumanList, runner) || Contains(m_outHumanList, runner))
         return;
     m_outHumanList.push_back(runner);
+    if (runner)
+        OnDeathFeedback(*runner);
     const float T = ClearThreshold();
     const auto lost = static_cast<int>(m_outHumanList.size());
     if (T > static_cast<float>(m_createCount - lost) || RemainHuman() == m_waitHumanCount)

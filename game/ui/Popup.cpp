@@ -1,5 +1,6 @@
 #include "game/ui/Popup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -24,6 +25,12 @@ void AddGold(int amount) {
 
 void SetTimeScale(engine::Scene& scene, float scale) {
     scene.time.timeScale = scale;
+}
+
+// Back from a pause at the speed the player chose (fast-forward stays on).
+void ResumeTimeScale(engine::Scene& scene) {
+    const GameManager* game = GameManager::instance();
+    SetTimeScale(scene, game ? game->PlayTimeScale() : 1.0f);
 }
 
 // Parameter i, or 0 when there are fewer.
@@ -100,6 +107,36 @@ void Popup_StageClear::Setup() {
     Popup::Setup();
     Wire(adBonusGoldButton, [this] { BonusVideo(); });
     Wire(adBonusGoldNextButton, [this] { Continue(); });
+}
+
+void Popup_StageClear::OpenPopup(const std::vector<int>& parameters) {
+    Popup_Result::OpenPopup(parameters);
+    StopRoutine(fillHandle_);
+    filledStars = 0;
+    for (auto& star : stars)
+        Show(star, false);
+    const int count = std::clamp(Parameter(parameters, 2), 0, static_cast<int>(stars.size()));
+    if (count > 0)
+        fillHandle_ = StartRoutine(FillStars(count));
+}
+
+engine::Routine Popup_StageClear::FillStars(int count) {
+    co_await engine::WaitSeconds(starDelay);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            co_await engine::WaitSeconds(starInterval);
+        OnStarFilled(i);
+    }
+}
+
+void Popup_StageClear::OnStarFilled(int index) {
+    if (index < 0 || index >= static_cast<int>(stars.size()))
+        return;
+    engine::Object* star = stars[static_cast<std::size_t>(index)].get();
+    if (!star)
+        return;
+    star->SetActive(true);  // its AnimationPlayer pops it as it shows (playOnEnable)
+    filledStars = index + 1;
 }
 
 void Popup_StageClear::Continue() {
@@ -199,7 +236,7 @@ void Popup_Pause::OpenPopup(const std::vector<int>&) {
 void Popup_Pause::Close() {
     engine::Scene& s = scene();
     Popup::Close();
-    SetTimeScale(s, 1.0f);
+    ResumeTimeScale(s);
 }
 
 void Popup_Pause::Home() {

@@ -59,11 +59,26 @@ class Popup_Result : public Popup {
 class Popup_StageClear : public Popup_Result {
   public:
     engine::Ref<engine::ui::Button> adBonusGoldNextButton;
+    // The lit star of each slot (hidden in the layout), filled one by one after starDelay and
+    // then every starInterval seconds; a star pops as it shows (its AnimationPlayer's
+    // playOnEnable clip in the layout).
+    std::vector<engine::Ref<engine::Object>> stars;
+    float starDelay = 0.3f;
+    float starInterval = 0.35f;
+    int filledStars = 0;
 
+    // [reward, times, stars]: stars from 0 to the number of slots.
+    void OpenPopup(const std::vector<int>& parameters) override;
     void Continue();
+    // A star lights (where its sound goes).
+    void OnStarFilled(int index);
 
   protected:
     void Setup() override;
+
+  private:
+    engine::Routine FillStars(int count);
+    engine::RoutineHandle fillHandle_;
 };
 
 // The result of a fail on a bundle's first stage: the reward, its video bonus, and retry (back

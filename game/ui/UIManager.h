@@ -51,6 +51,8 @@ class UIManager : public SceneSingleton<UIManager> {
     engine::Ref<engine::ui::Button> m_prevStageButton;
     engine::Ref<engine::ui::Button> m_nextStageButton;
     engine::Ref<engine::ui::Button> m_resetButton;  // with a TweenColor
+    // The x2 button: toggles fast-forward; shown with the restart button, lit while on.
+    engine::Ref<engine::ui::Button> m_fastForwardButton;
     std::vector<engine::Ref<engine::ui::Image>> m_stageProgress;
     engine::Ref<engine::ui::Text> m_currentStage;
     engine::Ref<engine::ui::Text> m_nextStage;
@@ -74,6 +76,8 @@ class UIManager : public SceneSingleton<UIManager> {
     UIPopup resultPopup = UIPopup::StageComplete;
     int resultReward = 0;
     int resultTimes = 0;
+    // The stars the in-game icons show (SetStar); the clear popups fill as many.
+    int shownStars = 0;
     float stageProgress = 0.0f;
     bool countdownShown = false;
     int countdownNumber = -1;
@@ -114,6 +118,8 @@ class UIManager : public SceneSingleton<UIManager> {
     void SetDoubleButton(bool enable);
     void SetPrefabName(const std::string& text);
     void RefreshUIPencil();
+    // Lights the x2 button while the game runs fast.
+    void RefreshFastForward(bool on);
     void RetryAlarm(bool enable);
     void CheckCharacterAlarm();
     void CheckPenAlarm();

@@ -1171,6 +1171,7 @@ void BakeCharacters(ArtBook& book) {
         const std::string sheet = "Image/Characters/" + skin;
         const std::string library = "Animation/Characters/" + skin;
         const Style st = SkinStyle(type);
+        book.SetLibraryAtlas(library, sheet + ".json");
         for (int heading : HEADINGS) {
             const View v = MakeView(heading);
             const std::string suffix = "_" + std::to_string(heading);
