@@ -1096,7 +1096,7 @@ Style SkinStyle(CharacterType type) {
             s.hasHair = false;
             break;
         case CharacterType::zombie:
-            s.skin = Hex(0x9CB38A);
+            s.skin = Hex(0x8DC26A);  // a green no player skin wears: a zombie at a glance
             s.hair = Hex(0x3F4A33);
             s.hasHair = false;
             s.shirt = s.sleeve = Hex(0x8A7A99);
