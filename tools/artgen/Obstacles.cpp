@@ -529,13 +529,19 @@ void DrawIce(cairo_t* cr, double w, double h) {
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         Stroke(cr, WHITE, 4, 0.8);
     }
-    for (int i = 0; i < 11; ++i) {
-        const double x = w * Hash(i, 610), y = h * Hash(i, 611);
+    for (int i = 0; i < 9; ++i) {
+        // Spread over the width in three columns, so that the drifts do not bunch up.
+        const double x = w * ((i % 3) + 0.15 + 0.7 * Hash(i, 610)) / 3.0,
+                     y = h * (i + Hash(i, 611)) / 9.0;
+        // A low heap of snow: its shaded side first, then the lit top, a little up and left.
         Wrapped(h, y, 90, [&](double at) {
-            for (int k = 0; k < 4; ++k)
-                Circle(cr, x + (k - 1.5) * 34, at + 10 * std::sin(k * 1.7),
-                       30 + 12 * Hash(i * 4 + k, 612));
-            Fill(cr, WHITE, 0.85);
+            for (int pass = 0; pass < 2; ++pass) {
+                const double d = pass == 0 ? 7.0 : 0.0;
+                for (int k = 0; k < 4; ++k)
+                    Circle(cr, x + (k - 1.5) * 30 + d, at + 8 * std::sin(k * 1.7) + d,
+                           (26 + 10 * Hash(i * 4 + k, 612)) * (pass == 0 ? 1.0 : 0.9));
+                Fill(cr, pass == 0 ? Hex(0x9FC7DD) : WHITE, pass == 0 ? 0.7 : 0.95);
+            }
         });
     }
     for (int i = 0; i < 40; ++i) {
