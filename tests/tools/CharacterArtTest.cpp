@@ -198,28 +198,30 @@ TEST_F(CharacterArt, EveryPenTheTableNamesIsDrawn) {
     EXPECT_EQ(rows, EnumCount<PenType>());
 }
 
-// Share of a baked frame's opaque pixels that are plainly green (green above red and blue by
-// more than 0.12): the zombie's skin, which no player skin wears.
-double GreenShare(const std::string& skin, const std::string& frame) {
+// Share of each baked frame's opaque pixels that are plainly green (green above red and blue by
+// more than 0.12): the zombie's skin, which no player skin wears. -1 for a frame not found.
+std::vector<double> GreenShares(const std::string& skin, const std::vector<std::string>& frames) {
     const std::filesystem::path dir = LL_GENERATED_DIR;
     auto atlas = engine::SpriteAtlas::Load(dir / ("Image/Characters/" + skin + ".json"));
     auto sheet = engine::png::Read(dir / ("Image/Characters/" + skin + ".png"));
-    const engine::Sprite* s = atlas ? atlas->Find(frame) : nullptr;
-    if (!s || !sheet)
-        return -1.0;
-    int opaque = 0, green = 0;
-    for (int y = 0; y < static_cast<int>(s->rect.h); ++y)
-        for (int x = 0; x < static_cast<int>(s->rect.w); ++x) {
-            const std::uint32_t p =
-                sheet->GetPixel(static_cast<int>(s->rect.x) + x, static_cast<int>(s->rect.y) + y);
-            if ((p & 0xFF) < 200)
-                continue;
-            ++opaque;
-            const double r = (p >> 24) / 255.0, g = ((p >> 16) & 0xFF) / 255.0,
-                         b = ((p >> 8) & 0xFF) / 255.0;
-            green += g - std::max(r, b) > 0.12;
-        }
-    return opaque ? static_cast<double>(green) / opaque : -1.0;
+    std::vector<double> shares;
+    for (const std::string& frame : frames) {
+        const engine::Sprite* s = atlas && sheet ? atlas->Find(frame) : nullptr;
+        int opaque = 0, green = 0;
+        for (int y = 0; s && y < static_cast<int>(s->rect.h); ++y)
+            for (int x = 0; x < static_cast<int>(s->rect.w); ++x) {
+                const std::uint32_t p = sheet->GetPixel(static_cast<int>(s->rect.x) + x,
+                                                        static_cast<int>(s->rect.y) + y);
+                if ((p & 0xFF) < 200)
+                    continue;
+                ++opaque;
+                const double r = (p >> 24) / 255.0, g = ((p >> 16) & 0xFF) / 255.0,
+                             b = ((p >> 8) & 0xFF) / 255.0;
+                green += g - std::max(r, b) > 0.12;
+            }
+        shares.push_back(opaque ? static_cast<double>(green) / opaque : -1.0);
+    }
+    return shares;
 }
 
 // A player tells a zombie from a human at a glance: the zombie's green skin fills a good part of
@@ -228,17 +230,20 @@ double GreenShare(const std::string& skin, const std::string& frame) {
 // the zombie's sheet.)
 TEST(CharacterLook, ZombiesShowAGreenNoPlayerSkinWears) {
     const std::vector<std::string> frames{"Stand_180_0", "Run_90_2", "Run_0_1"};
-    for (const std::string& frame : frames) {
-        SCOPED_TRACE(frame);
-        EXPECT_GT(GreenShare("zombie", frame), 0.15);
-        for (const auto& [type, name] : EnumNames<CharacterType>::entries) {
-            const std::string skin(name);
-            if (type == CharacterType::zombie || skin.starts_with("test"))
-                continue;  // the test skins are for tests only, never sold
-            SCOPED_TRACE(skin);
-            const double share = GreenShare(skin, frame);
-            EXPECT_GE(share, 0.0) << "no frame";
-            EXPECT_LT(share, 0.02);
+    for (const auto& [type, name] : EnumNames<CharacterType>::entries) {
+        const std::string skin(name);
+        if (skin.starts_with("test"))
+            continue;  // the test skins are for tests only, never sold
+        SCOPED_TRACE(skin);
+        const std::vector<double> shares = GreenShares(skin, frames);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(frames[i]);
+            EXPECT_GE(shares[i], 0.0) << "no frame";
+            if (type == CharacterType::zombie) {
+                EXPECT_GT(shares[i], 0.15);
+            } else {
+                EXPECT_LT(shares[i], 0.02);
+            }
         }
     }
 }
