@@ -23,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/render/Image.h"
 #include "engine/storage/PreferenceStore.h"
 
 namespace {
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
     app.add_option("--assets", assetsDir, "Folder of the packaged resources")
         ->check(CLI::ExistingDirectory);
     app.add_option("--seed", seed, "Seed of the random source (default: from the clock)");
+    int pngLevel = engine::png::DEFAULT_LEVEL;
+    app.add_option("--png-level", pngLevel,
+                   "Deflate level of the PNGs written (screenshots, snapshots): 0-9; "
+                   "1, the default, is fast, 9 the smallest")
+        ->check(CLI::Range(0, 9));
 
     app::AdOptions ads;
     app::AddAdOptions(app, ads);
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
         engine::log::OpenFile(engine::Paths::DataDir() / "lifelines.log");
         if (seed)
             engine::Random::Global().Seed(*seed);
+        engine::png::SetLevel(pngLevel);
         app::InstallAdService(ads);
     });
 

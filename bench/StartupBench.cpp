@@ -2,7 +2,10 @@
 // end, on a player past the first stages (so that the first frame is the lobby), with the shipped
 // tables and the baked art. The screenshot is the lobby's first frame; the time includes writing
 // it as a PNG. "peak_rss_MB" is the largest resident size any run reached. The same without the
-// screenshot (nothing drawn) is given for comparison.
+// screenshot (nothing drawn) is given for comparison. "HeadlessLevel1Frames60" is what the
+// solution tests, validate and the workbench pay thousands of times: process start to the end of
+// a 60-frame headless play of level 1 by a new player; its "cpu_ms" counter is the process's own
+// user + system time per run, which a shared machine does not inflate as it does wall time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -46,8 +49,9 @@ const fs::path& DataDir() {
     return dir;
 }
 
-// Runs the game once; false when it could not be started or failed.
-bool RunOnce(const std::vector<std::string>& args, long& maxRssKb) {
+// Runs the game once; false when it could not be started or failed. Adds the child's CPU time
+// (user + system) to cpuSeconds.
+bool RunOnce(const std::vector<std::string>& args, long& maxRssKb, double& cpuSeconds) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -66,7 +70,22 @@ bool RunOnce(const std::vector<std::string>& args, long& maxRssKb) {
     if (wait4(pid, &status, 0, &usage) != pid)
         return false;
     maxRssKb = std::max(maxRssKb, usage.ru_maxrss);
+    cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Run(benchmark::State& state, const std::vector<std::string>& args) {
+    long maxRssKb = 0;
+    double cpuSeconds = 0;
+    for (auto _ : state)
+        if (!RunOnce(args, maxRssKb, cpuSeconds)) {
+            state.SkipWithError("lifelines play failed");
+            return;
+        }
+    state.counters["peak_rss_MB"] = static_cast<double>(maxRssKb) / 1024.0;
+    state.counters["cpu_ms"] =
+        benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
 void Startup(benchmark::State& state, bool screenshot) {
@@ -77,13 +96,7 @@ void Startup(benchmark::State& state, bool screenshot) {
         args.push_back("--screenshot");
         args.push_back((data / "lobby.png").string());
     }
-    long maxRssKb = 0;
-    for (auto _ : state)
-        if (!RunOnce(args, maxRssKb)) {
-            state.SkipWithError("lifelines play failed");
-            return;
-        }
-    state.counters["peak_rss_MB"] = static_cast<double>(maxRssKb) / 1024.0;
+    Run(state, args);
 }
 
 void BM_StartToLobbyFrame(benchmark::State& state) {
@@ -92,8 +105,17 @@ void BM_StartToLobbyFrame(benchmark::State& state) {
 void BM_StartHeadlessNoDrawing(benchmark::State& state) {
     Startup(state, false);
 }
+// A new player's level 1, each run in a folder of its own that starts empty.
+void BM_HeadlessLevel1Frames60(benchmark::State& state) {
+    const fs::path data = DataDir() / "new-player";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    Run(state, {LL_LIFELINES_EXE, "--data-dir", data.string(), "--seed", "1", "play", "--headless",
+                "--level", "1", "--frames", "60"});
+}
 BENCHMARK(BM_StartToLobbyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_StartHeadlessNoDrawing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_HeadlessLevel1Frames60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

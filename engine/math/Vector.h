@@ -119,10 +119,16 @@ constexpr int SaturatedInt(float v) {
 }
 
 // Rotates v counter-clockwise by the given angle in degrees (about the axis out of the screen).
+// Most transforms are not turned: for those the cosine and sine are 1 and 0 without asking the
+// maths library, and the products below are the same as ever.
 inline Vector2 Rotate(Vector2 v, float degrees) {
-    float r = degrees * DEG2RAD;
-    float c = std::cos(r);
-    float s = std::sin(r);
+    float c = 1.0f;
+    float s = 0.0f;
+    if (degrees != 0.0f) {
+        float r = degrees * DEG2RAD;
+        c = std::cos(r);
+        s = std::sin(r);
+    }
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 }  // namespace mathf

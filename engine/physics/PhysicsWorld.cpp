@@ -286,7 +286,9 @@ void PhysicsWorld::Step(float dt) {
 void PhysicsWorld::FlushAttachments() {
     if (pendingAttach_.empty())
         return;
-    std::vector<Collider2D*> pending;
+    // Attaching may queue more; those wait for the next step. The two lists trade storage.
+    std::vector<Collider2D*>& pending = attaching_;
+    pending.clear();
     pending.swap(pendingAttach_);
     for (Collider2D* c : pending) {
         if (!c->attachPending_)
@@ -378,12 +380,20 @@ void PhysicsWorld::DeliverTo(Event& e, bool toA) {
     }
 
     // Hooks may add or destroy components; destroyed ones stay in memory until the frame ends.
-    // A local list: deliveries nest when a hook destroys another collider (its exits go out
-    // at once).
-    std::vector<Component*> receivers;
-    receivers.reserve(obj.components().size());
+    // The receivers are copied to a list of this delivery's own, one per nesting depth:
+    // deliveries nest when a hook destroys another collider (its exits go out at once). The
+    // lists are kept between deliveries, so a step's events allocate nothing.
+    if (deliveryDepth_ == receiverLists_.size())
+        receiverLists_.emplace_back();
+    std::vector<Component*>& receivers = receiverLists_[deliveryDepth_];
+    receivers.clear();
     for (auto& c : obj.components())
         receivers.push_back(c.get());
+    ++deliveryDepth_;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{deliveryDepth_};
     const std::size_t count = receivers.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = receivers[i];

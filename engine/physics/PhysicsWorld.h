@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -158,6 +159,11 @@ class PhysicsWorld final : public FrameSystem, public SceneModule {
     std::vector<Collider2D*> pendingAttach_;
     std::vector<Event> queue_;
     std::vector<Event> dispatching_;
+    // Scratch lists reused from step to step: the colliders being attached, and one receiver
+    // list per nesting depth of DeliverTo (a deque, so a deeper list never moves a shallower).
+    std::vector<Collider2D*> attaching_;
+    std::deque<std::vector<Component*>> receiverLists_;
+    std::size_t deliveryDepth_ = 0;
     // Touching contacts per pair of colliders, for colliders of several fixtures.
     std::unordered_map<PairKey, int, PairHash> pairs_;
     bool dispatchingNow_ = false;

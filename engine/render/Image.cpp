@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
+
+#include <csetjmp>
 
 #include <algorithm>
 #include <cstring>
@@ -73,19 +76,66 @@ bool ReadyImage() {
     return ready;
 }
 
-// An SDL stream that appends what is written to a byte string, so the PNG is encoded in memory
-// and written to its file by WriteWholeFile, which checks the write (SDL's file streams do not
-// report a failed flush at close).
-std::size_t AppendToString(SDL_RWops* rw, const void* data, std::size_t size, std::size_t count) {
-    auto* bytes = static_cast<std::string*>(rw->hidden.unknown.data1);
-    bytes->append(static_cast<const char*>(data), size * count);
-    return count;
+int g_level = DEFAULT_LEVEL;
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* why = static_cast<std::string*>(png_get_error_ptr(png));
+    *why = message ? message : "libpng error";
+    std::longjmp(png_jmpbuf(png), 1);
 }
-Sint64 NoSeek(SDL_RWops*, Sint64, int) {
-    return -1;
+void OnPngWarning(png_structp, png_const_charp) {}
+void AppendToString(png_structp png, png_bytep data, png_size_t size) {
+    auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+    bytes->append(reinterpret_cast<const char*>(data), size);
 }
-int NoClose(SDL_RWops*) {
-    return 0;
+void NoFlush(png_structp) {}
+
+// Encodes in memory with libpng; the file is then written by WriteWholeFile, which checks the
+// write and removes what a failed one left. The rows are handed over one at a time, so an RGB
+// image needs one row of scratch, not a copy of the picture.
+bool Encode(const Image& image, bool alpha, int level, std::string& bytes, std::string& why) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &why, OnPngError, OnPngWarning);
+    if (!png) {
+        why = "libpng cannot start";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    std::vector<std::uint8_t> row;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (why.empty())
+            why = "libpng cannot start";
+        return false;
+    }
+    png_set_write_fn(png, &bytes, AppendToString, NoFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // The fast setting: one cheap filter and light deflate. From level 6 on, libpng's own
+    // choice of filter per row, for the smallest files.
+    png_set_compression_level(png, level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, level >= 6 ? PNG_ALL_FILTERS : PNG_FILTER_SUB);
+    png_write_info(png, info);
+    if (!alpha)
+        row.resize(static_cast<std::size_t>(image.width) * 3);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* src = &image.pixels[static_cast<std::size_t>(y) * image.width * 4];
+        if (alpha) {
+            png_write_row(png, const_cast<png_bytep>(src));
+            continue;
+        }
+        for (int x = 0; x < image.width; ++x) {
+            row[static_cast<std::size_t>(x) * 3 + 0] = src[x * 4 + 0];
+            row[static_cast<std::size_t>(x) * 3 + 1] = src[x * 4 + 1];
+            row[static_cast<std::size_t>(x) * 3 + 2] = src[x * 4 + 2];
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 bool Save(const std::filesystem::path& file, const Image& image, bool alpha) {
@@ -93,49 +143,12 @@ bool Save(const std::filesystem::path& file, const Image& image, bool alpha) {
         log::Error("png: refusing to write an empty image to {}", file.string());
         return false;
     }
-    if (!ReadyImage())
-        return false;
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, alpha ? 32 : 24,
-                                       alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
-    if (!s) {
-        log::Error("png: cannot make a surface for {}: {}", file.string(), SDL_GetError());
-        return false;
-    }
-    SDL_LockSurface(s);
-    auto* dst = static_cast<std::uint8_t*>(s->pixels);
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* src = &image.pixels[static_cast<std::size_t>(y) * image.width * 4];
-        std::uint8_t* row = dst + static_cast<std::ptrdiff_t>(y) * s->pitch;
-        if (alpha) {
-            std::memcpy(row, src, static_cast<std::size_t>(image.width) * 4);
-        } else {
-            for (int x = 0; x < image.width; ++x) {
-                row[x * 3 + 0] = src[x * 4 + 0];
-                row[x * 3 + 1] = src[x * 4 + 1];
-                row[x * 3 + 2] = src[x * 4 + 2];
-            }
-        }
-    }
-    SDL_UnlockSurface(s);
     std::string bytes;
-    SDL_RWops* rw = SDL_AllocRW();
-    bool ok = rw != nullptr;
-    if (rw) {
-        rw->type = SDL_RWOPS_UNKNOWN;
-        rw->write = AppendToString;
-        rw->seek = NoSeek;
-        rw->close = NoClose;
-        rw->hidden.unknown.data1 = &bytes;
-        ok = IMG_SavePNG_RW(s, rw, 0) == 0;
-        SDL_FreeRW(rw);
-    }
-    SDL_FreeSurface(s);
-    if (!ok) {
-        log::Error("png: cannot encode {}: {}", file.string(), IMG_GetError());
+    std::string why;
+    if (!Encode(image, alpha, g_level, bytes, why)) {
+        log::Error("png: cannot encode {}: {}", file.string(), why);
         return false;
     }
-    std::string why;
     if (!WriteWholeFile(file, bytes, why)) {
         log::Error("png: {}: {}", file.string(), why);
         return false;
@@ -182,6 +195,47 @@ bool Write(const std::filesystem::path& file, const Image& image) {
 
 bool WriteRgb(const std::filesystem::path& file, const Image& image) {
     return Save(file, image, false);
+}
+
+bool SetLevel(int level) {
+    if (level < 0 || level > 9)
+        return false;
+    g_level = level;
+    return true;
+}
+
+int Level() {
+    return g_level;
+}
+
+std::optional<Size> ReadSize(const std::filesystem::path& file, std::string* whyNot) {
+    // The signature and the IHDR chunk: 8 + 4 + 4 + 13 bytes, width and height big-endian.
+    auto fail = [&](std::string why) -> std::optional<Size> {
+        if (whyNot)
+            *whyNot = std::move(why);
+        else
+            log::Error("png: {}: {}", file.string(), why);
+        return std::nullopt;
+    };
+    std::FILE* f = std::fopen(file.string().c_str(), "rb");
+    if (!f)
+        return fail("no file " + file.string());
+    unsigned char head[24];
+    const std::size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got != sizeof head || std::memcmp(head, SIGNATURE, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return fail("cannot read " + file.string() + ": not a PNG file");
+    auto be32 = [&](int at) {
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
+    };
+    const std::uint32_t w = be32(16);
+    const std::uint32_t h = be32(20);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu)
+        return fail("cannot read " + file.string() + ": its size is not a picture's");
+    return Size{static_cast<int>(w), static_cast<int>(h)};
 }
 
 }  // namespace png

@@ -29,7 +29,7 @@ struct Image {
     void FillRect(int x, int y, int w, int h, Color c);
 };
 
-// PNG reading and writing (SDL2_image). Failures log one error naming the file and return
+// PNG reading (SDL2_image) and writing (libpng). Failures log one error naming the file and return
 // nothing / false; the image given is never changed. A write that fails part way (a full disk)
 // removes what it left of the file.
 namespace png {
@@ -40,6 +40,20 @@ std::optional<Image> Read(const std::filesystem::path& file, std::string* whyNot
 bool Write(const std::filesystem::path& file, const Image& image);
 // Drops the alpha channel: the 24-bit RGB form stage snapshots use.
 bool WriteRgb(const std::filesystem::path& file, const Image& image);
+
+// The zlib level writes use, 0 to 9. The default is fast (a screenshot costs less than the
+// frame it shows): level 1 with the Sub filter on every row. From 6 on, libpng picks a filter
+// per row as well, for the smallest files. False, and nothing changed, outside 0 to 9.
+inline constexpr int DEFAULT_LEVEL = 1;
+bool SetLevel(int level);
+int Level();
+
+// The picture's size from its header alone, nothing decoded.
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+std::optional<Size> ReadSize(const std::filesystem::path& file, std::string* whyNot = nullptr);
 }  // namespace png
 
 }  // namespace engine

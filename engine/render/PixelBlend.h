@@ -7,7 +7,16 @@
 // target, both 0xAARRGGBB words with straight alpha, each colour (s * a + d * (255 - a) + 127) /
 // 255 and the alpha a + (d_a * (255 - a) + 127) / 255, the divisions rounded down. With alpha 255
 // and 0 the sums give the source and the target exactly, so no pixel needs a branch.
+//
+// The pixel code is compiled once for every instruction-set level the program carries (see
+// PixelLevel.h); each copy's functions live in a namespace of that level, so that the copies
+// never stand in for one another at link time.
+#ifndef LL_PIXEL_LEVEL
+#define LL_PIXEL_LEVEL base
+#endif
+
 namespace engine::pixel {
+namespace LL_PIXEL_LEVEL {
 
 // x / 255 for 0 <= x < 65535, without a division, in 16-bit words so that the loops below run
 // eight channels at a time.
@@ -76,4 +85,6 @@ inline void BlendConstant(std::uint32_t* dst, int n, std::uint32_t color) {
     }
 }
 
+}  // namespace LL_PIXEL_LEVEL
+using namespace LL_PIXEL_LEVEL;
 }  // namespace engine::pixel

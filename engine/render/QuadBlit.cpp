@@ -6,15 +6,11 @@
 
 #include "engine/math/Vector.h"
 #include "engine/render/PixelBlend.h"
+#include "engine/render/PixelLevel.h"
 
-namespace engine {
+namespace engine::pixel::LL_PIXEL_LEVEL {
 
 namespace {
-
-using pixel::BlendConstant;
-using pixel::BlendRun;
-using pixel::Div255;
-using pixel::Pack;
 
 // Texel words times the tint, rounded.
 void TintRun(std::uint32_t* words, int n, const std::uint8_t tint[4]) {
@@ -126,7 +122,7 @@ bool OneColor(const Image& image, const Span& sx, const Span& sy, bool flipX, bo
 
 }  // namespace
 
-void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
+void DrawQuad(QuadBlitter::Scratch& scratch, const BlitTarget& target, const BlitQuad& quad) {
     const RectF& r = quad.destination;
     const Image* image = quad.image;
     // A picture narrower than a pixel shows nothing; a plain rectangle still fills one.
@@ -220,17 +216,17 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
     const bool smoothX = quad.linear && sx.srcSize != sx.dstSize;
     const bool smoothY = quad.linear && sy.srcSize != sy.dstSize;
     const bool smooth = smoothX || smoothY;
-    columns_.resize(static_cast<std::size_t>(n) * 3);
+    scratch.columns.resize(static_cast<std::size_t>(n) * 3);
     for (int i = 0; i < n; ++i) {
         int t0 = 0, t1 = 0, f = 0;
         Sample(sx, stepX, smoothX, vx0 - sx.dst + i, t0, t1, f);
-        columns_[static_cast<std::size_t>(i) * 3] = column(t0) * 4;
-        columns_[static_cast<std::size_t>(i) * 3 + 1] = column(t1) * 4;
-        columns_[static_cast<std::size_t>(i) * 3 + 2] = f;
+        scratch.columns[static_cast<std::size_t>(i) * 3] = column(t0) * 4;
+        scratch.columns[static_cast<std::size_t>(i) * 3 + 1] = column(t1) * 4;
+        scratch.columns[static_cast<std::size_t>(i) * 3 + 2] = f;
     }
     // Texels one after another along the row (drawn at their own size, not mirrored).
     const bool contiguous = !quad.flipX && stepX == 0x10000;
-    row_.resize(static_cast<std::size_t>(n));
+    scratch.row.resize(static_cast<std::size_t>(n));
     const std::size_t rowBytes = static_cast<std::size_t>(image->width) * 4;
     const std::uint8_t* pixels = image->pixels.data();
     // Image lines weighed across (smooth scaling): per pixel the four channels in the target's
@@ -241,15 +237,15 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
     auto weighedLine = [&](int imageLine, int keep) -> const std::uint16_t* {
         for (int k = 0; k < 2; ++k)
             if (lineKey[k] == imageLine)
-                return lines_[k].data();
+                return scratch.lines[k].data();
         // Replace the one the current row does not also use.
         const int k = lineKey[0] == keep ? 1 : 0;
         lineKey[k] = imageLine;
-        std::vector<std::uint16_t>& h = lines_[k];
+        std::vector<std::uint16_t>& h = scratch.lines[k];
         h.resize(channels);
         const std::uint8_t* src = pixels + static_cast<std::size_t>(imageLine) * rowBytes;
         for (int i = 0; i < n; ++i) {
-            const std::int32_t* c = &columns_[static_cast<std::size_t>(i) * 3];
+            const std::int32_t* c = &scratch.columns[static_cast<std::size_t>(i) * 3];
             const std::uint8_t* p0 = src + c[0];
             const std::uint8_t* p1 = src + c[1];
             const int f = c[2];
@@ -269,7 +265,7 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
         Sample(sy, stepY, smoothY, y - sy.dst, t0, t1, fy);
         const int top = line(t0);
         const int bottom = line(t1);
-        std::uint32_t* out = row_.data();
+        std::uint32_t* out = scratch.row.data();
         if (top != lastTop || bottom != lastBottom || fy != lastWeight) {
             lastTop = top;
             lastBottom = bottom;
@@ -277,12 +273,12 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
             if (!smooth) {
                 const std::uint8_t* src = pixels + static_cast<std::size_t>(top) * rowBytes;
                 if (contiguous) {
-                    src += columns_[0];
+                    src += scratch.columns[0];
                     for (int i = 0; i < n; ++i)
                         out[i] = Texel(src + 4 * i);
                 } else {
                     for (int i = 0; i < n; ++i)
-                        out[i] = Texel(src + columns_[static_cast<std::size_t>(i) * 3]);
+                        out[i] = Texel(src + scratch.columns[static_cast<std::size_t>(i) * 3]);
                 }
             } else {
                 auto* bytes = reinterpret_cast<std::uint8_t*>(out);
@@ -315,4 +311,20 @@ void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
     }
 }
 
+}  // namespace engine::pixel::LL_PIXEL_LEVEL
+
+#ifndef LL_PIXEL_VARIANT
+namespace engine {
+
+void QuadBlitter::Draw(const BlitTarget& target, const BlitQuad& quad) {
+#if LL_PIXEL_HAVE_V3
+    if (ActivePixelLevel() == PixelLevel::V3) {
+        pixel::v3::DrawQuad(scratch_, target, quad);
+        return;
+    }
+#endif
+    pixel::base::DrawQuad(scratch_, target, quad);
+}
+
 }  // namespace engine
+#endif

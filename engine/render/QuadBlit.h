@@ -49,10 +49,23 @@ class QuadBlitter {
   public:
     void Draw(const BlitTarget& target, const BlitQuad& quad);
 
+    // What a draw reuses from the last.
+    struct Scratch {
+        std::vector<std::int32_t> columns;  // per target column: texel (nearest) or 16.16 position
+        std::vector<std::uint32_t> row;     // one row of source words, tinted
+        std::vector<std::uint16_t> lines[2];  // image lines weighed across (smooth scaling)
+    };
+
   private:
-    std::vector<std::int32_t> columns_;    // per target column: texel (nearest) or 16.16 position
-    std::vector<std::uint32_t> row_;       // one row of source words, tinted
-    std::vector<std::uint16_t> lines_[2];  // image lines weighed across (smooth scaling)
+    Scratch scratch_;
 };
+
+// The drawer's copies per instruction-set level (PixelLevel.h); Draw picks the active one.
+namespace pixel::base {
+void DrawQuad(QuadBlitter::Scratch& scratch, const BlitTarget& target, const BlitQuad& quad);
+}
+namespace pixel::v3 {
+void DrawQuad(QuadBlitter::Scratch& scratch, const BlitTarget& target, const BlitQuad& quad);
+}
 
 }  // namespace engine

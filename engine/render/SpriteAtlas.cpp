@@ -118,18 +118,21 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text,
         }
         sprites.push_back(std::move(sp));
     }
+    // Only the header is read here: the pixels are decoded when the atlas is first drawn.
     std::string why;
-    auto image = png::Read(file.parent_path() / imagePath, &why);
-    if (!image)
+    const std::filesystem::path imageFile = file.parent_path() / imagePath;
+    auto size = png::ReadSize(imageFile, &why);
+    if (!size)
         return fail("its image: " + why);
     for (auto& s : sprites) {
         const RectF& r = s.rect;
-        if (r.w <= 0.0f || r.h <= 0.0f || r.x < 0.0f || r.y < 0.0f || r.x + r.w > image->width ||
-            r.y + r.h > image->height)
+        if (r.w <= 0.0f || r.h <= 0.0f || r.x < 0.0f || r.y < 0.0f || r.x + r.w > size->width ||
+            r.y + r.h > size->height)
             return fail(fmt::format("sprite \"{}\" ({} {} {} {}) lies outside the {}x{} image",
-                                    s.name, r.x, r.y, r.w, r.h, image->width, image->height));
+                                    s.name, r.x, r.y, r.w, r.h, size->width, size->height));
     }
-    auto atlas = std::make_shared<SpriteAtlas>(Texture::FromPixels(std::move(*image)), ppu);
+    auto atlas = std::make_shared<SpriteAtlas>(
+        Texture::FromPngLazy(imageFile, size->width, size->height), ppu);
     for (auto& s : sprites)
         atlas->Add(s);
     return atlas;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/Log.h"
 #include "engine/render/TextureLife.h"
 
 namespace engine {
@@ -16,8 +17,31 @@ std::unordered_set<std::uint64_t>& LiveIds() {
 }
 }  // namespace
 
-Texture::Texture(Image image) : image_(std::move(image)), id_(++lastId) {
+Texture::Texture(Image image)
+    : image_(std::move(image)), width_(image_.width), height_(image_.height), id_(++lastId) {
     LiveIds().insert(id_);
+}
+
+Texture::Texture(std::filesystem::path file, int width, int height)
+    : pending_(std::move(file)), width_(width), height_(height), id_(++lastId) {
+    LiveIds().insert(id_);
+}
+
+const Image& Texture::image() const {
+    if (pending_.empty())
+        return image_;
+    const std::filesystem::path file = std::move(pending_);
+    pending_.clear();
+    if (std::optional<Image> decoded = png::Read(file)) {
+        if (decoded->width == width_ && decoded->height == height_) {
+            image_ = std::move(*decoded);
+            return image_;
+        }
+        log::Error("png: {} is {}x{} now, not the {}x{} it was when its atlas was read",
+                   file.string(), decoded->width, decoded->height, width_, height_);
+    }
+    image_ = Image(width_, height_);
+    return image_;
 }
 
 Texture::~Texture() {
@@ -35,18 +59,26 @@ std::shared_ptr<Texture> Texture::FromPng(const std::filesystem::path& file) {
     return FromPixels(std::move(*image));
 }
 
+std::shared_ptr<Texture> Texture::FromPngLazy(const std::filesystem::path& file, int width,
+                                              int height) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    return std::shared_ptr<Texture>(new Texture(file, width, height));
+}
+
 bool Texture::OpaqueIn(int x, int y, int w, int h) const {
+    const Image& img = image();
     for (const OpaqueRect& r : opaqueRects_)
         if (r.x == x && r.y == y && r.w == w && r.h == h)
             return r.opaque;
     const int x0 = std::max(x, 0);
     const int y0 = std::max(y, 0);
-    const int x1 = std::min(x + w, image_.width);
-    const int y1 = std::min(y + h, image_.height);
+    const int x1 = std::min(x + w, img.width);
+    const int y1 = std::min(y + h, img.height);
     bool opaque = x0 < x1 && y0 < y1;
     for (int row = y0; opaque && row < y1; ++row) {
         const std::uint8_t* p =
-            &image_.pixels[(static_cast<std::size_t>(row) * image_.width + x0) * 4 + 3];
+            &img.pixels[(static_cast<std::size_t>(row) * img.width + x0) * 4 + 3];
         for (int col = x0; col < x1; ++col, p += 4)
             opaque = opaque && *p == 255;
     }

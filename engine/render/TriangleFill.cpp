@@ -8,8 +8,9 @@
 
 #include "engine/math/Vector.h"
 #include "engine/render/PixelBlend.h"
+#include "engine/render/PixelLevel.h"
 
-namespace engine {
+namespace engine::pixel::LL_PIXEL_LEVEL {
 
 namespace {
 
@@ -233,10 +234,10 @@ inline std::uint32_t AlphaWord(std::uint32_t a) {
 // Pixels are worked out a run at a time into these, then blended.
 constexpr int CHUNK = 64;
 struct Run {
-    alignas(16) std::uint32_t src[CHUNK];
-    alignas(16) std::uint32_t alpha[CHUNK];
-    alignas(16) std::int32_t index[CHUNK];
-    alignas(16) std::uint32_t texel[CHUNK];
+    alignas(32) std::uint32_t src[CHUNK];
+    alignas(32) std::uint32_t alpha[CHUNK];
+    alignas(32) std::int32_t index[CHUNK];
+    alignas(32) std::uint32_t texel[CHUNK];
 };
 
 // Interpolated colours are worked out four pixels at a time, in the vector types both compilers
@@ -245,11 +246,22 @@ struct Run {
 // cost more than the pixels. The last group of a run is padded past its end (the run's arrays
 // have room; only the run's own pixels are blended). Textured rows, longer and fetching texels
 // one by one, keep plain loops: four at a time measured slower there.
+// The wider copy (x86-64-v3) works eight pixels at a time: a thin line's span of six or seven
+// pixels is then one group, and its blend one pass of 32 bytes (see FillGradientRow).
+#ifdef LL_PIXEL_VARIANT
+constexpr int GROUP = 8;
+using F4 = float __attribute__((vector_size(32)));
+using I4 = std::int32_t __attribute__((vector_size(32)));
+using U4 = std::uint32_t __attribute__((vector_size(32)));
+constexpr F4 LANE{0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+#else
+constexpr int GROUP = 4;
 using F4 = float __attribute__((vector_size(16)));
 using I4 = std::int32_t __attribute__((vector_size(16)));
 using U4 = std::uint32_t __attribute__((vector_size(16)));
-constexpr int GROUP = 4;
 constexpr F4 LANE{0.0f, 1.0f, 2.0f, 3.0f};
+#endif
+static_assert(CHUNK % GROUP == 0, "a run holds whole groups");
 
 // ToByte on every lane.
 inline U4 ToBytes(F4 v) {
@@ -265,8 +277,10 @@ inline void StoreSource(Run& run, int i, U4 r, U4 g, U4 b, U4 a) {
     std::memcpy(run.alpha + i, &alpha, sizeof alpha);
 }
 
-// Interpolated colours over a row from pixel x (its centre at px0) on.
-void FillGradientRow(std::uint32_t* row, int n, float px0, float py, const Setup& s, Run& run) {
+// Interpolated colours over a row from pixel x (its centre at px0) on. `room` is how many
+// pixels from the row's start the target lets us touch (to its right edge or clip).
+void FillGradientRow(std::uint32_t* row, int n, int room, float px0, float py, const Setup& s,
+                     Run& run) {
     // Plane::At is ax * px + ay * py + a0, summed in that order; the row's part is the same
     // for every pixel.
     const float rr = s.pr.ay * py, rg = s.pg.ay * py, rb = s.pb.ay * py, ra = s.pa.ay * py;
@@ -279,7 +293,16 @@ void FillGradientRow(std::uint32_t* row, int n, float px0, float py, const Setup
                         ToBytes(px * s.pg.ax + rg + s.pg.a0), ToBytes(px * s.pb.ax + rb + s.pb.a0),
                         ToBytes(px * s.pa.ax + ra + s.pa.a0));
         }
-        pixel::BlendBytes(row + x, run.src, run.alpha, m);
+        // Blend whole groups where the target has room: the pixels past the span get alpha 0,
+        // which leaves them exactly as they were, and the blend runs without a ragged tail.
+        int blended = m;
+        const int whole = (m + GROUP - 1) / GROUP * GROUP;
+        if (whole != m && x + whole <= room) {
+            for (int i = m; i < whole; ++i)
+                run.alpha[i] = 0;
+            blended = whole;
+        }
+        pixel::BlendBytes(row + x, run.src, run.alpha, blended);
     }
 }
 
@@ -475,7 +498,7 @@ void FillOne(const FillTarget& t, const Image* image, const Setup& s) {
         if (image)
             FillTexturedRow(row + sx, n, px0, py, s, *image, run);
         else
-            FillGradientRow(row + sx, n, px0, py, s, run);
+            FillGradientRow(row + sx, n, t.x1 - sx, px0, py, s, run);
     }
 }
 
@@ -505,14 +528,40 @@ void ForEachTriangle(const FillTarget& t, const Image* image, std::span<const Ve
 
 }  // namespace
 
+#ifndef LL_PIXEL_VARIANT
+void FillTrianglesReference(const FillTarget& target, const Image* texture,
+                            std::span<const Vertex> vertices, std::span<const int> indices) {
+    ForEachTriangle(target, texture, vertices, indices, FillOneReference);
+}
+#endif
+
 void FillTriangles(const FillTarget& target, const Image* texture, std::span<const Vertex> vertices,
                    std::span<const int> indices) {
     ForEachTriangle(target, texture, vertices, indices, FillOne);
 }
 
+}  // namespace engine::pixel::LL_PIXEL_LEVEL
+
+// The entry points, once, in the base copy: the level is chosen when the program starts.
+#ifndef LL_PIXEL_VARIANT
+namespace engine {
+
+void FillTriangles(const FillTarget& target, const Image* texture, std::span<const Vertex> vertices,
+                   std::span<const int> indices) {
+#if LL_PIXEL_HAVE_V3
+    if (ActivePixelLevel() == PixelLevel::V3) {
+        pixel::v3::FillTriangles(target, texture, vertices, indices);
+        return;
+    }
+#endif
+    pixel::base::FillTriangles(target, texture, vertices, indices);
+}
+
+// The reference filler is a check, not a speed path: one copy.
 void FillTrianglesReference(const FillTarget& target, const Image* texture,
                             std::span<const Vertex> vertices, std::span<const int> indices) {
-    ForEachTriangle(target, texture, vertices, indices, FillOneReference);
+    pixel::base::FillTrianglesReference(target, texture, vertices, indices);
 }
 
 }  // namespace engine
+#endif

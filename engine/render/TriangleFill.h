@@ -36,4 +36,17 @@ void FillTriangles(const FillTarget& target, const Image* texture, std::span<con
 void FillTrianglesReference(const FillTarget& target, const Image* texture,
                             std::span<const Vertex> vertices, std::span<const int> indices);
 
+// The filler's copies per instruction-set level (PixelLevel.h); FillTriangles picks the active
+// one.
+namespace pixel::base {
+void FillTriangles(const FillTarget& target, const Image* texture, std::span<const Vertex> vertices,
+                   std::span<const int> indices);
+void FillTrianglesReference(const FillTarget& target, const Image* texture,
+                            std::span<const Vertex> vertices, std::span<const int> indices);
+}  // namespace pixel::base
+namespace pixel::v3 {
+void FillTriangles(const FillTarget& target, const Image* texture, std::span<const Vertex> vertices,
+                   std::span<const int> indices);
+}
+
 }  // namespace engine

@@ -46,13 +46,14 @@ TEST(PortraitSheet, OneSmallDrawnPortraitPerSkinAndPenFoundByItsName) {
     fs::remove_all(dir);
     ASSERT_TRUE(only.Write(dir));
     auto atlas = engine::SpriteAtlas::Load(dir / (sheet + ".json"));
-    fs::remove_all(dir);
     ASSERT_TRUE(atlas);
     // Far smaller than one character sheet (1980 x 1782).
     EXPECT_LE(atlas->texture()->width() * atlas->texture()->height(), 1024 * 1024);
 
     engine::SpriteAtlas::Provide(engine::portraits::ATLAS, atlas);
+    // An atlas decodes its picture when first asked for the pixels: before the folder goes.
     const engine::Image& pixels = atlas->texture()->image();
+    fs::remove_all(dir);
     auto drawn = [&](const engine::Sprite& s) {
         int opaque = 0;
         for (int y = static_cast<int>(s.rect.y); y < static_cast<int>(s.rect.y + s.rect.h); ++y)

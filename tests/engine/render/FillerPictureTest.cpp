@@ -8,8 +8,13 @@
 #include "bench/RenderBenchScene.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TriangleFill.h"
+#include "tests/engine/render/PixelLevelKit.h"
 
 using namespace engine;
+
+// Each test runs at every level of the pixel code.
+class FillerPicture : public AtEveryPixelLevel {};
+LL_AT_EVERY_PIXEL_LEVEL(FillerPicture);
 
 namespace {
 
@@ -32,7 +37,7 @@ Image DrawBenchFrame(SdlRenderer::Filler filler, double time) {
 // integer arithmetic in both, so every pixel is covered alike; the new filler works colours and
 // texture coordinates out at each pixel where the old one summed steps along the row, so an
 // interpolated colour may land one step of rounding away. Anything more is a fault.
-TEST(FillerPicture, BenchmarkFrameMatchesTheFirstFillerWithinOneStep) {
+TEST_P(FillerPicture, BenchmarkFrameMatchesTheFirstFillerWithinOneStep) {
     for (double time : {1.0 / 60.0, 0.75, 3.2}) {
         Image ours = DrawBenchFrame(SdlRenderer::Filler::Own, time);
         Image first = DrawBenchFrame(SdlRenderer::Filler::Reference, time);
@@ -63,7 +68,7 @@ TEST(FillerPicture, BenchmarkFrameMatchesTheFirstFillerWithinOneStep) {
 // texture with see-through and empty texels under one colour and under interpolated ones;
 // large and sliver-thin, partly off the target, inside and across a clip rectangle. Every
 // channel of every pixel agrees within one step of rounding, as in the frame above.
-TEST(FillerPicture, EveryKindOfTriangleMatchesTheFirstFillerWithinOneStep) {
+TEST_P(FillerPicture, EveryKindOfTriangleMatchesTheFirstFillerWithinOneStep) {
     constexpr int SIZE = 160;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);

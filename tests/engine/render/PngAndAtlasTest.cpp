@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -56,6 +56,30 @@ TEST(PngCodec, RgbaAndRgbRoundTrip) {
         for (int x = 0; x < 450; ++x)
             wrong += rgb->GetPixel(x, y) != ((image.GetPixel(x, y) & 0xFFFFFF00u) | 0xFFu);
     EXPECT_EQ(wrong, 0);
+}
+
+// Every deflate level writes the same pixels; the highest writes the smallest file, and a level
+// outside 0-9 is refused and changes nothing.
+TEST(PngCodec, EveryLevelRoundTripsAndNineIsSmallest) {
+    TempDir dir;
+    const Image image = Pattern(450, 800);
+    const int before = png::Level();
+    std::map<int, std::uintmax_t> sizes;
+    for (int level : {0, 1, 6, 9}) {
+        ASSERT_TRUE(png::SetLevel(level));
+        const auto file = dir.path / ("level" + std::to_string(level) + ".png");
+        ASSERT_TRUE(png::Write(file, image)) << level;
+        auto back = png::Read(file);
+        ASSERT_TRUE(back) << level;
+        EXPECT_EQ(back->pixels, image.pixels) << level;
+        sizes[level] = std::filesystem::file_size(file);
+    }
+    EXPECT_LT(sizes[9], sizes[1]);
+    EXPECT_LT(sizes[1], sizes[0]);
+    EXPECT_FALSE(png::SetLevel(10));
+    EXPECT_FALSE(png::SetLevel(-1));
+    EXPECT_EQ(png::Level(), 9);
+    png::SetLevel(before);
 }
 
 TEST(PngCodec, BadInputIsOneErrorAndNothingElse) {
@@ -133,6 +157,43 @@ TEST(SpriteAtlasFile, LoadsNamedRectanglesAndPivots) {
     EXPECT_EQ(Hex(image.GetPixel(2, 2)), Hex(0x0000FFFF));  // below right of the centre
     EXPECT_EQ(Hex(image.GetPixel(1, 1)), Hex(0x000000FF));  // above left: background
     EXPECT_EQ(Hex(image.GetPixel(1, 2)), Hex(0x000000FF));
+}
+
+// An atlas knows its sprites and its picture's size from the JSON and the PNG's header alone;
+// the pixels are decoded when something first draws it, so a headless run decodes nothing. A
+// picture that no longer decodes by then is one logged error and a clear picture of its size,
+// never a crash or a picture of another size.
+TEST(SpriteAtlasFile, DecodesItsPictureOnlyWhenFirstDrawn) {
+    TempDir dir;
+    ASSERT_TRUE(png::Write(dir.path / "sheet.png", Image(8, 4, Color::Red())));
+    dir.Write("sheet.json",
+              R"({"image": "sheet.png", "sprites": {"a": {"x": 0, "y": 0, "w": 8, "h": 4}}})");
+    auto atlas = SpriteAtlas::Load(dir.path / "sheet.json");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_FALSE(atlas->texture()->decoded());
+    EXPECT_EQ(atlas->texture()->width(), 8);
+    EXPECT_EQ(atlas->texture()->height(), 4);
+    EXPECT_EQ(Hex(atlas->texture()->image().GetPixel(3, 2)), Hex(0xFF0000FF));
+    EXPECT_TRUE(atlas->texture()->decoded());
+
+    for (const char* change : {"gone", "resized", "garbage"}) {
+        auto later = SpriteAtlas::Load(dir.path / "sheet.json");
+        ASSERT_NE(later, nullptr) << change;
+        const std::string what = change;
+        if (what == "gone")
+            std::filesystem::remove(dir.path / "sheet.png");
+        else if (what == "resized")
+            ASSERT_TRUE(png::Write(dir.path / "sheet.png", Image(2, 2, Color::Red())));
+        else
+            dir.Write("sheet.png", "not a picture any more");
+        log::Capture capture;
+        const Image& pixels = later->texture()->image();
+        EXPECT_EQ(capture.Count("sheet.png"), 1) << change;
+        EXPECT_EQ(pixels.width, 8) << change;
+        EXPECT_EQ(pixels.height, 4) << change;
+        EXPECT_EQ(pixels.GetPixel(3, 2), 0u) << change;
+        ASSERT_TRUE(png::Write(dir.path / "sheet.png", Image(8, 4, Color::Red())));
+    }
 }
 
 TEST(SpriteAtlasFile, RefusesBadDescriptionsWithOneMessage) {

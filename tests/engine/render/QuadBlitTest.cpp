@@ -9,8 +9,13 @@
 #include "bench/RenderBenchScene.h"
 #include "bench/UiBenchScene.h"
 #include "engine/render/SdlRenderer.h"
+#include "tests/engine/render/PixelLevelKit.h"
 
 using namespace engine;
+
+// Each test runs at every level of the pixel code.
+class QuadBlit : public AtEveryPixelLevel {};
+LL_AT_EVERY_PIXEL_LEVEL(QuadBlit);
 
 namespace {
 
@@ -99,7 +104,7 @@ constexpr int TOLERANCE = 3;
 // and fractional rectangles, scaled up and down, mirrored, tinted, half-transparent, clipped,
 // partly off the target, opaque and not, smooth and nearest, plain rectangles. Coverage is the
 // same pixel for pixel and colours agree within a step or two of rounding.
-TEST(QuadBlit, MatchesSdlsSoftwareRenderer) {
+TEST_P(QuadBlit, MatchesSdlsSoftwareRenderer) {
     const Image background = [] {
         auto t = SdlRenderer::CreateOffscreen(SIZE, SIZE);
         t->Clear(BACKGROUND);
@@ -224,7 +229,7 @@ TEST(QuadBlit, MatchesSdlsSoftwareRenderer) {
 // pixel under a single picture keeps the tolerance above; the title's outline lays five copies
 // of its text over each other, and SDL, truncating at every one, may end a step lower per
 // layer there. Rounding only: a small share of the channels differ at all.
-TEST(QuadBlit, UiBenchmarkFrameMatchesSdl) {
+TEST_P(QuadBlit, UiBenchmarkFrameMatchesSdl) {
     auto draw = [](SdlRenderer::Filler filler, float scroll) {
         bench::ShopScreen screen;
         auto target = SdlRenderer::CreateOffscreen(bench::WIDTH, bench::HEIGHT);
@@ -269,7 +274,7 @@ TEST(QuadBlit, UiBenchmarkFrameMatchesSdl) {
 
 // The render benchmark's frame: its unturned sprites (mirrored or not) and labels are quads, over
 // and under thin lines and turned sprites, which both sides fill with our triangle filler.
-TEST(QuadBlit, RenderBenchmarkFrameMatchesSdl) {
+TEST_P(QuadBlit, RenderBenchmarkFrameMatchesSdl) {
     auto draw = [](SdlRenderer::Filler filler) {
         auto target = SdlRenderer::CreateOffscreen(bench::RenderBenchScene::WIDTH,
                                                    bench::RenderBenchScene::HEIGHT);
