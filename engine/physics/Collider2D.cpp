@@ -279,7 +279,7 @@ void Collider2D::BuildFixtures() {
     b2FixtureDef def;
     def.friction = friction;
     def.restitution = bounciness;
-    def.restitutionThreshold = ToBox(RESTITUTION_THRESHOLD);
+    def.restitutionThreshold = ToBox(bounceThreshold);
     def.density = 1.0f;
     def.isSensor = isTrigger;
     if ((categoryBits & ~0xFFFF) != 0 || (maskBits & ~0xFFFF) != 0)

@@ -40,6 +40,10 @@ class Collider2D : public Component {
     Vector2 offset;
     float friction = 0.4f;
     float bounciness = 0.0f;
+    // The normal speed below which a contact does not bounce. Box2D takes the lower of the two
+    // colliders' thresholds: a body with a high one is caught only by surfaces that have a high
+    // one too, and still bounces off those with the default.
+    float bounceThreshold = RESTITUTION_THRESHOLD;
     // Collision filtering: two colliders meet (touch or overlap) only when each one's category
     // bits meet the other's mask. Queries filter by category too.
     int categoryBits = 0x0001;

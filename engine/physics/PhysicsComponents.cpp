@@ -17,6 +17,7 @@ void ColliderFields(FieldList<C>& f) {
         .Add("offset", &C::offset)
         .Add("friction", &C::friction)
         .Add("bounciness", &C::bounciness)
+        .Add("bounceThreshold", &C::bounceThreshold)
         .Add("categoryBits", &C::categoryBits)
         .Add("maskBits", &C::maskBits);
 }

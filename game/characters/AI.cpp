@@ -19,6 +19,10 @@ namespace {
 constexpr float RAD_TO_DEG = 57.29578f;
 constexpr int RUNNER_SORTING_ORDER = 5;
 constexpr int CORPSE_SORTING_ORDER = 1;
+// Ground is tracked in square cells of this side: a runner shuttling along one wall, or
+// circling in a pocket, keeps entering cells it has been in and so finds no new ground.
+constexpr float PROGRESS_CELL = 0.5f;
+constexpr const char* TIRED_EMOJI = "Emoji_03";  // the face with a drop of sweat
 
 // Obstacles pass points as 3D or 2D vectors; either reads as the other.
 engine::Vector3 AsVector3(const ObstacleParam& p) {
@@ -153,8 +157,65 @@ void AI::Reset() {
                 anim->SetLibrary(catalogue->GetSpriteAnimation(characterType));
         object().tag = Global::TAG_HUMAN;
     }
-    if (engine::Object* e = emoji.get())
+    if (engine::Object* e = emoji.get()) {
         e->SetActive(false);
+        if (auto* look = e->GetComponent<engine::SpriteRenderer>();
+            look && !emojiSprite_.empty() && look->sprite != emojiSprite_)
+            look->SetSpriteByName(emojiSprite_);
+    }
+    StartRun();
+}
+
+void AI::StartRun() {
+    visitedCells_.clear();
+    sinceNewGround_ = 0.0f;
+    runTime_ = 0.0f;
+}
+
+void AI::TrackProgress(float dt) {
+    if (currentLimitSpeed <= 0.0f)
+        return;  // waiting at a step marker, or turning: not its own doing
+    runTime_ += dt;
+    const engine::Vector3 p = transform().position();
+    const auto cx = static_cast<std::int64_t>(std::floor(p.x / PROGRESS_CELL));
+    const auto cy = static_cast<std::int64_t>(std::floor(p.y / PROGRESS_CELL));
+    if (visitedCells_.insert((cx << 32) ^ (cy & 0xFFFFFFFF)).second)
+        sinceNewGround_ = 0.0f;
+    else
+        sinceNewGround_ += dt;
+    const bool impatient =
+        Global::RunnerPatience > 0.0f && sinceNewGround_ > Global::RunnerPatience;
+    const bool spent = Global::RunnerStamina > 0.0f && runTime_ > Global::RunnerStamina;
+    if (impatient || spent)
+        Tire();
+}
+
+void AI::Tire() {
+    currentState = State::die;
+    currentLimitSpeed = 0.0f;
+    if (engine::Rigidbody2D* body = rb.get())
+        body->SetVelocity({0.0f, 0.0f});
+    SetDrag(10.0f);
+    // Out of everybody's way: the others run past where it sits.
+    if (engine::Collider2D* collider = Collider())
+        collider->SetEnabled(false);
+    if (engine::SpriteRenderer* s = sprite.get())
+        s->flipX = false;
+    SetAnimation(prevAngle == Angle::none ? Angle::angle_270 : prevAngle, "Stand");
+    if (engine::Object* e = emoji.get()) {
+        if (auto* look = e->GetComponent<engine::SpriteRenderer>())
+            look->SetSpriteByName(TIRED_EMOJI);
+        e->SetActive(true);
+    }
+    GameManager* game = GameManager::instance();
+    if (IsZombie()) {
+        if (Zombie* z = GetComponent<Zombie>())
+            z->EnableInfecton(false);
+        if (game)
+            game->ZombieOut(this);
+    } else if (game) {
+        game->HumanOut(this);
+    }
 }
 
 void AI::Setting(engine::Vector2 velocity) {
@@ -244,8 +305,11 @@ void AI::Awake() {
     if (!IsZombie() && !GetComponent<Zombie>()) {
         if (CharacterManager* catalogue = CharacterManager::instance()) {
             emoji = catalogue->GetRandomEmoji(transform());
-            if (engine::Object* e = emoji.get())
+            if (engine::Object* e = emoji.get()) {
                 e->SetActive(false);
+                if (auto* look = e->GetComponent<engine::SpriteRenderer>())
+                    emojiSprite_ = look->sprite;
+            }
         }
     }
 }
@@ -264,6 +328,14 @@ void AI::Update() {
         case State::run:
         case State::stand:
             LimitVelocity();
+            TrackProgress(scene().time.deltaTime);
+            if (currentState == State::die)
+                return;
+            break;
+        case State::stumble:
+            TrackProgress(scene().time.deltaTime);
+            if (currentState == State::die)
+                return;
             break;
         case State::finish:
             FinishUpdate();
@@ -271,7 +343,6 @@ void AI::Update() {
         case State::die:
             return;
         case State::idle:
-        case State::stumble:
         case State::fall:
             break;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -122,4 +124,15 @@ class AI : public engine::Component {
     void DeathComplete(std::function<void()> action, bool corpse);
     // The end of the fade to the zombie tint.
     void TurnComplete();
+    // Progress of a running runner: new ground found (cells of the field it had not entered
+    // since its launch) winds its patience up again. Called every frame it runs.
+    void TrackProgress(float dt);
+    void StartRun();
+    // Out of patience or stamina: it sits down where it is, sweating, and is counted out.
+    void Tire();
+
+    std::unordered_set<std::int64_t> visitedCells_;
+    float sinceNewGround_ = 0.0f;
+    float runTime_ = 0.0f;
+    std::string emojiSprite_;  // the emoji it shows at a goal; a tired runner shows the sweat
 };

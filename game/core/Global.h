@@ -15,4 +15,10 @@ class Global {
     // Corners of the play field, published by the stage and moved with the camera.
     static inline engine::Vector2 BorderLine01{0.0f, 0.0f};  // lower left
     static inline engine::Vector2 BorderLine02{0.0f, 0.0f};  // upper right
+
+    // How long a runner keeps going without progress, published by the stage (0: for ever).
+    // Patience: seconds without reaching ground it has not covered before in this run.
+    // Stamina: seconds of running in all, however much ground it covers.
+    static inline float RunnerPatience = 0.0f;
+    static inline float RunnerStamina = 0.0f;
 };

@@ -77,6 +77,7 @@ void LineFactory::GameStop() {
 void LineFactory::Reset() {
     std::vector<engine::Ref<Line>> lines = std::move(lineList);
     lineList.clear();
+    m_strokes = 0;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it)
         if (Line* line = it->get()) {
             line->object().SetActive(false);  // out of physics and drawing at once
@@ -200,6 +201,8 @@ void LineFactory::Update() {
     if (engine::Input::GetMouseButtonUp(0)) {
         if (Line* line = currentLine.get(); line && line->LineCount() <= 1)
             line->Destroy();
+        else if (line)
+            ++m_strokes;
         RelaseCurrentLine(false);
         ReleaseCurrentEraser();
     }

@@ -41,6 +41,7 @@ class LineFactory : public SceneSingleton<LineFactory> {
     std::vector<engine::Ref<Line>> lineList;
     bool m_game = false;
     bool m_pencil = false;
+    int m_strokes = 0;  // strokes finished since the last reset that left a line
     engine::Ref<engine::Camera> m_camera;
     engine::Vector2 m_prevPoint;
 
@@ -64,6 +65,7 @@ class LineFactory : public SceneSingleton<LineFactory> {
     // True while drawing is allowed (between GameStart and GameStop).
     bool drawing() const { return m_game; }
     bool IsPencil() const { return m_pencil; }
+    int StrokeCount() const { return m_strokes; }
 
   private:
     void Pencil();

@@ -18,6 +18,7 @@
 #include "game/characters/CharacterManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/Global.h"
+#include "game/drawing/LineFactory.h"
 #include "game/obstacles/Portal.h"
 #include "game/save/UserDataManager.h"
 
@@ -29,9 +30,18 @@ engine::Vector2 Rotate(engine::Vector2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-// The spawn sequence: after StartDelay, every runner in turn is shown and launched, Delay
-// seconds apart. The list is read afresh at every turn.
+bool PlayerHasDrawn() {
+    const LineFactory* lines = LineFactory::IsInstance() ? LineFactory::instance() : nullptr;
+    return lines && lines->StrokeCount() > 0;
+}
+
+// The spawn sequence: a wait for the player's first stroke (at most WaitForLine seconds), then
+// StartDelay, then every runner in turn is shown and launched, Delay seconds apart. The list is
+// read afresh at every turn.
 engine::Routine SpawnSequence(SpawnManager& spawner) {
+    for (float waited = 0.0f; waited < spawner.WaitForLine && !PlayerHasDrawn();
+         waited += spawner.scene().time.deltaTime)
+        co_await engine::NextFrame{};
     co_await engine::WaitSeconds(spawner.StartDelay);
     for (std::size_t i = 0; i < spawner.m_instanceList.size(); ++i) {
         engine::Object* runner = spawner.m_instanceList[i];

@@ -25,6 +25,8 @@ struct SpawnData {
 class SpawnManager : public engine::Component {
   public:
     std::vector<SpawnData> spawnData;  // "SpawnData" in templates
+    // Seconds to wait, before StartDelay, for the player's first stroke (0: no wait).
+    float WaitForLine = 0.0f;
     float StartDelay = 0.0f;
     float Delay = 0.05f;
     float CreateWide = 1.0f;

@@ -20,6 +20,7 @@ void SpawnerFields(engine::RecordFieldList<SpawnData>& r) {
 template <typename T>
 void SpawnManagerFields(engine::FieldList<T>& f) {
     f.AddRecords("SpawnData", &T::spawnData, SpawnerFields)
+        .Add("WaitForLine", &T::WaitForLine)
         .Add("StartDelay", &T::StartDelay)
         .Add("Delay", &T::Delay)
         .Add("CreateWide", &T::CreateWide)
@@ -51,7 +52,9 @@ void RegisterStageComponents(engine::ComponentRegistry& registry) {
             .Add("EraserMap", &StageManager::EraserMap)
             .Add("PencilStart", &StageManager::PencilStart)
             .Add("tutorial", &StageManager::tutorial)
-            .Add("erasableLine", &StageManager::erasableLine);
+            .Add("erasableLine", &StageManager::erasableLine)
+            .Add("RunnerPatience", &StageManager::RunnerPatience)
+            .Add("RunnerStamina", &StageManager::RunnerStamina);
     });
     registry.Register<ObjectManager>("ObjectManager");
     registry.Register<SpawnManager>("SpawnManager", SpawnManagerFields<SpawnManager>);

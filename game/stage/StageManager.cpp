@@ -26,6 +26,8 @@
 void StageManager::Awake() {
     Global::BorderLine01 = BorderLine01;
     Global::BorderLine02 = BorderLine02;
+    Global::RunnerPatience = RunnerPatience;
+    Global::RunnerStamina = RunnerStamina;
     CollectParts();
     if (engine::Object* hint = tutorial.get())
         hint->SetActive(false);
@@ -36,6 +38,12 @@ void StageManager::Awake() {
         return;
     }
     LineChange();
+}
+
+// Runners outside a stage (tests, demos) never tire.
+void StageManager::OnDestroy() {
+    Global::RunnerPatience = 0.0f;
+    Global::RunnerStamina = 0.0f;
 }
 
 void StageManager::CollectParts() {

@@ -33,6 +33,10 @@ class StageManager : public engine::Component {
     bool PencilStart = true;
     engine::Ref<engine::Object> tutorial;
     engine::Ref<engine::Object> erasableLine;
+    // A runner that finds no new ground for RunnerPatience seconds, or has run RunnerStamina
+    // seconds in all, sits down and is counted out, so that every attempt ends.
+    float RunnerPatience = 6.0f;
+    float RunnerStamina = 60.0f;
 
     // Run-time.
     engine::Ref<engine::Object> copyErasableLine;
@@ -59,6 +63,7 @@ class StageManager : public engine::Component {
     engine::Object* GetFirstHuman(bool axisX, bool increase);
 
     void Awake() override;
+    void OnDestroy() override;
 
   private:
     // Finds the spawners (once) and the obstacle registry (until there is one).

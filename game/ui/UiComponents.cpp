@@ -160,5 +160,10 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
             .Add("textCost", &Button_Upgrade::textCost);
     });
     registry.Register<Notch>("Notch", [](engine::FieldList<Notch>&) {});
+    registry.Register<FieldBand>("FieldBand", [](engine::FieldList<FieldBand>& f) {
+        f.Add("top", &FieldBand::top)
+            .Add("lobbyBottom", &FieldBand::lobbyBottom)
+            .Add("lobbyHeight", &FieldBand::lobbyHeight);
+    });
     registry.Register<Tutorial>("Tutorial", [](engine::FieldList<Tutorial>&) {});
 }

@@ -6,11 +6,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/services/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UiHelpers.h"
 
 void UIAnimation::OnAnimationComplete() {
@@ -81,6 +84,37 @@ void Notch::SetNotch() {
     const float h = static_cast<float>(area.height);
     rect->anchorMin = {x / pixels.w, y / pixels.h};
     rect->anchorMax = {(x + w) / pixels.w, (y + h) / pixels.h};
+}
+
+void FieldBand::Update() {
+    auto* rect = GetComponent<engine::ui::RectTransform>();
+    GameManager* game = GameManager::IsInstance() ? GameManager::instance() : nullptr;
+    const engine::Camera* camera = game ? game->MainCamera() : nullptr;
+    if (!rect || !camera)
+        return;
+    const UIManager* ui = UIManager::IsInstance() ? UIManager::instance() : nullptr;
+    if (ui && ui->root != UIRoot::inGame) {
+        rect->anchorMin = {0.0f, 0.0f};
+        rect->anchorMax = {1.0f, 0.0f};
+        rect->pivot = {0.5f, 0.0f};
+        rect->anchoredPosition = {0.0f, lobbyBottom};
+        rect->sizeDelta = {0.0f, lobbyHeight};
+        return;
+    }
+    rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {0.0f, 0.0f};
+    rect->sizeDelta = {0.0f, 0.0f};
+    const engine::ui::RectTransform* parent = rect->parentRect();
+    const engine::Vector2 p0 = parent ? parent->anchorMin : engine::Vector2{0.0f, 0.0f};
+    const engine::Vector2 p1 = parent ? parent->anchorMax : engine::Vector2{1.0f, 1.0f};
+    const float pw = p1.x - p0.x;
+    const float ph = p1.y - p0.y;
+    if (pw <= 0.0f || ph <= 0.0f)
+        return;
+    const engine::Vector2 at = camera->viewportPosition;
+    const engine::Vector2 size = camera->viewportSize;
+    rect->anchorMin = {(at.x - p0.x) / pw, (at.y - p0.y) / ph};
+    rect->anchorMax = {(at.x + size.x - p0.x) / pw, (at.y + size.y * top - p0.y) / ph};
 }
 
 void Tutorial::OnEnable() {

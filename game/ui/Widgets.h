@@ -74,6 +74,22 @@ class Notch : public engine::Component {
     engine::ui::Canvas* FindRootCanvas();
 };
 
+// Keeps its rectangle on the band of the game camera's view below the play field, so that what
+// it holds (the drawing tools) never covers the field. The band runs from the bottom of the
+// camera's viewport up to `top`, a share of the viewport's height: the field is 7.6 units high
+// in a view 10 high, so its lower edge is at 0.12. The parent must be a full-screen rectangle or
+// the safe area (its anchors are read as shares of the screen). Outside the in-game display (the
+// lobby shows the field under its own buttons) the band is a strip `lobbyBottom` canvas units
+// above the parent's bottom, `lobbyHeight` high.
+class FieldBand : public engine::Component {
+  public:
+    float top = 0.12f;
+    float lobbyBottom = 540.0f;
+    float lobbyHeight = 130.0f;
+
+    void Update() override;
+};
+
 // A hint that plays its object's animation until the first tap anywhere, then hides.
 class Tutorial : public engine::Component {
   public:

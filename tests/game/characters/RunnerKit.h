@@ -25,6 +25,8 @@
 #include "game/characters/Zombie.h"
 #include "game/core/GameManager.h"
 #include "game/core/Global.h"
+#include "game/drawing/DrawingComponents.h"
+#include "game/drawing/Line.h"
 #include "game/tables/DataManager.h"
 
 namespace runner_test {
@@ -109,6 +111,18 @@ struct RunnerScene {
         auto* edge = o->AddComponent<engine::EdgeCollider2D>();
         edge->points = std::move(points);
         return edge;
+    }
+
+    // A stroke of the first pen, made from its shipped template (collider material included).
+    engine::EdgeCollider2D* Drawn(std::vector<engine::Vector2> points) {
+        RegisterDrawingComponents(engine::ComponentRegistry::Global());
+        engine::Object* o = engine::Instantiate(engine::TemplateRef("Prefabs/Line/Line_Pen_00"),
+                                                engine::Vector3{0.0f, 0.0f, 0.0f}, 0.0f);
+        if (!o)
+            return nullptr;
+        if (Line* line = o->GetComponent<Line>())
+            line->AddPoint(std::move(points));
+        return o->GetComponent<engine::EdgeCollider2D>();
     }
 
     void Frames(int n) { engine::HeadlessRunner(scene).RunFrames(n); }

@@ -220,7 +220,7 @@ TEST(RunnerPhysics, TwoHundredRunnersStayInsideAWalledBox) {
     const float seconds = static_cast<float>(runners.size()) * 29.0f;
     const float changes = static_cast<float>(clipChanges) / seconds;
     const float flicker = static_cast<float>(flickers) / seconds;
-    // Measured 0.23 (mostly headings on a sector edge nudged by a neighbour); a dead material
+    // Measured 0.18 (mostly headings on a sector edge nudged by a neighbour); a dead material
     // (bounciness 0.3) gives 0.38 as runners shove along each other.
     EXPECT_LT(flicker, 0.3f) << "clip flickers per runner and second";
     RecordProperty("clip_changes_per_runner_second", std::to_string(changes));
@@ -261,4 +261,93 @@ TEST(RunnerPhysics, ACrowdAroundAPointSettlesWithoutJitter) {
     EXPECT_LT(spread, 1.0f) << "they gathered";
     RecordProperty("crowd_mean_speed", std::to_string(speed));
     RecordProperty("crowd_max_drift", std::to_string(drift));
+}
+
+// A stroke of the pen catches a runner that meets it at up to about 45 degrees: the runner runs
+// along it and leaves at its end heading along it. Steeper, it bounces off as from a wall.
+TEST(RunnerPhysics, DrawnLinesCatchShallowApproachesAndCarryThemToTheirEnd) {
+    struct Case {
+        float degrees;  // between the heading and the line
+        bool caught;
+    };
+    const std::vector<Case> cases = {{10, true}, {30, true}, {40, true}, {65, false}, {90, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        RunnerScene s;
+        ASSERT_NE(s.Drawn({{-1.0f, 0.0f}, {1.0f, 0.0f}}), nullptr);
+        // Heading right and down the screen, aimed at the line's middle from at most 0.8 away
+        // (and 0.3 above), so that a shallow runner meets the line and not its rounded end.
+        const Vector2 d = Heading(-c.degrees);
+        const Vector2 start =
+            Vector2{0.0f, 0.0f} - d * std::min(0.3f / std::sin(c.degrees * DEG), 0.8f);
+        AI* ai = s.Make(CharacterType::human, start);
+        ai->Setting(d);
+        ai->rb->SetVelocity(d * 1.0f);
+        float lowest = start.y;
+        float farthestOnLine = -1.0f;
+        for (int f = 0; f < 240; ++f) {
+            s.Frames(1);
+            lowest = std::min(lowest, At(*ai).y);
+            if (At(*ai).y < 0.15f && At(*ai).x <= 1.0f)
+                farthestOnLine = std::max(farthestOnLine, At(*ai).x);
+        }
+        EXPECT_GT(lowest, 0.0f) << "never through the line";
+        if (c.caught) {
+            EXPECT_GT(farthestOnLine, 0.9f) << "ran along the line to its end";
+            EXPECT_GT(At(*ai).x, 1.5f) << "and left it there";
+            EXPECT_GT(ai->Velocity().x, 0.8f) << "heading along the line";
+            EXPECT_NEAR(ai->Velocity().y, 0.0f, 0.1f);
+        } else {
+            EXPECT_GT(ai->Velocity().y, 0.3f) << "bounced back up";
+            EXPECT_LT(farthestOnLine, 0.2f) << "not carried along";
+        }
+    }
+}
+
+// A runner that finds no new ground tires: it sits down sweating, out of the others' way, and
+// is counted out. One that keeps covering new ground runs on until its stamina is spent.
+TEST(RunnerPhysics, RunnersWithoutProgressTireAndAreCountedOut) {
+    struct Case {
+        const char* what;
+        bool boxed;  // shut in a box inside one cell of ground, or running free
+        float patience, stamina;
+        float freshAt;  // seconds: still running then
+        float tiredBy;  // seconds: sat down by then (0: never within 8 s)
+    };
+    const std::vector<Case> cases = {
+        {"shut in a box", true, 2.0f, 60.0f, 1.5f, 3.0f},
+        {"running free", false, 2.0f, 60.0f, 8.0f, 0.0f},
+        {"running free, out of stamina", false, 2.0f, 3.0f, 2.5f, 3.5f},
+        {"shut in, outside a stage", true, 0.0f, 0.0f, 8.0f, 0.0f},
+    };
+    const float oldPatience = Global::RunnerPatience, oldStamina = Global::RunnerStamina;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Global::RunnerPatience = c.patience;
+        Global::RunnerStamina = c.stamina;
+        RunnerScene s;
+        if (c.boxed)
+            s.Edge({{0.05f, 0.05f}, {0.45f, 0.05f}, {0.45f, 0.45f}, {0.05f, 0.45f}, {0.05f, 0.05f}},
+                   "Box");
+        AI* ai = s.Make(CharacterType::human, {0.25f, 0.25f});
+        ai->Setting(Vector2{1.0f, 0.3f}.Normalized());
+        s.Seconds(c.freshAt);
+        EXPECT_FALSE(ai->IsDie()) << "still running at " << c.freshAt << " s";
+        EXPECT_FALSE(runner_test::Contains(s.game->m_outHumanList, ai));
+        if (c.tiredBy <= 0.0f)
+            continue;
+        s.Seconds(c.tiredBy - c.freshAt);
+        EXPECT_TRUE(ai->IsDie()) << "sat down by " << c.tiredBy << " s";
+        EXPECT_TRUE(runner_test::Contains(s.game->m_outHumanList, ai)) << "counted out";
+        EXPECT_FALSE(ai->GetComponent<engine::CircleCollider2D>()->enabled()) << "out of the way";
+        EXPECT_LT(ai->Velocity().Magnitude(), 0.05f);
+        ASSERT_NE(ai->emoji.get(), nullptr);
+        EXPECT_TRUE(ai->emoji->activeSelf());
+        EXPECT_EQ(ai->emoji->GetComponent<engine::SpriteRenderer>()->sprite, "Emoji_03");
+        ai->Setting({0.0f, -1.0f});
+        EXPECT_FALSE(ai->IsDie()) << "a new launch starts afresh";
+        EXPECT_FALSE(ai->emoji->activeSelf());
+    }
+    Global::RunnerPatience = oldPatience;
+    Global::RunnerStamina = oldStamina;
 }

@@ -33,8 +33,11 @@ TEST(GoalTest, TheEleventhArrivalIsCountedAndLost) {
     EXPECT_EQ(LabelOf(*goal), "0/10");
     std::vector<AI*> humans;
     for (int i = 0; i < 11; ++i)
-        humans.push_back(
-            s.Launch(CharacterType::human, {0.0f, 0.35f * static_cast<float>(i)}, {0.0f, -1.0f}));
+        // Two files, so that the finished ones crowd the goal rather than stack in one column
+        // that grows out of its trigger.
+        humans.push_back(s.Launch(CharacterType::human,
+                                  {i % 2 == 0 ? -0.12f : 0.12f, 0.35f * static_cast<float>(i)},
+                                  {0.0f, -1.0f}));
 
     int pulses = 0;
     int lastCount = 0;

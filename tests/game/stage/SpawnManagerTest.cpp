@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "game/core/Global.h"
+#include "game/drawing/LineFactory.h"
 #include "game/stage/SpawnManager.h"
 
 using namespace stage_test;
@@ -99,6 +100,45 @@ TEST_F(SpawnManagerTest, CountsAtTheStartThenShowsRunnersInOrderAlongTheLine) {
     EXPECT_EQ(Shown(runners), 0);
     EXPECT_EQ(Shown(second->GetHumanList()), 0);
     EXPECT_EQ(stage->CurrentStep(), 1);
+}
+
+// WaitForLine holds the sequence until the player's first finished stroke, or that long, and
+// StartDelay follows; a stroke drawn before the start lets it go at once.
+TEST_F(SpawnManagerTest, WaitForLineWaitsForTheFirstStrokeOrItsTime) {
+    struct Case {
+        const char* what;
+        int strokeAt;          // frame of the first finished stroke (0: start, -1: none)
+        int earliest, latest;  // frames between which the first runner shows
+    };
+    const std::vector<Case> cases = {
+        {"no stroke: the whole wait", -1, 64, 70},
+        {"a stroke at frame 20", 20, 24, 30},
+        {"a stroke before the start", 0, 5, 9},
+    };
+    auto* lines = scene.CreateObject("Lines")->AddComponent<LineFactory>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageManager* stage = Load("Stage_Spawn");
+        ASSERT_NE(stage, nullptr);
+        SpawnManager* first = Named(*stage, "First");
+        ASSERT_NE(first, nullptr);
+        first->WaitForLine = 1.0f;  // and StartDelay 0.1 s from the fixture
+        stage->Reset();
+        lines->m_strokes = c.strokeAt == 0 ? 1 : 0;
+        stage->StageStart();
+        int shownAt = -1;
+        for (int frame = 1; frame <= 90 && shownAt < 0; ++frame) {
+            if (frame == c.strokeAt)
+                lines->m_strokes = 1;
+            runner.RunFrames(1);
+            if (first->GetHumanList()[0]->activeSelf())
+                shownAt = frame;
+        }
+        EXPECT_GE(shownAt, c.earliest);
+        EXPECT_LE(shownAt, c.latest);
+        scene.Destroy(&stage->object());
+        runner.RunFrames(1);
+    }
 }
 
 // StageClear stops the sequence: runners not yet shown stay hidden. On a zombie map the stage

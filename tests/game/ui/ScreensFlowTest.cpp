@@ -305,7 +305,8 @@ TEST_F(ScreensTest, TheExtraRunnersButtonDoublesOnlyOnAWatchedVideoAndStaysHidde
         EnterLobby(2, 0);
         Tap(START);
         ASSERT_TRUE(Shown("SafeArea/Play/MoreHumanButton"));
-        RunSeconds(2.0);  // the first runners are out
+        RunSeconds(
+            6.0);  // the first runners are out (the first levels wait up to 5 s for a stroke)
         const int created = game->m_createCount;
         Tap("SafeArea/Play/MoreHumanButton");
         EXPECT_FALSE(Shown("SafeArea/Play/MoreHumanButton"));
