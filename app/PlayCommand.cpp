@@ -43,7 +43,9 @@
 #include "game/core/GameManager.h"
 #include "game/drawing/Line.h"
 #include "game/drawing/LineFactory.h"
+#include "game/save/UserDataManager.h"
 #include "game/stage/StageManager.h"
+#include "game/tables/DataManager.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -128,6 +130,9 @@ class AutoPlay : public Component {
   public:
     std::optional<int> level;
     bool pressStart = false;
+    // With a replay: a level past the tutorial starts in the frame it is loaded, as a new
+    // player's does, so that a solution plays alike whatever the save holds.
+    bool startLevel = false;
 
     void Update() override;
 };
@@ -225,7 +230,9 @@ void AutoPlay::Update() {
         return;
     if (level) {
         int wanted = *std::exchange(level, std::nullopt);
-        if (wanted != game->CurrentStageNo())
+        if (startLevel && !game->TutorialStage())
+            game->SetStage(wanted, true);
+        else if (wanted != game->CurrentStageNo())
             game->SetStage(wanted);
         return;
     }
@@ -355,6 +362,7 @@ int RunPlay(const PlayOptions& options) {
         AttachAdView(scene);
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
         autoPlay->level = options.level;
+        autoPlay->startLevel = replayer.loaded();
         autoPlay->pressStart = !window && options.frames <= 0 && taps.empty() && !replayer.loaded();
         if (!taps.empty())
             scene.CreateObject("TapScript")->AddComponent<TapScript>()->taps = taps;
@@ -427,7 +435,14 @@ int RunPlay(const PlayOptions& options) {
         recorder.Stop();
 
         out["level"] = game->CurrentStageNo();
-        out["template"] = ui->prefabName;
+        // The template's file name, as the stage tables name it (the lobby shows its root's name).
+        const DataManager* tables = DataManager::instance();
+        const UserDataManager* save = UserDataManager::instance();
+        const StageData* row = tables && game->m_stage.get()
+                                   ? tables->GetStageInfo(save ? save->GetCurrentStageType() : 0,
+                                                          game->CurrentStageNo())
+                                   : nullptr;
+        out["template"] = row ? row->prefab : std::string();
         out["result"] = ResultName(*game);
         out["frames"] = frames;
         out["seed"] = Random::Global().seed();

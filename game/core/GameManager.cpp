@@ -130,6 +130,7 @@ void GameManager::LoadComplete() {
         ui->RefreshGold(false);
         ui->CheckCharacterAlarm();
         ui->CheckPenAlarm();
+        ui->CheckObjectiveAlarm();
         ui->RefreshUIPencil();
     }
     if (LineFactory* lines = LineFactory::instance())
@@ -167,6 +168,7 @@ void GameManager::InLobby(bool nextStage, bool skipAD, bool directStart) {
         if (UIManager* ui = UIManager::instance()) {
             ui->RefreshStar();
             ui->RefreshGold(true);
+            ui->CheckObjectiveAlarm();
         }
         if (engine::Object* stage = m_stage.get()) {
             if (StageManager* manager = m_stageManager.get())
@@ -222,8 +224,9 @@ void GameManager::LoadStage(bool directStart) {
     // Made with the stage (never inside a physics callback, where a loss reports first).
     m_feedback = {};
     Feedback();
+    // The lobby shows the name the stage's root gives, as players read it ("Stage 5").
     if (UIManager* ui = UIManager::instance())
-        ui->SetPrefabName(row->prefab);
+        ui->SetPrefabName(stage->name);
     m_stageManager = stage->GetComponent<StageManager>();
     StageManager* manager = m_stageManager.get();
     if (!manager) {
@@ -280,6 +283,8 @@ void GameManager::Reset() {
     m_stageFail = false;
     StopFastForward();
     ClearFeedback();
+    if (SnapshotManager::IsInstance())  // a clear left during its delay keeps no picture
+        SnapshotManager::instance()->DeleteSnapshot();
     ResetRetryAlarm();
     StopCountdownTimer();
     StopClearTimer();
@@ -352,9 +357,12 @@ void GameManager::StageClear() {
 
 // The stage list shows the player's own picture of a cleared level: the field at the moment of
 // the clear, with the lines as they were drawn, where the main camera looked (a later step of a
-// stage that moves on).
+// stage that moves on). It is taken at the clear and stored with the clear's record at the end
+// of the delay (ClearResult), so a stage left during the delay leaves no picture either.
 void GameManager::TakeClearSnapshot() {
-    SnapshotManager* snapshots = SnapshotManager::instance();
+    // Only a scene that has the snapshot camera takes pictures (never a made-up manager).
+    SnapshotManager* snapshots =
+        SnapshotManager::IsInstance() ? SnapshotManager::instance() : nullptr;
     if (!snapshots || m_currentStage < 1)
         return;
     if (engine::Camera* camera = snapshots->snapShotCamera.get())
@@ -364,9 +372,12 @@ void GameManager::TakeClearSnapshot() {
             camera->transform().SetPosition({at.x, at.y, own.z});
         }
     snapshots->GetSnapshot();
-    snapshots->SaveSnapshot(m_currentStage);
 }
 
+// The clear is recorded at the end of its delay, not at the moment of the clear: the stars, the
+// saved level and the reward (paid as the result popup opens) then reach the store together in
+// one write, and a stage left during the delay records nothing. The count cannot change in
+// between: the clear has reached the three-star share already.
 void GameManager::ClearResult() {
     if (!m_stageClear)
         return;
@@ -379,18 +390,35 @@ void GameManager::ClearResult() {
         return;
     }
     DataManager* tables = DataManager::instance();
+    UserDataManager* save = UserDataManager::instance();
     const StageData* row =
         tables ? tables->GetStageInfo(CurrentStageType(), m_currentStage) : nullptr;
     int reward = row ? 3 * row->reward : 300;
+    const int stars = StarsEarned();
+    UserDataManager::ClearBatch batch(save);
+    // A level inside a bundle keeps its stars at once, though the saved level stays at the
+    // bundle's start until the bundle's last level is cleared.
+    if (save)
+        if (int rise = save->AddStageStar(m_currentStage, stars); rise > 0)
+            save->AddStar(rise);
     UIPopup popup = UIPopup::StageStepClear;
     if (!tables || tables->GetStageBundle(CurrentStageType(), m_currentStage) !=
                        tables->GetStageBundle(CurrentStageType(), m_currentStage + 1)) {
-        if (UserDataManager* save = UserDataManager::instance())
+        // Replaying an earlier level never takes the saved level back.
+        if (save && save->GetCurrentStageNo() < m_currentStage + 1)
             save->SetCurrentStageNo(m_currentStage + 1);
         popup = UIPopup::StageComplete;
     }
-    if (ui)
-        ui->StageResult(popup, reward, tables ? tables->GetVideoRewardTimes() : 0);
+    if (SnapshotManager* snapshots =
+            SnapshotManager::IsInstance() ? SnapshotManager::instance() : nullptr;
+        snapshots && !snapshots->saveSnapshot.empty()) {
+        snapshots->SaveSnapshot(m_currentStage);
+        snapshots->DeleteSnapshot();
+    }
+    if (ui) {
+        ui->RefreshStar();
+        ui->StageResult(popup, reward, tables ? tables->GetVideoRewardTimes() : 0, stars);
+    }
     StageEvents::StageRecord(CurrentStageType(), m_currentStage, "Clear", row ? row->prefab : "");
 }
 
@@ -441,27 +469,45 @@ void GameManager::StageRestart(bool ad) {
 
 // ---- Navigation
 
-void GameManager::SetStage(int stage) {
+void GameManager::SetStage(int stage, bool directStart) {
     m_currentStage = stage;
-    InLobby(false, false, false);
+    InLobby(false, false, directStart);
 }
 
+// The lobby's arrows move three levels at a time and wrap around, but never onto a level the
+// player may not start: a move onto one goes to the furthest level that may be started instead,
+// or round to the first level from there.
 void GameManager::NextStage() {
     DataManager* tables = DataManager::instance();
     int max = tables ? tables->MaxStageCount() : 0;
-    m_currentStage += 3;
-    if (m_currentStage > max)
-        m_currentStage = 1;
+    int target = m_currentStage + 3;
+    if (target > max) {
+        target = 1;
+    } else if (LockOf(target) != LevelLock::Open) {
+        const int furthest = FurthestOpenLevel();
+        target = m_currentStage < furthest ? furthest : 1;
+    }
+    m_currentStage = target;
     InLobby(false, true, false);
 }
 
 void GameManager::PrevStage() {
     DataManager* tables = DataManager::instance();
     int max = tables ? tables->MaxStageCount() : 0;
-    m_currentStage -= 3;
-    if (m_currentStage <= 0)
-        m_currentStage = max - 2;
+    int target = m_currentStage - 3;
+    if (target <= 0)
+        target = max - 2;
+    if (target < 1 || LockOf(target) != LevelLock::Open)
+        target = FurthestOpenLevel();
+    m_currentStage = target;
     InLobby(false, true, false);
+}
+
+int GameManager::FurthestOpenLevel() const {
+    for (int level = FurthestLevel(); level > 1; --level)
+        if (LockOf(level) == LevelLock::Open)
+            return level;
+    return 1;
 }
 
 void GameManager::PenChange() {
@@ -501,6 +547,37 @@ int GameManager::MoveHuman() const {
 int GameManager::RemainZombie() const {
     return m_createZombieCount - static_cast<int>(m_dieZombieList.size()) -
            static_cast<int>(m_outZombieList.size());
+}
+
+int GameManager::StarsEarned() const {
+    DataManager* tables = DataManager::instance();
+    StageManager* manager = m_stageManager.get();
+    const auto count = static_cast<float>(
+        manager && manager->IsZombieMap() ? m_dieZombieList.size() : m_goalHumanList.size());
+    int stars = 0;
+    for (int n = 1; n <= 3; ++n) {
+        const float ratio = tables ? tables->GetStartRatio(n) : 1.0f;
+        if (ratio * static_cast<float>(m_passNeedCount) <= count)
+            stars = n;
+    }
+    return stars;
+}
+
+int GameManager::FurthestLevel() const {
+    UserDataManager* save = UserDataManager::instance();
+    return std::max(1, save ? save->GetCurrentStageNo() : 1);
+}
+
+GameManager::LevelLock GameManager::LockOf(int level) const {
+    DataManager* tables = DataManager::instance();
+    if (!tables || !tables->GetStageInfo(CurrentStageType(), level))
+        return LevelLock::NoLevel;
+    if (level > FurthestLevel())
+        return LevelLock::PastFurthest;
+    UserDataManager* save = UserDataManager::instance();
+    if ((save ? save->GetStar() : 0) < tables->GetStageBookUnlockStar(level))
+        return LevelLock::BookLocked;
+    return LevelLock::Open;
 }
 
 float GameManager::ClearThreshold() const {
@@ -546,8 +623,10 @@ void GameManager::HumanPass(AI* runner, bool increase) {
         StageFail();
     else if (RemainHuman() - m_waitHumanCount == static_cast<int>(m_nextStepHumanList.size()))
         NextStep();
-    if (UIManager* ui = UIManager::instance())
+    if (UIManager* ui = UIManager::instance()) {
         ui->SetStageProgress(Share(goal, T));
+        ui->SetStar(StarsEarned());
+    }
 }
 
 void GameManager::HumanOut(AI* runner) {
@@ -585,8 +664,10 @@ void GameManager::ZombieDie(AI* runner) {
         StageClear();
     else if (T > static_cast<float>(RemainZombie()) + killed || RemainZombie() == 0)
         StageFail();
-    if (UIManager* ui = UIManager::instance())
+    if (UIManager* ui = UIManager::instance()) {
         ui->SetStageProgress(Share(killed, T));
+        ui->SetStar(StarsEarned());
+    }
 }
 
 void GameManager::ZombieOut(AI* runner) {

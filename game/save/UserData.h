@@ -27,6 +27,10 @@ struct UserData {
     std::vector<int> penList;
     std::vector<int> characterList;
     std::vector<int> stageStarList;
+    // Added after the first release: a record without them reads them as 0 and empty.
+    int videoCount = 0;                   // rewarded videos watched to the end
+    std::vector<int> objectiveClaimList;  // objectives claimed (their numbers), each once
+    std::vector<int> objectiveSkipList;   // objectives put back behind the others
     // Keys this build does not know (written by a newer one), kept as they were read and written
     // back after the known fields, so an older build never drops them.
     nlohmann::ordered_json unknownKeys = nlohmann::ordered_json::object();

@@ -115,9 +115,9 @@ void Popup_StageClear::OpenPopup(const std::vector<int>& parameters) {
     filledStars = 0;
     for (auto& star : stars)
         Show(star, false);
-    const int count = std::clamp(Parameter(parameters, 2), 0, static_cast<int>(stars.size()));
-    if (count > 0)
-        fillHandle_ = StartRoutine(FillStars(count));
+    shownStars = std::clamp(Parameter(parameters, 2), 0, static_cast<int>(stars.size()));
+    if (shownStars > 0)
+        fillHandle_ = StartRoutine(FillStars(shownStars));
 }
 
 engine::Routine Popup_StageClear::FillStars(int count) {

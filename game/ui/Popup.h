@@ -65,7 +65,8 @@ class Popup_StageClear : public Popup_Result {
     std::vector<engine::Ref<engine::Object>> stars;
     float starDelay = 0.3f;
     float starInterval = 0.35f;
-    int filledStars = 0;
+    int shownStars = 0;   // the count it was given: these many are filled
+    int filledStars = 0;  // lit so far
 
     // [reward, times, stars]: stars from 0 to the number of slots.
     void OpenPopup(const std::vector<int>& parameters) override;

@@ -12,6 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/drawing/LineFactory.h"
 #include "game/drawing/PenManager.h"
+#include "game/save/Objectives.h"
 #include "game/save/UserDataManager.h"
 #include "game/tables/DataManager.h"
 #include "game/ui/Popup.h"
@@ -74,11 +75,23 @@ void UIManager::Init() {
         if (GameManager* game = GameManager::instance())
             game->NextStage();
     });
-    Wire(m_gameStartButton, [] {
+    Wire(m_gameStartButton, [this] {
         // The stage is loaded a frame after the lobby shows; a press before that starts nothing.
         GameManager* game = GameManager::instance();
-        if (game && game->m_stage.get())
-            game->StageStart();
+        if (!game || !game->m_stage.get())
+            return;
+        // A level of a book the player has not the stars for says so, and starts nothing.
+        switch (game->LockOf(game->CurrentStageNo())) {
+            case GameManager::LevelLock::Open:
+                game->StageStart();
+                return;
+            case GameManager::LevelLock::BookLocked:
+                SetPopup(UIPopup::BookUnlockError);
+                return;
+            case GameManager::LevelLock::NoLevel:
+            case GameManager::LevelLock::PastFurthest:
+                return;
+        }
     });
     Wire(m_resetButton, [this] { SetPopup(UIPopup::StagePause); });
     Wire(m_fastForwardButton, [] {
@@ -148,18 +161,15 @@ bool UIManager::IsOpenPopup(UIPopup popup) const {
     return o && o->activeSelf();
 }
 
-void UIManager::StageResult(UIPopup popup, int reward, int times) {
+void UIManager::StageResult(UIPopup popup, int reward, int times, int stars) {
     SetCountdown(false);
     ClosePopup();
     hasResult = true;
     resultPopup = popup;
     resultReward = reward;
     resultTimes = times;
-    // The clear popups fill the stars the running stage earned, one by one.
-    if (popup == UIPopup::StageComplete || popup == UIPopup::StageStepClear)
-        SetPopup(popup, {reward, times, shownStars});
-    else
-        SetPopup(popup, {reward, times});
+    resultStars = stars;
+    SetPopup(popup, {reward, times, stars});
     InStageButtonActive(false);
 }
 
@@ -239,10 +249,22 @@ void UIManager::RefreshFastForward(bool on) {
 }
 
 void UIManager::SetStar(int star) {
+    for (std::size_t i = 0; i < m_currentStar.size(); ++i) {
+        engine::ui::Image* image = m_currentStar[i].get();
+        if (!image)
+            continue;
+        const bool lit = static_cast<int>(i) < star;
+        image->object().SetActive(lit);
+        if (auto* pulse = image->GetComponent<TweenScale>()) {
+            if (lit && static_cast<int>(i) >= shownStars) {
+                pulse->SetStartPosition();
+                pulse->Play();
+            } else if (!lit) {
+                pulse->SetEndPosition();  // at rest for the next time it lights
+            }
+        }
+    }
     shownStars = star;
-    for (std::size_t i = 0; i < m_currentStar.size(); ++i)
-        if (engine::ui::Image* image = m_currentStar[i].get())
-            image->object().SetActive(static_cast<int>(i) < star);
 }
 
 void UIManager::SetStageProgress(float value) {
@@ -375,6 +397,12 @@ void UIManager::CheckPenAlarm() {
     });
 }
 
+void UIManager::CheckObjectiveAlarm() {
+    UserDataManager* save = UserDataManager::instance();
+    DataManager* tables = DataManager::instance();
+    Show(m_objectiveAlarm, save && tables && objectives::AnyClaimable(*tables, *save));
+}
+
 // ---- The flows behind the buttons
 
 void UIManager::MoreHuman() {
@@ -418,6 +446,14 @@ void UIManager::EraserButton() {
 }
 
 void UIManager::ShowRewardVideo(AdsType type, std::function<void(int)> callback) {
+    // A video watched to the end counts for the objectives, whatever it pays.
+    callback = [inner = std::move(callback)](int result) {
+        if (result == 1)
+            if (UserDataManager* save = UserDataManager::instance())
+                save->AddVideoWatched();
+        if (inner)
+            inner(result);
+    };
     if (rewardVideo) {
         rewardVideo(type, std::move(callback));
         return;

@@ -75,7 +75,8 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
             .Add("m_eraserButton", &UIManager::m_eraserButton)
             .Add("m_pencilIcon", &UIManager::m_pencilIcon)
             .Add("m_characterBuyAlarm", &UIManager::m_characterBuyAlarm)
-            .Add("m_penBuyAlarm", &UIManager::m_penBuyAlarm);
+            .Add("m_penBuyAlarm", &UIManager::m_penBuyAlarm)
+            .Add("m_objectiveAlarm", &UIManager::m_objectiveAlarm);
     });
 
     // Popups.

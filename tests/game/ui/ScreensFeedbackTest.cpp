@@ -72,27 +72,25 @@ TEST_F(ScreensTest, TheClearPopupFillsItsStarsOneByOne) {
         int stars;
         std::vector<int> seen;  // lit counts in the order they appear
     };
-    const Case cases[] = {{0, {0}}, {2, {0, 1, 2}}, {3, {0, 1, 2, 3}}};
+    const Case cases[] = {{0, {0}}, {2, {0, 1, 2}}, {3, {0, 1, 2, 3}}, {5, {0, 1, 2, 3}}};
     StartGame();
+    EnterLobby(2, 0);
+    if (ui->IsOpenPopup(UIPopup::CharacterSkin))
+        ui->ClosePopup();
+    Tap(START);
+    auto lit = [&] {
+        int n = 0;
+        for (int i = 0; i < 3; ++i)
+            n += Shown(CLEAR + "/Panel/Stars/Star" + std::to_string(i) + "/On");
+        return n;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stars);
-        EnterLobby(2, 0);
-        if (ui->IsOpenPopup(UIPopup::CharacterSkin))
-            ui->ClosePopup();
-        Tap(START);
-        ui->SetStar(c.stars);
-        game->StageClear();
-        RunSeconds(3.1);
+        ui->StageResult(UIPopup::StageComplete, 10, 2, c.stars);
         ASSERT_TRUE(ui->IsOpenPopup(UIPopup::StageComplete));
-        auto lit = [&] {
-            int n = 0;
-            for (int i = 0; i < 3; ++i)
-                n += Shown(CLEAR + "/Panel/Stars/Star" + std::to_string(i) + "/On");
-            return n;
-        };
         std::vector<int> seen{lit()};
         int frameOfFirst = -1, frameOfLast = -1;
-        for (int f = 0; f < 180; ++f) {
+        for (int f = 0; f < 120; ++f) {
             Run(1);
             if (lit() != seen.back()) {
                 seen.push_back(lit());
@@ -104,8 +102,7 @@ TEST_F(ScreensTest, TheClearPopupFillsItsStarsOneByOne) {
             EXPECT_GT(frameOfLast - frameOfFirst, 10) << "one by one, not all at once";
         }
         ui->ClosePopup();
-        game->SetStage(2);
-        Run(2);
+        Run(1);
     }
 }
 
