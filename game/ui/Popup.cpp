@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/save/UserDataManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiHelpers.h"
@@ -137,6 +138,7 @@ void Popup_StageClear::OnStarFilled(int index) {
         return;
     star->SetActive(true);  // its AnimationPlayer pops it as it shows (playOnEnable)
     filledStars = index + 1;
+    GameSounds::Star(index);
 }
 
 void Popup_StageClear::Continue() {

@@ -71,7 +71,7 @@ class Popup_StageClear : public Popup_Result {
     // [reward, times, stars]: stars from 0 to the number of slots.
     void OpenPopup(const std::vector<int>& parameters) override;
     void Continue();
-    // A star lights (where its sound goes).
+    // A star lights and is heard, each a little higher.
     void OnStarFilled(int index);
 
   protected:
