@@ -186,6 +186,8 @@ bool Window::PollEvents() {
                     handler(Key::Escape, 0);
                 else if (k == SDLK_F1)
                     handler(Key::F1, 0);
+                else if (k == SDLK_F2)
+                    handler(Key::F2, 0);
                 else if (k >= SDLK_a && k <= SDLK_z)
                     handler(Key::Letter, static_cast<char>('a' + (k - SDLK_a)));
                 break;
