@@ -9,6 +9,7 @@
 #include "app/ArtPaths.h"
 #include "app/CommandExit.h"
 #include "app/Demo.h"
+#include "app/EditCommand.h"
 #include "app/GalleryCommand.h"
 #include "app/PlayCommand.h"
 #include "app/RemindersCommand.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     app::RegisterValidateCommand(app, chosen);
     app::RegisterRemindersCommand(app, chosen);
     app::RegisterSnapshotsCommand(app, chosen);
+    app::RegisterEditCommand(app, chosen);
 
     try {
         app.parse(argc, argv);
