@@ -60,8 +60,7 @@ std::string PrefabOfLevel(int level) {
         std::optional<std::string> failure;
         if (!tables)
             Refuse("edit", "the tables cannot be made");
-        tables->LoadAllTable([&] { finished = true; },
-                             [&](const std::string& m) { failure = m; });
+        tables->LoadAllTable([&] { finished = true; }, [&](const std::string& m) { failure = m; });
         if (!finished && !failure)
             runner.RunUntil([&] { return finished || failure.has_value(); }, 600);
         if (!finished)
@@ -77,9 +76,8 @@ std::string PrefabOfLevel(int level) {
 // A new stage's name becomes its file name: letters, digits, '_' and '-' only.
 bool IsStageName(const std::string& name) {
     return !name.empty() && name.size() <= 64 &&
-           std::all_of(name.begin(), name.end(), [](unsigned char c) {
-               return std::isalnum(c) || c == '_' || c == '-';
-           });
+           std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
 int RunEdit(const EditOptions& options) {
@@ -110,7 +108,8 @@ int RunEdit(const EditOptions& options) {
         stageFile = file.value().string();
     } else {
         opened = StageDocument::New(options.newName);
-        stageFile = (Resources::Root() / "Prefabs" / "Stage" / (options.newName + ".json")).string();
+        stageFile =
+            (Resources::Root() / "Prefabs" / "Stage" / (options.newName + ".json")).string();
     }
     const std::string saveTo = options.save.empty() ? stageFile : options.save;
 
@@ -182,9 +181,9 @@ int RunEdit(const EditOptions& options) {
             win->RunLoop(scene, view.render, 0, [] {});
         }
         if (!options.screenshot.empty()) {
-            std::string failed = WriteOffscreenShot(scene, view.render, options.screenshot,
-                                                    Screen::Current().width(),
-                                                    Screen::Current().height());
+            std::string failed =
+                WriteOffscreenShot(scene, view.render, options.screenshot,
+                                   Screen::Current().width(), Screen::Current().height());
             if (!failed.empty())
                 Refuse("edit", failed);
         }

@@ -72,12 +72,11 @@ StageDocument StageDocument::New(const std::string& name) {
     auto point = [](double x, double y) { return Json::array({x, y}); };
     Json root = Json::object();
     root["name"] = name;
-    root["components"] = Json::array(
-        {Json{{"type", "StageManager"},
-              {"StageText", Json{{"ref", "StageText"}}},
-              {"BorderLine01", point(-2, -3.8)},
-              {"BorderLine02", point(2, 3.8)}},
-         Json{{"type", "ObjectManager"}}});
+    root["components"] = Json::array({Json{{"type", "StageManager"},
+                                           {"StageText", Json{{"ref", "StageText"}}},
+                                           {"BorderLine01", point(-2, -3.8)},
+                                           {"BorderLine02", point(2, 3.8)}},
+                                      Json{{"type", "ObjectManager"}}});
     root["children"] = Json::array(
         {Json{{"name", "Background"},
               {"position", point(0, 0)},
@@ -86,12 +85,12 @@ StageDocument StageDocument::New(const std::string& name) {
                                                {"atlas", "Image/Backgrounds/Background_01.json"},
                                                {"sprite", "Background_01"},
                                                {"sortingOrder", -100}}})}},
-         Json{{"name", "StageText"},
-              {"position", point(0, 3.4)},
-              {"components", Json::array({Json{{"type", "TextLabel"},
-                                               {"text", ""},
-                                               {"fontSize", 0.3},
-                                               {"color", "#FFFFFF"}}})}},
+         Json{
+             {"name", "StageText"},
+             {"position", point(0, 3.4)},
+             {"components",
+              Json::array({Json{
+                  {"type", "TextLabel"}, {"text", ""}, {"fontSize", 0.3}, {"color", "#FFFFFF"}}})}},
          Json{{"name", "Walls"}, {"children", Json::array()}},
          Json{{"name", "Spawners"}, {"children", Json::array()}},
          Json{{"name", "Objects"}, {"children", Json::array()}},

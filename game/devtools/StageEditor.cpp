@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 
 #include "engine/assets/Instantiate.h"
@@ -86,7 +87,8 @@ Pose LocalPose(const Json& entry) {
     return pose;
 }
 Pose Compose(const Pose& parent, const Pose& local) {
-    return {parent.Apply(local.position), parent.rotation + local.rotation,
+    return {parent.Apply(local.position),
+            parent.rotation + local.rotation,
             {parent.scale.x * local.scale.x, parent.scale.y * local.scale.y}};
 }
 
@@ -99,8 +101,8 @@ Pose ParentPose(const Json& root, const std::string& entry) {
     std::vector<std::string> tokens;
     for (std::size_t i = 0; i < rest.size();) {
         std::size_t next = rest.find('/', i + 1);
-        tokens.push_back(rest.substr(i + 1, next == std::string::npos ? std::string::npos
-                                                                      : next - i - 1));
+        tokens.push_back(
+            rest.substr(i + 1, next == std::string::npos ? std::string::npos : next - i - 1));
         i = next == std::string::npos ? rest.size() : next;
     }
     // The root sits at the origin in the stage editor's world (as in the game).
@@ -160,22 +162,21 @@ Json WallEntry(const std::string& name, Vector2 from, Vector2 to, float thicknes
     entry["name"] = name;
     entry["position"] = Point(mid);
     entry["rotation"] = Tidy(angle);
-    entry["components"] = Json::array(
-        {Json{{"type", "EdgeCollider2D"},
-              {"points", Json::array({Json::array({Tidy(-length / 2), 0.0}),
-                                      Json::array({Tidy(length / 2), 0.0})})},
-              {"edgeRadius", Tidy(thickness / 2.0)}}});
-    entry["children"] = Json::array(
-        {Json{{"name", "Bricks"},
-              {"scale", BRICK_SCALE},
-              {"components",
-               Json::array({Json{{"type", "SpriteRenderer"},
-                                 {"atlas", "Image/Obstacles/Obstacles.json"},
-                                 {"sprite", "Wall"},
-                                 {"tiled", true},
-                                 {"size", Json::array({Tidy(length / BRICK_SCALE),
-                                                       Tidy(thickness / BRICK_SCALE)})},
-                                 {"sortingOrder", 3}}})}}});
+    entry["components"] =
+        Json::array({Json{{"type", "EdgeCollider2D"},
+                          {"points", Json::array({Json::array({Tidy(-length / 2), 0.0}),
+                                                  Json::array({Tidy(length / 2), 0.0})})},
+                          {"edgeRadius", Tidy(thickness / 2.0)}}});
+    entry["children"] = Json::array({Json{
+        {"name", "Bricks"},
+        {"scale", BRICK_SCALE},
+        {"components", Json::array({Json{{"type", "SpriteRenderer"},
+                                         {"atlas", "Image/Obstacles/Obstacles.json"},
+                                         {"sprite", "Wall"},
+                                         {"tiled", true},
+                                         {"size", Json::array({Tidy(length / BRICK_SCALE),
+                                                               Tidy(thickness / BRICK_SCALE)})},
+                                         {"sortingOrder", 3}}})}}});
     return entry;
 }
 
@@ -193,12 +194,24 @@ void StageEditor::Say(std::string text, bool error) {
 }
 
 bool StageEditor::Open() {
-    // The stage's spawners make their runners as the stage is made; without the game's scene
-    // they take the game's own runner templates.
+    // The stage's spawners make their runners as the stage is made: they take the game's own
+    // character catalogue, as the game's scene lists it.
     if (!CharacterManager::IsInstance()) {
-        auto* catalogue = scene().CreateObject("CharacterManager")->AddComponent<CharacterManager>();
-        const engine::TemplateRef human("Prefabs/Human/human");
-        catalogue->humanList = {human, human, human, engine::TemplateRef("Prefabs/Human/zombie")};
+        std::string text;
+        if (auto file = engine::Resources::TemplateFile("Scene/Main"); file) {
+            std::ifstream in(file.value(), std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const Json main = Json::parse(text, nullptr, false, true);
+        if (main.is_object() && main.contains("children") && main["children"].is_array())
+            for (const Json& child : main["children"])
+                if (child.is_object() && child.value("name", std::string()) == "CharacterManager")
+                    if (auto t = engine::Template::TryParse(child.dump(), "Scene/Main.json"); t)
+                        engine::Instantiate(*t.value());
+        if (!CharacterManager::IsInstance()) {
+            Say("the game's scene has no character catalogue", true);
+            return false;
+        }
     }
     palette.clear();
     std::error_code ec;
@@ -325,14 +338,12 @@ bool StageEditor::AddLine(const std::vector<Vector2>& points, bool erasable) {
     entry["name"] = name;
     if (erasable)
         entry["tag"] = "Line";
-    Json components = Json::array({Json{{"type", "LineRenderer"},
-                                        {"positions", list},
-                                        {"widthCurve", Json::array({Json::array({0, 0.1}),
-                                                                    Json::array({1, 0.1})})},
-                                        {"sortingOrder", 2}},
-                                   Json{{"type", "EdgeCollider2D"},
-                                        {"points", list},
-                                        {"edgeRadius", 0.05}}});
+    Json components = Json::array(
+        {Json{{"type", "LineRenderer"},
+              {"positions", list},
+              {"widthCurve", Json::array({Json::array({0, 0.1}), Json::array({1, 0.1})})},
+              {"sortingOrder", 2}},
+         Json{{"type", "EdgeCollider2D"}, {"points", list}, {"edgeRadius", 0.05}}});
     if (erasable)
         components.push_back(Json{{"type", "Line"}, {"pointList", list}});
     entry["components"] = std::move(components);
@@ -355,7 +366,8 @@ bool StageEditor::Move(const std::string& entry, Vector2 to) {
     if (PlacedByPoints(e)) {
         const Vector2 delta = to - WorldPosition(entry);
         const Pose parent = ParentPose(next, entry);
-        const Vector2 local = parent.Unapply(parent.position + delta) - parent.Unapply(parent.position);
+        const Vector2 local =
+            parent.Unapply(parent.position + delta) - parent.Unapply(parent.position);
         MapPoints(e, [&](Vector2 p) { return p + local; });
     } else {
         const Pose parent = ParentPose(next, entry);
@@ -408,8 +420,8 @@ bool StageEditor::StretchWall(const std::string& entry, Vector2 from, Vector2 to
         for (const Json& c : e["components"])
             if (c.value("type", std::string()) == "EdgeCollider2D" && c.contains("edgeRadius"))
                 thickness = c["edgeRadius"].get<float>() * 2.0f;
-        Json wall = WallEntry(e.value("name", std::string("Wall")),
-                              parent.Unapply(from), parent.Unapply(to), thickness);
+        Json wall = WallEntry(e.value("name", std::string("Wall")), parent.Unapply(from),
+                              parent.Unapply(to), thickness);
         e["position"] = wall["position"];
         e["rotation"] = wall["rotation"];
         for (Json& c : e["components"])
@@ -633,8 +645,8 @@ bool StageEditor::Save(const std::string& file) {
     const std::string name = std::filesystem::path(file).filename().string();
     const std::vector<AssetProblem> problems = CheckStage(*stage_, name);
     if (!problems.empty()) {
-        std::string text = fmt::format("not saved: the stage fails the stage check ({})",
-                                       problems.size());
+        std::string text =
+            fmt::format("not saved: the stage fails the stage check ({})", problems.size());
         for (const AssetProblem& p : problems)
             text += "\n  " + p.Line();
         Say(text, true);
@@ -792,8 +804,8 @@ void StageEditor::Update() {
         if (tool == Tool::Obstacle && !palette.empty())
             paletteIndex = (paletteIndex + 1) % palette.size();
         tool = Tool::Obstacle;
-        Say("tool: obstacle " + (palette.empty() ? std::string("(none)")
-                                                 : palette[paletteIndex % palette.size()]),
+        Say("tool: obstacle " +
+                (palette.empty() ? std::string("(none)") : palette[paletteIndex % palette.size()]),
             false);
     } else if (key('x'))
         Delete(selected);

@@ -76,8 +76,8 @@ class StageEditor : public engine::Component {
     // template (a number, true/false, a list...). On a placed template it goes into the
     // entry's overrides, so the template stays a reference. A value of the wrong kind, or out
     // of the field's range, is refused with the reason in `message`.
-    bool SetField(const std::string& entry, const std::string& component,
-                  const std::string& field, const Json& value);
+    bool SetField(const std::string& entry, const std::string& component, const std::string& field,
+                  const Json& value);
     // Why the field's value in the stage as it now is falls outside its range, or empty. Today
     // the stage check's own limits decide; this one call is what moves to the shared table of
     // ranges.
