@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdManager.h"
+#include "game/characters/AI.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/drawing/Line.h"
@@ -79,6 +81,7 @@ struct PlayOptions {
     std::optional<int> pauseAt;
     std::optional<int> resumeAt;
     std::vector<std::string> taps;
+    bool runners = false;
     std::string audioOut;
 };
 
@@ -265,25 +268,67 @@ void AutoPlay::Update() {
         WatchForExtraRunners();
 }
 
+// A world coordinate for people to read (0.001 units is a fifth of a pixel).
+double Rounded(float v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(static_cast<double>(v) * scale) / scale;
+}
+
 // The lines the player drew that are still there: how many, their points, and a checksum of the
 // points' bits, so that a replay shows it made the very same lines.
 Json DrawingSummary() {
     LineFactory* factory = LineFactory::IsInstance() ? LineFactory::instance() : nullptr;
     std::size_t lines = 0, points = 0;
     std::uint32_t sum = 2166136261u;
+    Json strokes = Json::array();
     if (factory)
         for (const auto& ref : factory->lineList)
             if (const Line* line = ref.get()) {
                 ++lines;
                 points += line->pointList.size();
-                for (Vector2 p : line->pointList)
+                Json stroke = Json::array();
+                for (Vector2 p : line->pointList) {
                     for (float v : {p.x, p.y})
                         sum = (sum ^ std::bit_cast<std::uint32_t>(v)) * 16777619u;
+                    stroke.push_back(Json::array({Rounded(p.x, 4), Rounded(p.y, 4)}));
+                }
+                strokes.push_back(std::move(stroke));
             }
     return Json{{"lines", lines},
                 {"points", points},
                 {"checksum", fmt::format("{:08x}", sum)},
-                {"tool", factory && !factory->IsPencil() ? "eraser" : "pencil"}};
+                {"tool", factory && !factory->IsPencil() ? "eraser" : "pencil"},
+                {"strokes", std::move(strokes)}};
+}
+
+// Every runner of the stage (spawned, extra or waiting) and what became of it, in the order of
+// the stage's tree, and a count of each ending.
+Json RunnersSummary(const GameManager& game) {
+    Json runners = Json::array();
+    std::map<std::string, int> ends;
+    if (const Object* stage = game.m_stage.get())
+        for (const AI* ai : stage->GetComponentsInChildren<AI>(true)) {
+            const RunnerFate& f = ai->fate;
+            const bool launched = f.birthFrame >= 0;
+            const std::string end = launched ? RunnerFate::Name(f.end) : "waiting";
+            Json r{{"spawner", f.spawner},
+                   {"born", launched ? Json(f.birthFrame) : Json()},
+                   {"end", end}};
+            if (f.end != RunnerFate::End::none) {
+                r[f.end == RunnerFate::End::left ? "side" : "by"] = f.cause;
+                r["frame"] = f.frame;
+                r["at"] = Json::array({Rounded(f.position.x, 3), Rounded(f.position.y, 3)});
+            } else if (launched) {
+                const Vector3 p = ai->transform().position();
+                r["at"] = Json::array({Rounded(p.x, 3), Rounded(p.y, 3)});
+            }
+            ends[end + (f.end == RunnerFate::End::none || f.cause.empty() ? "" : " " + f.cause)]++;
+            runners.push_back(std::move(r));
+        }
+    Json counts = Json::object();
+    for (const auto& [what, n] : ends)
+        counts[what] = n;
+    return Json{{"ends", counts}, {"list", runners}};
 }
 
 // What the audio made heard: each sound by name with how often and the frames of its first and
@@ -397,6 +442,11 @@ int RunPlay(const PlayOptions& options) {
         UIManager* ui = UIManager::instance();
         if (!game || !ui)
             Refuse("play", std::string("the scene ") + SCENE + " has no GameManager");
+        // A replay's world points go through the game's camera as it is at their frame.
+        replayer.SetWorldToScreen([game](Vector2 w) {
+            const Camera* camera = game->MainCamera();
+            return camera ? camera->WorldToScreenPoint({w.x, w.y, 0.0f}) : w;
+        });
         AttachAdView(scene);
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
         autoPlay->level = options.level;
@@ -478,6 +528,7 @@ int RunPlay(const PlayOptions& options) {
                 Refuse("play", failed);
         }
         replayer.Detach();
+        replayer.SetWorldToScreen(nullptr);
         recorder.Stop();
         Json solution;
         if (options.saveSolution) {
@@ -499,6 +550,8 @@ int RunPlay(const PlayOptions& options) {
         out["frames"] = frames;
         out["seed"] = Random::Global().seed();
         out["drawing"] = DrawingSummary();
+        if (options.runners)
+            out["runners"] = RunnersSummary(*game);
         out["books"] = Json{{"m_createCount", game->m_createCount},
                             {"m_createZombieCount", game->m_createZombieCount},
                             {"m_waitHumanCount", game->m_waitHumanCount},
@@ -557,6 +610,9 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
                     "left (repeatable; without a frame, one after another)")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    cmd->add_flag("--runners", options->runners,
+                  "Add each runner's fate to the summary: its spawner, its launch frame, how it "
+                  "ended (home, overflow, killed, fell, charmed, left, zombie), when and where");
     cmd->add_flag("--overlay", options->overlay,
                   "Open the window with the developer overlay shown");
     cmd->add_flag("--debug-draw", options->debugDraw,

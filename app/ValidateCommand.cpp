@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
@@ -91,12 +92,26 @@ class Validator {
         problems.push_back(
             {std::move(file), std::move(object), std::move(field), std::move(message)});
     }
+    // A message that may hold several problems, a line each, and may name the file itself
+    // ("Prefabs/Stage/Stage_021.json: Stage_021/Goal: ..."), which the problem line already does.
+    void Problems(const std::string& file, std::string_view message) {
+        const std::string prefix = file + ": ";
+        while (!message.empty()) {
+            auto end = message.find('\n');
+            std::string_view line = message.substr(0, end);
+            if (line.starts_with(prefix))
+                line.remove_prefix(prefix.size());
+            if (!line.empty())
+                Problem(file, "", "", std::string(line));
+            message = end == std::string_view::npos ? std::string_view() : message.substr(end + 1);
+        }
+    }
     // The warnings and errors the engine logged while a file was checked, as its problems.
     void Logged(const std::string& file, engine::log::Capture& capture, std::size_t from) {
         const auto& lines = capture.lines();
         for (std::size_t i = from; i < lines.size(); ++i)
             if (lines[i].level >= engine::log::Level::Warn)
-                Problem(file, "", "", lines[i].text);
+                Problems(file, lines[i].text);
     }
 
     // Every file below the assets folder, sorted, relative and with '/'.
@@ -161,7 +176,7 @@ class Validator {
         const std::size_t from = capture.lines().size();
         auto loaded = engine::Resources::TryLoadTemplate(name);
         if (!loaded) {
-            Problem(file, "", "", loaded.error());
+            Problems(file, loaded.error());
             return;
         }
         engine::Scene scene;
@@ -258,7 +273,8 @@ class Validator {
                                          "--level",
                                          std::to_string(level),
                                          "--replay",
-                                         (assets_ / file).string()};
+                                         (assets_ / file).string(),
+                                         "--runners"};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -299,8 +315,41 @@ class Validator {
             Problem(file, "", "", fmt::format("level {} played {}, not {}", level, played, prefab));
         else if (outcome != "clear")
             Problem(file, "", "",
-                    fmt::format("does not clear {}: the result is {} after {} frames", prefab,
-                                outcome, result.value("frames", 0)));
+                    fmt::format("does not clear {}: the result is {} after {} frames{}", prefab,
+                                outcome, result.value("frames", 0), WhatHappened(result)));
+    }
+
+    // "; 7 arrivals of 9 needed; lost: 3 killed Objects/Thorn, 2 left bottom; 1 still running"
+    // from a play's summary with its runners.
+    static std::string WhatHappened(const Json& result) {
+        std::string out;
+        const Json books = result.value("books", Json::object());
+        if (books.contains("m_goalHumanList") && books.contains("m_passNeedCount"))
+            out += fmt::format("; {} arrivals against a demand of {}",
+                               books["m_goalHumanList"].get<int>(),
+                               books["m_passNeedCount"].get<int>());
+        // On a zombie stage the demand is of zombies destroyed.
+        if (books.value("m_createZombieCount", 0) > 0)
+            out += fmt::format(
+                " ({} of {} zombies destroyed, {} escaped)", books.value("m_dieZombieList", 0),
+                books.value("m_createZombieCount", 0), books.value("m_outZombieList", 0));
+        const Json ends =
+            result.contains("runners") ? result["runners"].value("ends", Json()) : Json();
+        if (!ends.is_object())
+            return out;
+        std::string lost, other;
+        for (auto it = ends.begin(); it != ends.end(); ++it) {
+            if (!it->is_number_integer() || it.key().starts_with("home"))
+                continue;
+            const bool inPlay = it.key() == "running" || it.key() == "waiting";
+            std::string& list = inPlay ? other : lost;
+            list += fmt::format("{}{} {}", list.empty() ? "" : ", ", it->get<int>(), it.key());
+        }
+        if (!lost.empty())
+            out += "; lost: " + lost;
+        if (!other.empty())
+            out += "; in play: " + other;
+        return out;
     }
 
     int Run(const ValidateOptions& options) {

@@ -147,6 +147,19 @@ bool ReadPixels(const Json& j, int& out) {
     return true;
 }
 
+// An optional "units": "pixels" or "world"; what it says goes into world.
+bool ReadUnits(const Json& o, bool& world, std::string& why) {
+    auto it = o.find("units");
+    if (it == o.end())
+        return true;
+    if (it->is_string() && (*it == "pixels" || *it == "world")) {
+        world = *it == "world";
+        return true;
+    }
+    why = "\"units\" must be \"pixels\" or \"world\"";
+    return false;
+}
+
 }  // namespace
 
 std::string InputRecorder::HeaderLine(const ReplayHeader& h) {
@@ -155,6 +168,8 @@ std::string InputRecorder::HeaderLine(const ReplayHeader& h) {
     j["version"] = h.version;
     j["seed"] = h.seed;
     j["screen"] = {h.screenWidth, h.screenHeight};
+    if (h.worldUnits)
+        j["units"] = "world";
     return j.dump();
 }
 
@@ -251,6 +266,8 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
                 return fail("\"screen\" must be [width, height] in whole pixels");
             if (auto ok = Screen::CheckSize(header.screenWidth, header.screenHeight); !ok)
                 return fail(ok.error());
+            if (!ReadUnits(j, header.worldUnits, why))
+                return fail(why);
             continue;
         }
 
@@ -270,6 +287,9 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
         if (IsPointer(*k)) {
             if (!ReadInteger(j, "finger", r.event.fingerId, 0, 1000, why) ||
                 !ReadFloat(j, "x", r.event.x, why) || !ReadFloat(j, "y", r.event.y, why))
+                return fail(why);
+            r.world = header.worldUnits;
+            if (!ReadUnits(j, r.world, why))
                 return fail(why);
         }
         if (*k == InputEvent::Kind::Key) {
@@ -313,8 +333,16 @@ void InputReplayer::Detach() {
 }
 
 void InputReplayer::EventsForFrame(std::uint64_t frame, std::vector<InputEvent>& out) {
-    while (next_ < events_.size() && events_[next_].frame <= frame)
-        out.push_back(events_[next_++].event);
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+        const RecordedEvent& r = events_[next_++];
+        InputEvent e = r.event;
+        if (r.world && worldToScreen_) {
+            const Vector2 p = worldToScreen_({e.x, e.y});
+            e.x = p.x;
+            e.y = p.y;
+        }
+        out.push_back(e);
+    }
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,16 @@ struct ReplayHeader {
     std::uint32_t seed = 0;
     int screenWidth = 0;
     int screenHeight = 0;
+    // The pointer events' x and y are world units rather than screen pixels (the header's
+    // "units": "world"); an event may say otherwise with a "units" of its own.
+    bool worldUnits = false;
 };
 
 struct RecordedEvent {
     std::uint64_t frame = 0;
     InputEvent event;
+    // x and y are a point of the world, turned into screen pixels as the event is fed.
+    bool world = false;
 };
 
 // Writes every event handed to the input system, with its frame number, to a JSON-lines file
@@ -70,6 +76,11 @@ class InputReplayer : public InputEventSource {
     // Starts feeding the input system: events go in at BeginFrame of their frame.
     void Attach();
     void Detach();
+    // How a point of the world becomes screen pixels when its event is fed: the game's main
+    // camera, asked at that frame. Without it, world events are fed as they are.
+    void SetWorldToScreen(std::function<Vector2(Vector2)> convert) {
+        worldToScreen_ = std::move(convert);
+    }
 
     const ReplayHeader& header() const { return header_; }
     const std::vector<RecordedEvent>& events() const { return events_; }
@@ -86,6 +97,7 @@ class InputReplayer : public InputEventSource {
     ReplayHeader header_;
     std::vector<RecordedEvent> events_;
     std::size_t next_ = 0;
+    std::function<Vector2(Vector2)> worldToScreen_;
     bool loaded_ = false;
     std::string error_;
 };

@@ -215,6 +215,11 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
         {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"E\"}\n", ":2:", "\"key\""},
         {header + "{\"frame\":1,\"kind\":\"key\"}\n", ":2:", "\"key\""},
         {header + "{\"frame\":\"1\",\"kind\":\"pause\"}\n", ":2:", "\"frame\""},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],"
+         "\"units\":\"metres\"}\n",
+         ":1:", "\"units\" must be \"pixels\" or \"world\""},
+        {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":2,\"units\":1}\n",
+         ":2:", "\"units\""},
         // The refusals name every kind and key name a recording may hold.
         {header + "{\"frame\":1,\"kind\":\"tap\"}\n",
          ":2:", "\"kind\" must be one of down, move, up, pause, resume, quit, key"},
@@ -244,6 +249,34 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
     EXPECT_FALSE(missing.Load(std::filesystem::temp_directory_path()));
     EXPECT_EQ(capture.Count("folder"), 1);
     EXPECT_FALSE(missing.loaded());
+}
+
+// World points go through the converter as they are fed, pixel points do not; an event's own
+// "units" wins over the header's, and a header that says world is written back so.
+TEST(ReplayFile, WorldPointsAreTurnedIntoPixelsAsTheyAreFed) {
+    InputReplayer replayer;
+    ASSERT_TRUE(replayer.Parse(
+        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[100,200],"
+        "\"units\":\"world\"}\n"
+        "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":2}\n"
+        "{\"frame\":1,\"kind\":\"move\",\"finger\":0,\"x\":30,\"y\":40,\"units\":\"pixels\"}\n"
+        "{\"frame\":2,\"kind\":\"pause\"}\n",
+        "world.jsonl"))
+        << replayer.lastError();
+    EXPECT_TRUE(replayer.header().worldUnits);
+    EXPECT_NE(InputRecorder::HeaderLine(replayer.header()).find("\"units\":\"world\""),
+              std::string::npos);
+    replayer.SetWorldToScreen([](Vector2 w) {
+        return Vector2{50.0f + 10.0f * w.x, 100.0f - 10.0f * w.y};
+    });
+    std::vector<InputEvent> fed;
+    replayer.EventsForFrame(1, fed);
+    ASSERT_EQ(fed.size(), 2u);
+    EXPECT_EQ(fed[0].x, 60.0f);
+    EXPECT_EQ(fed[0].y, 80.0f);
+    EXPECT_EQ(fed[1].x, 30.0f) << "a pixel event is fed as it is";
+    EXPECT_EQ(fed[1].y, 40.0f);
+    EXPECT_EQ(replayer.events()[0].event.x, 1.0f) << "the loaded events keep their world points";
 }
 
 TEST(ReplayFile, ARefusedFilePlaysNothing) {
