@@ -29,6 +29,7 @@
 #include "game/core/GameManager.h"
 #include "game/devtools/DebugView.h"
 #include "game/devtools/StageEditor.h"
+#include "game/devtools/StageEditorPanel.h"
 #include "game/tables/DataManager.h"
 
 namespace app {
@@ -144,6 +145,7 @@ int RunEdit(const EditOptions& options) {
         editor->holder = scene.CreateObject("Stage");
         if (!editor->Open())
             Refuse("edit", editor->message);
+        StageEditorPanel::Build(scene, *editor);
         DebugView debug;
         debug.shown = true;
         view.render.SetOverlayPass([&](Scene& s, Renderer& target) {

@@ -236,6 +236,31 @@ bool StageEditor::Rebuild() {
     return stage_ != nullptr;
 }
 
+engine::Object* StageEditor::LiveObject(const std::string& entry) const {
+    if (entry.empty() || !stage_ || !doc.json().contains(Json::json_pointer(entry)))
+        return nullptr;
+    engine::Object* live = stage_;
+    const Json* at = &doc.json();
+    std::size_t i = 0;
+    // Each step is "/children/N"; the children an entry adds to a placed template come after
+    // the template's own.
+    while (i < entry.size()) {
+        const std::size_t number = entry.find('/', i + 1) + 1;
+        const std::size_t end = entry.find('/', number);
+        const std::size_t index = std::stoul(entry.substr(number, end - number));
+        const Json& children = (*at)["children"];
+        const std::size_t count = static_cast<std::size_t>(live->childCount());
+        const std::size_t own =
+            children.size() <= count && at->contains("template") ? count - children.size() : 0;
+        if (own + index >= count)
+            return nullptr;
+        live = live->GetChild(static_cast<int>(own + index));
+        at = &children[index];
+        i = end == std::string::npos ? entry.size() : end;
+    }
+    return live;
+}
+
 bool StageEditor::Apply(Json next, const std::string& what) {
     auto parsed = engine::Template::TryParse(next.dump(), doc.source());
     if (!parsed) {
@@ -828,6 +853,9 @@ void StageEditor::Update() {
         return Vector2{w.x, w.y};
     };
     const Vector2 at = world(Input::mousePosition());
+    // A press on the palette or the inspector is theirs.
+    if (Input::GetMouseButtonDown(0) && Input::IsPointerOverUI())
+        return;
     if (Input::GetMouseButtonDown(0))
         PointerDown(at);
     else if (Input::GetMouseButton(0))

@@ -56,6 +56,8 @@ class StageEditor : public engine::Component {
     // The live stage made from the document; false (and the message) when it does not load.
     bool Rebuild();
     engine::Object* stage() const { return stage_; }
+    // The live object an entry of the document made; null for none.
+    engine::Object* LiveObject(const std::string& entry) const;
 
     // The actions. Each returns whether the document changed; points are world units, snapped
     // to the grid while `snap` is on.
