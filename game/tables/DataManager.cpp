@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
@@ -241,7 +242,9 @@ void DataManager::BuildArrivedTables() {
 
 void DataManager::FailLoading(const std::string& message) {
     m_loadFailed = true;
-    engine::log::Error("{}", message);
+    // A load cut short by the app quitting (its reader gone with the scene) is no error.
+    if (!engine::Application::isQuitting())
+        engine::log::Error("{}", message);
     if (LoadFail) {
         auto fail = LoadFail;
         fail(message);
@@ -743,7 +746,10 @@ std::vector<std::string> DataManager::CheckTables() const {
         const char* order = type == 0 ? "A" : "B";
         int previous = 0;
         int length = 0;
-        for (auto [lv, bundle] : levels) {
+        for (const auto& level : levels) {
+            // Named copies, not a structured binding: a lambda below uses them.
+            const int lv = level.first;
+            const int bundle = level.second;
             auto at = [&](const std::string& what) {
                 out.push_back(
                     fmt::format("{}: order {}, level {}: {}", STAGE_ORDER_TABLE, order, lv, what));
