@@ -22,6 +22,8 @@
 #include "engine/render/DebugPainter.h"
 #include "game/characters/CharacterManager.h"
 #include "game/stage/StageCheck.h"
+#include "game/stage/StageRanges.h"
+#include "engine/assets/ComponentRegistry.h"
 
 using engine::Vector2;
 using Json = StageEditor::Json;
@@ -549,7 +551,7 @@ bool StageEditor::SetField(const std::string& entry, const std::string& componen
     const std::string what = fmt::format("{}: {}.{} = {}", name, component, field, value.dump());
     if (!Apply(std::move(next), what))
         return false;
-    if (std::string why = FieldRangeProblem(component, field); !why.empty()) {
+    if (std::string why = FieldRangeProblem(entry, component, field); !why.empty()) {
         doc.Revert();
         Rebuild();
         Say(what + " refused: " + why, true);
@@ -558,13 +560,25 @@ bool StageEditor::SetField(const std::string& entry, const std::string& componen
     return true;
 }
 
-std::string StageEditor::FieldRangeProblem(const std::string& component,
+std::string StageEditor::FieldRangeProblem(const std::string& entry, const std::string& component,
                                            const std::string& field) const {
     if (!stage_)
         return {};
     const std::string key = component + "." + field;
+    auto ours = [&](const std::string& named) {
+        return named == key || named == field || named.starts_with(key + ".") ||
+               named.starts_with(key + "[");
+    };
+    if (const engine::Object* live = LiveObject(entry)) {
+        const auto* type = engine::ComponentRegistry::Global().Find(component);
+        for (const auto& c : live->components())
+            if (type && engine::ComponentRegistry::Global().FindFor(*c) == type)
+                for (const RangeViolation& v : CheckRanges(*c))
+                    if (ours(v.field))
+                        return v.field + " " + v.message;
+    }
     for (const AssetProblem& p : CheckStage(*stage_, doc.source()))
-        if (p.field == key || p.field == field)
+        if (ours(p.field))
             return p.field + " " + p.message;
     return {};
 }
@@ -668,7 +682,9 @@ bool StageEditor::Save(const std::string& file) {
     if (!stage_ && !Rebuild())
         return false;
     const std::string name = std::filesystem::path(file).filename().string();
-    const std::vector<AssetProblem> problems = CheckStage(*stage_, name);
+    std::vector<AssetProblem> problems = CheckStage(*stage_, name);
+    for (AssetProblem& p : CheckStageRanges(*stage_, name))
+        problems.push_back(std::move(p));
     if (!problems.empty()) {
         std::string text =
             fmt::format("not saved: the stage fails the stage check ({})", problems.size());

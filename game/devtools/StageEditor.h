@@ -80,10 +80,11 @@ class StageEditor : public engine::Component {
     // of the field's range, is refused with the reason in `message`.
     bool SetField(const std::string& entry, const std::string& component, const std::string& field,
                   const Json& value);
-    // Why the field's value in the stage as it now is falls outside its range, or empty. Today
-    // the stage check's own limits decide; this one call is what moves to the shared table of
-    // ranges.
-    std::string FieldRangeProblem(const std::string& component, const std::string& field) const;
+    // Why the field's value on the entry's live object, as the stage now is, is out of range, or
+    // empty: the shared table of stage field ranges (the loader's and `validate`'s) first, then
+    // the stage check's own rules for that field (a goal's PassCount above 0).
+    std::string FieldRangeProblem(const std::string& entry, const std::string& component,
+                                  const std::string& field) const;
 
     // The entries one can select: placed templates, spawners, walls, lines and colliders.
     std::vector<std::string> Selectable() const;

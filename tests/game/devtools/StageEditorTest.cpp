@@ -253,9 +253,10 @@ TEST_F(StageEditorTest, TheInspectorRefusesBadValuesWithTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {goal, "Goal", "PassCount", 0, "Goal.PassCount must be above 0"},
+        {goal, "Goal", "PassCount", 0, "Goal.PassCount must be from 1 to 1000 runners"},
         {goal, "Goal", "PassCount", "five", "expected a whole number"},
         {spawner, "SpawnManager", "Delay", true, "expected a number"},
+        {spawner, "SpawnManager", "Delay", 1000, "SpawnManager.Delay must be from 0 to 60"},
         {spawner, "SpawnManager", "Dealy", 1, "unknown field 'Dealy'"},
         {spawner, "Goal", "PassCount", 1, "has no Goal"},
     };
