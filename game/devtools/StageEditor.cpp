@@ -10,6 +10,7 @@
 #include <iterator>
 #include <numbers>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
@@ -23,7 +24,6 @@
 #include "game/characters/CharacterManager.h"
 #include "game/stage/StageCheck.h"
 #include "game/stage/StageRanges.h"
-#include "engine/assets/ComponentRegistry.h"
 
 using engine::Vector2;
 using Json = StageEditor::Json;
@@ -883,6 +883,24 @@ void StageEditor::Update() {
 void StageEditor::DrawHandles(engine::Renderer& target, const engine::Camera& view) const {
     engine::DebugPainter paint(target, view);
     const engine::Color pick{1.0f, 0.55f, 0.1f, 1.0f};
+    // Spawners have no art of their own: each shows as a marker with its name and its width.
+    const engine::Color spawner{0.3f, 0.9f, 0.4f, 1.0f};
+    for (const std::string& entry : Selectable()) {
+        const Json& e = doc.json()[Json::json_pointer(entry)];
+        if (!HasComponent(e, {"SpawnManager"}))
+            continue;
+        const Vector2 at = WorldPosition(entry);
+        float wide = 1.0f;
+        for (const Json& c : e["components"])
+            if (c.value("type", std::string()) == "SpawnManager" && c.contains("CreateWide") &&
+                c["CreateWide"].is_number())
+                wide = c["CreateWide"].get<float>();
+        const Vector2 across = Turned({wide, 0.0f}, WorldRotation(entry));
+        paint.Line(at - across, at + across, spawner, 3.0f);
+        paint.Circle(at, 0.08f, spawner, 3.0f);
+        paint.Label(at + Vector2{0.0f, 0.25f}, e.value("name", std::string("Spawner")), spawner,
+                    22);
+    }
     if (!selected.empty() && doc.json().contains(Json::json_pointer(selected))) {
         const Vector2 at = WorldPosition(selected);
         const Vector2 handle = at + Turned({0.0f, HANDLE_DISTANCE}, WorldRotation(selected));
