@@ -43,7 +43,10 @@ TEST(StageDocument, EveryShippedStageSavesBackByteForByte) {
         auto doc = StageDocument::Parse(text, entry.path().filename().string());
         ASSERT_TRUE(doc) << doc.error();
         EXPECT_FALSE(doc->leadingComment().empty());
-        EXPECT_EQ(doc->Format(), text);
+        EXPECT_EQ(doc->Format(), text)
+            << "not in the house style (docs/stage-format.md, \"The file the editor writes\"); "
+               "the editor writes it so: lifelines edit --level N --replay "
+               "tests/app/fixtures/edit_nothing.jsonl --save FILE";
         ++stages;
     }
     EXPECT_GE(stages, 10);
