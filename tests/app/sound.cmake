@@ -28,7 +28,7 @@ ll_cli_test(NAME sound.refused_play_leaves_no_output_files
               "$0" --data-dir "$1/d" play --headless --level 99999 --audio-out "$1/a.wav" --screenshot "$1/a.png" 2> /dev/null
               echo "exit $?"
               "$0" --data-dir "$1/d" play --headless --level 99999 --audio-out "$1/old.wav" 2> /dev/null
-              ls "$1" | grep -v '^d$' | while read f; do echo "left $f"; done | grep -v 'left old.wav'
+              ls "$1" | grep -v -e '^d$' -e '^old.wav$' | sed 's/^/left /'
               [ "$(cat "$1/old.wav")" = before ] && echo "kept before"]=]
                     $<TARGET_FILE:lifelines> ${LL_SOUND_DATA}/refused
             PROPERTIES FIXTURES_REQUIRED sound_clean ENVIRONMENT "${LL_SOUND_ENV}")
