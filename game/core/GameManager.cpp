@@ -10,9 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/services/Screen.h"
+#include "engine/ui/Button.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdNetwork.h"
 #include "game/characters/AI.h"
+#include "game/core/GameSounds.h"
 #include "game/core/StageEvents.h"
 #include "game/drawing/LineFactory.h"
 #include "game/save/UserDataManager.h"
@@ -46,6 +48,7 @@ void GameManager::Init() {
     if (destroyed())
         return;
     StageEvents::StartServices();
+    engine::ui::Selectable::SetClickListener([] { GameSounds::Button(); });
     engine::Screen::Current().SetTargetFrameRate(60);
     engine::Screen::Current().SetSleepTimeout(engine::Screen::NEVER_SLEEP);
 }
@@ -134,8 +137,10 @@ void GameManager::LoadComplete() {
     }
     if (LineFactory* lines = LineFactory::instance())
         lines->RefreshPencil();
-    if (UserDataManager* save = UserDataManager::instance())
+    if (UserDataManager* save = UserDataManager::instance()) {
         m_currentStage = save->GetCurrentStageNo();
+        GameSounds::ApplySettings(save->GetSoundState(), save->GetMusicState());
+    }
     loaded_ = true;
     CheckNotificationTab();
     InLobby(false, false, false);
@@ -149,6 +154,7 @@ bool GameManager::TutorialStage() const {
 // ---- Lobby and stage loading
 
 void GameManager::InLobby(bool nextStage, bool skipAD, bool directStart) {
+    GameSounds::LobbyMusic();
     DataManager* tables = DataManager::instance();
     if (nextStage) {
         int previous = m_currentStage;
@@ -239,6 +245,7 @@ void GameManager::LoadStage(bool directStart) {
 // ---- A stage's life
 
 void GameManager::StageStart() {
+    GameSounds::PlayMusic();
     UIManager* ui = UIManager::instance();
     StageManager* manager = m_stageManager.get();
     if (ui)
@@ -334,6 +341,7 @@ void GameManager::StageClear() {
     if (m_stageClear || m_stageFail)
         return;
     m_stageClear = true;
+    GameSounds::Clear();
     StopClearTimer();
     StopFailTimer();
     StopCountdownTimer();
@@ -390,6 +398,7 @@ void GameManager::StageFail() {
     if (m_stageClear || m_stageFail)
         return;
     m_stageFail = true;
+    GameSounds::Fail();
     StopClearTimer();
     StopFailTimer();
     m_failHandle = StartRoutine(Delay(4.0f, [this] { FailResult(); }));
@@ -574,6 +583,8 @@ void GameManager::HumanPass(AI* runner, bool increase) {
     if (Contains(m_goalHumanList, runner))
         return;
     (increase ? m_goalHumanList : m_outHumanList).push_back(runner);
+    if (increase)
+        GameSounds::Arrival(static_cast<int>(m_goalHumanList.size()));
     const float T = ClearThreshold();
     const auto goal = static_cast<float>(m_goalHumanList.size());
     const auto lost = static_cast<int>(m_outHumanList.size());

@@ -38,6 +38,8 @@ void VisitFields(Record& d, Visitor&& v) {
         v("reviewState", d.reviewState);
         v("lastLoginDay", d.lastLoginDay);
         v("loginDay", d.loginDay);
+        v("musicState", d.musicState);
+        v("vibrateState", d.vibrateState);
     }
 }
 

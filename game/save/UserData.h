@@ -38,8 +38,9 @@ struct UserData {
     bool operator==(const UserData&) const = default;
 };
 
-// Device settings, stored as plain JSON under "EtcUserInfo". notificationState: 0 undecided,
-// 1 reminders on, -1 off.
+// Device settings, stored as plain JSON under "EtcUserInfo". soundState, musicState and
+// vibrateState: 0 on (every new record), -1 off; notificationState: 0 undecided, 1 reminders on,
+// -1 off. A record written before music and vibration had switches reads them as on.
 struct UserEtcInfo {
     int soundState = 0;
     int notificationState = 0;
@@ -47,6 +48,8 @@ struct UserEtcInfo {
     int reviewState = 0;
     int lastLoginDay = 0;
     int loginDay = 0;
+    int musicState = 0;
+    int vibrateState = 0;
     nlohmann::ordered_json unknownKeys = nlohmann::ordered_json::object();  // as in UserData
 
     bool operator==(const UserEtcInfo&) const = default;

@@ -582,6 +582,16 @@ void UserDataManager::SetSoundState(int state) {
     SaveEtcInfo();
 }
 
+void UserDataManager::SetMusicState(int state) {
+    userEtcInfo.musicState = state;
+    SaveEtcInfo();
+}
+
+void UserDataManager::SetVibrateState(int state) {
+    userEtcInfo.vibrateState = state;
+    SaveEtcInfo();
+}
+
 void UserDataManager::SetNotificationState(int state) {
     userEtcInfo.notificationState = state;
     SaveEtcInfo();

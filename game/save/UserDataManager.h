@@ -196,6 +196,10 @@ class UserDataManager : public SceneSingleton<UserDataManager> {
     // Device settings.
     int GetSoundState() const { return userEtcInfo.soundState; }
     void SetSoundState(int state);
+    int GetMusicState() const { return userEtcInfo.musicState; }
+    void SetMusicState(int state);
+    int GetVibrateState() const { return userEtcInfo.vibrateState; }
+    void SetVibrateState(int state);
     int GetNotificationState() const { return userEtcInfo.notificationState; }
     void SetNotificationState(int state);
     int GetReviewState() const { return userEtcInfo.reviewState; }

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/save/Objectives.h"
 #include "game/save/UserDataManager.h"
 #include "game/tables/DataManager.h"
@@ -386,18 +387,46 @@ void Popup_Option::Setup() {
         Wire(offButtons[0], [this] { Notification(true); });
     if (!onButtons.empty())
         Wire(onButtons[0], [this] { Notification(false); });
+    for (ButtonType type : {ButtonType::Sound, ButtonType::Music, ButtonType::Vibration}) {
+        const auto i = static_cast<std::size_t>(type);
+        if (i < offButtons.size())
+            Wire(offButtons[i], [this, type] { SetSwitch(type, true); });
+        if (i < onButtons.size())
+            Wire(onButtons[i], [this, type] { SetSwitch(type, false); });
+    }
 }
 
-void Popup_Option::ShowState(bool on) {
-    if (!onButtons.empty())
-        Show(onButtons[0], on);
-    if (!offButtons.empty())
-        Show(offButtons[0], !on);
+void Popup_Option::ShowState(ButtonType type, bool on) {
+    const auto i = static_cast<std::size_t>(type);
+    if (i < onButtons.size())
+        Show(onButtons[i], on);
+    if (i < offButtons.size())
+        Show(offButtons[i], !on);
 }
 
 void Popup_Option::OpenPopup(const std::vector<int>&) {
     UserDataManager* save = UserDataManager::instance();
-    ShowState(save && save->GetNotificationState() == 1);
+    ShowState(ButtonType::Notification, save && save->GetNotificationState() == 1);
+    ShowState(ButtonType::Sound, !save || save->GetSoundState() != -1);
+    ShowState(ButtonType::Music, !save || save->GetMusicState() != -1);
+    ShowState(ButtonType::Vibration, !save || save->GetVibrateState() != -1);
+}
+
+void Popup_Option::SetSwitch(ButtonType type, bool enable) {
+    UserDataManager* save = UserDataManager::instance();
+    if (!save)
+        return;
+    const int state = enable ? 0 : -1;
+    if (type == ButtonType::Sound)
+        save->SetSoundState(state);
+    else if (type == ButtonType::Music)
+        save->SetMusicState(state);
+    else if (type == ButtonType::Vibration)
+        save->SetVibrateState(state);
+    else
+        return;
+    GameSounds::ApplySettings(save->GetSoundState(), save->GetMusicState());
+    ShowState(type, enable);
 }
 
 void Popup_Option::Notification(bool enable) {
@@ -406,9 +435,12 @@ void Popup_Option::Notification(bool enable) {
         return;
     if (save->GetNotificationState() == 0) {
         save->SetNotificationState(1);
-        ShowState(true);
+        GameSounds::ReminderOptIn();
+        ShowState(ButtonType::Notification, true);
         return;
     }
     save->SetNotificationState(enable ? 1 : -1);
-    ShowState(enable);
+    if (enable)
+        GameSounds::ReminderOptIn();
+    ShowState(ButtonType::Notification, enable);
 }

@@ -146,18 +146,23 @@ class Popup_Objective : public Popup {
     void AfterClaims(const std::vector<int>& claimed);
 };
 
-// The settings: the reminder toggle (an on button and an off button, one shown at a time).
+// The settings: the reminder, sound, music and vibration toggles (for each an on button and an
+// off button, one shown at a time), indexed by ButtonType. Sound, music and vibration are on
+// (state 0) until switched off (-1); the change is kept in the settings record at once and
+// reaches the audio service at once.
 class Popup_Option : public Popup {
   public:
+    enum class ButtonType : int { Notification = 0, Sound = 1, Music = 2, Vibration = 3 };
     std::vector<engine::Ref<engine::ui::Button>> onButtons;
     std::vector<engine::Ref<engine::ui::Button>> offButtons;
 
     void OpenPopup(const std::vector<int>& parameters) override;
     void Notification(bool enable);
+    void SetSwitch(ButtonType type, bool enable);
 
   protected:
     void Setup() override;
 
   private:
-    void ShowState(bool on);
+    void ShowState(ButtonType type, bool on);
 };

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/drawing/LineFactory.h"
 #include "game/drawing/PenManager.h"
 #include "game/save/Objectives.h"
@@ -286,6 +287,8 @@ void UIManager::RefreshGold(bool effect) {
     const int gold = save->GetGold();
     if (gold != prevGold && effect) {
         const int difference = gold - prevGold;
+        if (difference > 0)
+            GameSounds::Gold();
         SetText(m_addCoinText,
                 difference > 0 ? fmt::format("+{}", difference) : fmt::format("{}", difference));
         if (engine::ui::Text* label = m_addCoinText.get())

@@ -15,7 +15,7 @@ endfunction()
 
 # The new player as `save show` prints it with the shipped tables.
 set(LL_NEW_PLAYER
-    [=[{"GameData":{"currentStageType":0,"currentStageNo":1,"gold":100,"star":0,"offlineEarningSave":0,"loginoutTime":0,"drawLengthLv":1,"eraserLengthLv":1,"offlineEarningLv":1,"selectCharacter":0,"selectPen":0,"firstCharacter":false,"firstPen":false,"tutorial":false,"penList":\[0\],"characterList":\[0\],"stageStarList":\[\],"videoCount":0,"objectiveClaimList":\[\],"objectiveSkipList":\[\]},"EtcUserInfo":{"soundState":0,"notificationState":0,"languageType":0,"reviewState":0,"lastLoginDay":0,"loginDay":0}}]=])
+    [=[{"GameData":{"currentStageType":0,"currentStageNo":1,"gold":100,"star":0,"offlineEarningSave":0,"loginoutTime":0,"drawLengthLv":1,"eraserLengthLv":1,"offlineEarningLv":1,"selectCharacter":0,"selectPen":0,"firstCharacter":false,"firstPen":false,"tutorial":false,"penList":\[0\],"characterList":\[0\],"stageStarList":\[\],"videoCount":0,"objectiveClaimList":\[\],"objectiveSkipList":\[\]},"EtcUserInfo":{"soundState":0,"notificationState":0,"languageType":0,"reviewState":0,"lastLoginDay":0,"loginDay":0,"musicState":0,"vibrateState":0}}]=])
 
 # ---- cipher ----------------------------------------------------------------------------------
 

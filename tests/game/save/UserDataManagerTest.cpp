@@ -106,7 +106,7 @@ const char* NEW_PLAYER_JSON =
     R"("objectiveClaimList":[],"objectiveSkipList":[]})";
 const char* ZERO_ETC_JSON =
     R"({"soundState":0,"notificationState":0,"languageType":0,"reviewState":0,)"
-    R"("lastLoginDay":0,"loginDay":0})";
+    R"("lastLoginDay":0,"loginDay":0,"musicState":0,"vibrateState":0})";
 
 }  // namespace
 

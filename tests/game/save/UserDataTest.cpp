@@ -49,7 +49,7 @@ TEST(UserData, JsonIsCompactInFieldOrder) {
     UserEtcInfo e{1, -1, 2, 1, 19000, 4};
     EXPECT_EQ(ToJsonText(e),
               R"({"soundState":1,"notificationState":-1,"languageType":2,"reviewState":1,)"
-              R"("lastLoginDay":19000,"loginDay":4})");
+              R"("lastLoginDay":19000,"loginDay":4,"musicState":0,"vibrateState":0})");
     EXPECT_EQ(ParseUserData(ToJsonText(Sample())), Sample());
     EXPECT_EQ(ParseUserEtcInfo(ToJsonText(e)), e);
 }
@@ -71,7 +71,8 @@ TEST(UserData, MissingKeysKeepEmptyValuesAndUnknownKeysAreKept) {
     EXPECT_EQ(ParseUserData("{}"), UserData{});
     auto e = ParseUserEtcInfo(R"({"loginDay":3,"theme":"dark"})");
     EXPECT_EQ(e->loginDay, 3);
-    EXPECT_TRUE(ToJsonText(*e).ends_with(R"("loginDay":3,"theme":"dark"})"));
+    EXPECT_TRUE(ToJsonText(*e).ends_with(
+        R"("loginDay":3,"musicState":0,"vibrateState":0,"theme":"dark"})"));
 }
 
 TEST(UserData, WrongTypesAreADamagedRecord) {
