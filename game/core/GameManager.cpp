@@ -4,9 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateRef.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/services/Screen.h"
@@ -17,8 +20,10 @@
 #include "game/core/GameSounds.h"
 #include "game/core/StageEvents.h"
 #include "game/drawing/LineFactory.h"
+#include "game/save/SnapshotManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/stage/StageManager.h"
+#include "game/stage/StageRanges.h"
 #include "game/stage/Step.h"
 #include "game/tables/DataManager.h"
 #include "game/ui/UIManager.h"
@@ -78,7 +83,13 @@ void GameManager::Start() {
                     });
             },
             [](const std::string& error) {
-                engine::log::Error("the game cannot start: {}", error);
+                // A load cut short by the app quitting is no failure to start.
+                if (engine::Application::isQuitting())
+                    return;
+                if (GameManager* game = GameManager::instance())
+                    game->CannotStart("the game cannot start: " + error);
+                else
+                    engine::log::Error("the game cannot start: {}", error);
                 if (engine::Scene* scene = engine::Scene::Current())
                     scene->Quit();
             });
@@ -195,10 +206,15 @@ void GameManager::InLobby(bool nextStage, bool skipAD, bool directStart) {
         lobby(0);
 }
 
+void GameManager::CannotStart(const std::string& why) {
+    engine::log::Error("{}", why);
+    startError_ = why;
+}
+
 void GameManager::LoadStage(bool directStart) {
     DataManager* tables = DataManager::instance();
     if (!tables || tables->MaxStageCount() < 1) {
-        engine::log::Error("GameManager: the stage tables hold no level; nothing to load");
+        CannotStart("GameManager: the stage tables hold no level; nothing to load");
         return;
     }
     const StageData* row = nullptr;
@@ -212,30 +228,53 @@ void GameManager::LoadStage(bool directStart) {
             m_currentStage += 1;
     }
     if (!row) {
-        engine::log::Error("GameManager: no level of stage type {} has a stage row",
-                           CurrentStageType());
+        CannotStart(fmt::format("GameManager: no level of stage type {} has a stage row",
+                                CurrentStageType()));
         return;
     }
-    engine::Object* stage =
-        engine::Instantiate(engine::TemplateRef("Prefabs/Stage/" + row->prefab));
+    // A stage that cannot be played is refused whole, before anything of it runs: its template
+    // must load, stay within the stage limits (runners, colliders) and keep every number in its
+    // range (StageRanges.h), and its root must be a StageManager.
+    const std::string path = "Prefabs/Stage/" + row->prefab;
+    const std::string file = path + ".json";
+    auto loaded = engine::Resources::TryLoadTemplate(path);
+    if (!loaded) {
+        CannotStart(fmt::format("GameManager: level {}: {}", m_currentStage, loaded.error()));
+        return;
+    }
+    if (auto limits = CheckStageLimits(*loaded.value(), file); !limits.empty()) {
+        CannotStart(
+            fmt::format("GameManager: level {}: {}", m_currentStage, limits.front().Line()));
+        return;
+    }
+    engine::Object* stage = engine::Instantiate(*loaded.value());
     if (!stage) {
-        engine::log::Error(
-            "GameManager: the stage template 'Prefabs/Stage/{}' of level {} could not "
-            "be made",
-            row->prefab, m_currentStage);
+        CannotStart(fmt::format("GameManager: level {}: the stage template '{}' could not be made",
+                                m_currentStage, path));
         return;
     }
+    StageManager* manager = stage->GetComponent<StageManager>();
+    std::vector<AssetProblem> problems;
+    if (!manager)
+        problems.push_back({file, stage->name, "", "the root has no StageManager"});
+    else
+        problems = CheckStageRanges(*stage, file);
+    if (!problems.empty()) {
+        stage->SetActive(false);
+        scene().Destroy(stage);
+        CannotStart(
+            fmt::format("GameManager: level {}: {}", m_currentStage, problems.front().Line()));
+        return;
+    }
+    startError_.clear();
     m_stage = stage;
+    m_stageManager = manager;
+    // Made with the stage (never inside a physics callback, where a loss reports first).
+    m_feedback = {};
+    Feedback();
     // The lobby shows the name the stage's root gives, as players read it ("Stage 5").
     if (UIManager* ui = UIManager::instance())
         ui->SetPrefabName(stage->name);
-    m_stageManager = stage->GetComponent<StageManager>();
-    StageManager* manager = m_stageManager.get();
-    if (!manager) {
-        engine::log::Error("GameManager: the stage template '{}' has no StageManager on its root",
-                           row->prefab);
-        return;
-    }
     manager->SetStageText(m_currentStage);
     manager->Reset();
     if (TutorialStage() || directStart)
@@ -284,6 +323,10 @@ void GameManager::Reset() {
     m_nextStepHumanList.clear();
     m_stageClear = false;
     m_stageFail = false;
+    StopFastForward();
+    ClearFeedback();
+    if (SnapshotManager::IsInstance())  // a clear left during its delay keeps no picture
+        SnapshotManager::instance()->DeleteSnapshot();
     ResetRetryAlarm();
     StopCountdownTimer();
     StopClearTimer();
@@ -348,8 +391,30 @@ void GameManager::StageClear() {
     ResetRetryAlarm();
     if (StageManager* manager = m_stageManager.get())
         manager->StageClear();
+    TakeClearSnapshot();
+    StopFastForward();
+    OnClearFeedback();
     m_clearHandle = StartRoutine(Delay(3.0f, [this] { ClearResult(); }));
     m_countdownHandle = StartRoutine(Countdown(3.0f));
+}
+
+// The stage list shows the player's own picture of a cleared level: the field at the moment of
+// the clear, with the lines as they were drawn, where the main camera looked (a later step of a
+// stage that moves on). It is taken at the clear and stored with the clear's record at the end
+// of the delay (ClearResult), so a stage left during the delay leaves no picture either.
+void GameManager::TakeClearSnapshot() {
+    // Only a scene that has the snapshot camera takes pictures (never a made-up manager).
+    SnapshotManager* snapshots =
+        SnapshotManager::IsInstance() ? SnapshotManager::instance() : nullptr;
+    if (!snapshots || m_currentStage < 1)
+        return;
+    if (engine::Camera* camera = snapshots->snapShotCamera.get())
+        if (const engine::Camera* main = mainCamera.get()) {
+            const engine::Vector3 at = main->transform().position();
+            const engine::Vector3 own = camera->transform().position();
+            camera->transform().SetPosition({at.x, at.y, own.z});
+        }
+    snapshots->GetSnapshot();
 }
 
 // The clear is recorded at the end of its delay, not at the moment of the clear: the stars, the
@@ -387,6 +452,12 @@ void GameManager::ClearResult() {
             save->SetCurrentStageNo(m_currentStage + 1);
         popup = UIPopup::StageComplete;
     }
+    if (SnapshotManager* snapshots =
+            SnapshotManager::IsInstance() ? SnapshotManager::instance() : nullptr;
+        snapshots && !snapshots->saveSnapshot.empty()) {
+        snapshots->SaveSnapshot(m_currentStage);
+        snapshots->DeleteSnapshot();
+    }
     if (ui) {
         ui->RefreshStar();
         ui->StageResult(popup, reward, tables ? tables->GetVideoRewardTimes() : 0, stars);
@@ -401,6 +472,8 @@ void GameManager::StageFail() {
     GameSounds::Fail();
     StopClearTimer();
     StopFailTimer();
+    StopFastForward();
+    OnFailFeedback();
     m_failHandle = StartRoutine(Delay(4.0f, [this] { FailResult(); }));
     StopCountdownTimer();
     m_countdownHandle = StartRoutine(Countdown(4.0f));
@@ -606,6 +679,8 @@ void GameManager::HumanOut(AI* runner) {
     if (Contains(m_goalHumanList, runner) || Contains(m_outHumanList, runner))
         return;
     m_outHumanList.push_back(runner);
+    if (runner)
+        OnDeathFeedback(*runner);
     const float T = ClearThreshold();
     const auto lost = static_cast<int>(m_outHumanList.size());
     if (T > static_cast<float>(m_createCount - lost) || RemainHuman() == m_waitHumanCount)

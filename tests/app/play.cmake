@@ -92,7 +92,7 @@ endif()
 # point), the tap leaves none, and two plays print the same summary, lines and all.
 set(LL_PLAY_STROKE ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/stroke.jsonl)
 ll_cli_test(NAME play.replay_draws_the_recorded_lines
-            STDOUT "^same {[^\n]*\"seed\":7,\"drawing\":{\"lines\":2,\"points\":81,\"checksum\":\"[0-9a-f]+\",\"tool\":\"pencil\"}"
+            STDOUT "^same {[^\n]*\"seed\":7,\"drawing\":{\"lines\":2,\"points\":81,\"checksum\":\"[0-9a-f]+\",\"tool\":\"pencil\",\"strokes\":\\[\\[\\[-1\\.93[0-9]*,-0\\.92[0-9]*\\],"
             COMMAND sh -c [=[a=$("$0" --data-dir "$1/r1" play --headless --frames 600 --replay "$2") &&
                              b=$("$0" --data-dir "$1/r2" play --headless --frames 600 --replay "$2") &&
                              [ -n "$a" ] && [ "$a" = "$b" ] && echo "same $a"]=]
@@ -104,7 +104,7 @@ ll_cli_test(NAME play.replay_draws_the_recorded_lines
 # is the eraser at the end.
 set(LL_PLAY_ERASE ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/erase.jsonl)
 ll_cli_test(NAME play.replay_erases_with_the_recorded_key
-            STDOUT "^{[^\n]*\"seed\":7,\"drawing\":{\"lines\":3,\"points\":75,\"checksum\":\"[0-9a-f]+\",\"tool\":\"eraser\"}"
+            STDOUT "^{[^\n]*\"seed\":7,\"drawing\":{\"lines\":3,\"points\":75,\"checksum\":\"[0-9a-f]+\",\"tool\":\"eraser\",\"strokes\":\\[\\[\\[0\\.113,-1\\.39[0-9]*\\],"
             COMMAND lifelines --data-dir ${LL_PLAY_DATA}/r3 play --headless --frames 600
                     --replay ${LL_PLAY_ERASE}
             PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
@@ -142,3 +142,19 @@ if(LL_PLAY_XVFB_RUN)
                          ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
                          TIMEOUT 120)
 endif()
+
+# Fast-forward is recorded: a recording that holds Space (the window's fast-forward key) from
+# frame 10 plays level 1, left alone, otherwise than a plain recording of the same seed (the key
+# alone changes nothing else, so a different summary is the game having run at twice its speed),
+# and two plays of it print the same summary.
+set(LL_PLAY_FAST ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/fast.jsonl)
+ll_cli_test(NAME play.replay_keeps_the_fast_forward
+            STDOUT "^fast same\n$"
+            COMMAND sh -c [=[head -1 "$2" > "$1/plain.jsonl" || exit 90
+                             p=$("$0" --data-dir "$1/f0" play --headless --replay "$1/plain.jsonl") &&
+                             a=$("$0" --data-dir "$1/f1" play --headless --replay "$2") &&
+                             b=$("$0" --data-dir "$1/f2" play --headless --replay "$2") || exit 91
+                             [ "$a" != "$p" ] && printf 'fast ' || printf 'unchanged '
+                             [ "$a" = "$b" ] && echo same || echo differ]=]
+                    $<TARGET_FILE:lifelines> ${LL_PLAY_DATA} ${LL_PLAY_FAST}
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
