@@ -812,7 +812,8 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     cmd->add_flag("--runners", options->runners,
                   "Add each runner's fate to the summary: its spawner, its launch frame, how it "
-                  "ended (home, overflow, killed, fell, charmed, left, zombie), when and where");
+                  "ended (home, overflow, killed, fell, charmed, left, zombie, tired), when and "
+                  "where");
     cmd->add_flag("--overlay", options->overlay,
                   "Open the window with the developer overlay shown");
     cmd->add_flag("--debug-draw", options->debugDraw,

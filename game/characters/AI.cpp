@@ -192,6 +192,7 @@ void AI::TrackProgress(float dt) {
 }
 
 void AI::Tire() {
+    EndFate(RunnerFate::End::tired, fate.lastObject);
     currentState = State::die;
     currentLimitSpeed = 0.0f;
     if (engine::Rigidbody2D* body = rb.get())

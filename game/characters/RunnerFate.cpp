@@ -18,6 +18,8 @@ const char* RunnerFate::Name(End end) {
             return "left";
         case End::zombie:
             return "zombie";
+        case End::tired:
+            return "tired";
     }
     return "running";
 }

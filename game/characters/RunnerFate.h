@@ -17,6 +17,7 @@ struct RunnerFate {
         charmed,   // held by a charm
         left,      // went past the field's border
         zombie,    // turned into a zombie
+        tired,     // sat down: no new ground for too long, or its stamina spent
     };
 
     std::string spawner;     // the spawner or waiting group that made it

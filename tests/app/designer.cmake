@@ -14,6 +14,10 @@ set(LL_DESIGNER_SETUP [=[set -eu
   rm -rf "$0" && mkdir -p "$0" && cp -r "$1/assets" "$0/assets"
   cp "$1/docs/examples/Stage_021.json" "$0/assets/Prefabs/Stage/"
   cp "$1/docs/examples/Stage_021.jsonl" "$0/assets/Replays/"
+  # The copy keeps books 1 and 2 only, so that the example is level 21 however many ship.
+  for t in Table_Stage Table_StageOrder
+  do head -n 21 "$0/assets/Table/$t.csv" > "$0/t.csv" && mv "$0/t.csv" "$0/assets/Table/$t.csv"
+  done
   echo "21,Stage_021,82,15" >> "$0/assets/Table/Table_Stage.csv"
   echo "Stage_021,Stage_021,11,11" >> "$0/assets/Table/Table_StageOrder.csv"
   cp -r "$0/assets" "$0/broken"

@@ -30,7 +30,7 @@ ll_cli_test(NAME workbench.replay_carries_its_stage
 # A replay whose header names another stage than its level plays now says so.
 ll_cli_test(NAME workbench.replay_of_another_stage_warns
             STDERR "lifelines: play: warning: the replay was recorded on Stage_009, but level 2 is Stage_002 now"
-            COMMAND sh -c [=[printf '%s\n' '{"format":"lifelines-replay","version":1,"seed":1,"screen":[1080,2340],"level":2,"stage":"Stage_009"}' > "$1.jsonl"
+            COMMAND sh -c [=[mkdir -p "$(dirname "$1")" && printf '%s\n' '{"format":"lifelines-replay","version":1,"seed":1,"screen":[1080,2340],"level":2,"stage":"Stage_009"}' > "$1.jsonl"
               "$0" --data-dir "$1" play --headless --frames 40 --replay "$1.jsonl" > /dev/null]=]
                     $<TARGET_FILE:lifelines> ${LL_WB_DATA}/other
             PROPERTIES FIXTURES_REQUIRED workbench_clean ENVIRONMENT "${LL_WB_ENV}")

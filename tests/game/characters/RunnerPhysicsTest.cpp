@@ -334,11 +334,13 @@ TEST(RunnerPhysics, RunnersWithoutProgressTireAndAreCountedOut) {
         s.Seconds(c.freshAt);
         EXPECT_FALSE(ai->IsDie()) << "still running at " << c.freshAt << " s";
         EXPECT_FALSE(runner_test::Contains(s.game->m_outHumanList, ai));
+        EXPECT_EQ(ai->fate.end, RunnerFate::End::none);
         if (c.tiredBy <= 0.0f)
             continue;
         s.Seconds(c.tiredBy - c.freshAt);
         EXPECT_TRUE(ai->IsDie()) << "sat down by " << c.tiredBy << " s";
         EXPECT_TRUE(runner_test::Contains(s.game->m_outHumanList, ai)) << "counted out";
+        EXPECT_EQ(ai->fate.end, RunnerFate::End::tired) << "its fate says why it left play";
         EXPECT_FALSE(ai->GetComponent<engine::CircleCollider2D>()->enabled()) << "out of the way";
         EXPECT_LT(ai->Velocity().Magnitude(), 0.05f);
         ASSERT_NE(ai->emoji.get(), nullptr);
