@@ -21,6 +21,9 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/audio/SdlAudio.h"
+#include "engine/audio/Wav.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -43,7 +46,9 @@
 #include "game/core/GameManager.h"
 #include "game/drawing/Line.h"
 #include "game/drawing/LineFactory.h"
+#include "game/save/UserDataManager.h"
 #include "game/stage/StageManager.h"
+#include "game/tables/DataManager.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -71,6 +76,7 @@ struct PlayOptions {
     std::optional<int> pauseAt;
     std::optional<int> resumeAt;
     std::vector<std::string> taps;
+    std::string audioOut;
 };
 
 // Without a frame, taps are played one after another: the first at this frame (start-up and the
@@ -128,6 +134,9 @@ class AutoPlay : public Component {
   public:
     std::optional<int> level;
     bool pressStart = false;
+    // With a replay: a level past the tutorial starts in the frame it is loaded, as a new
+    // player's does, so that a solution plays alike whatever the save holds.
+    bool startLevel = false;
 
     void Update() override;
 };
@@ -225,7 +234,9 @@ void AutoPlay::Update() {
         return;
     if (level) {
         int wanted = *std::exchange(level, std::nullopt);
-        if (wanted != game->CurrentStageNo())
+        if (startLevel && !game->TutorialStage())
+            game->SetStage(wanted, true);
+        else if (wanted != game->CurrentStageNo())
             game->SetStage(wanted);
         return;
     }
@@ -271,6 +282,22 @@ Json DrawingSummary() {
                 {"tool", factory && !factory->IsPencil() ? "eraser" : "pencil"}};
 }
 
+// What the audio made heard: each sound by name with how often and the frames of its first and
+// last time, and the music loops in the order they started.
+Json AudioSummary(const Audio& audio) {
+    Json sounds = Json::object();
+    Json frames = Json::object();
+    for (const auto& [name, tally] : audio.sounds()) {
+        sounds[name] = tally.count;
+        frames[name] = Json{{"first", tally.firstFrame}, {"last", tally.lastFrame}};
+    }
+    return Json{{"soundOn", audio.soundOn()},
+                {"musicOn", audio.musicOn()},
+                {"sounds", sounds},
+                {"frames", frames},
+                {"music", audio.musicPlayed()}};
+}
+
 const char* ResultName(const GameManager& game) {
     if (game.m_stageClear)
         return "clear";
@@ -309,6 +336,21 @@ int RunPlay(const PlayOptions& options) {
     if (!options.screenshot.empty() &&
         !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
         Refuse("play", "cannot write " + options.screenshot);
+    if (!options.audioOut.empty() && window)
+        Refuse("play", "--audio-out is for headless play (add --headless)");
+    if (!options.audioOut.empty() &&
+        !std::ofstream(options.audioOut, std::ios::binary | std::ios::app))
+        Refuse("play", "cannot write " + options.audioOut);
+
+    // The window plays through the device; headless play records, and mixes for --audio-out.
+    RecordingAudio* recording = nullptr;
+    if (std::unique_ptr<SdlAudio> device = window ? SdlAudio::Open() : nullptr) {
+        Audio::SetCurrent(std::move(device));
+    } else {
+        auto audio = std::make_unique<RecordingAudio>();
+        recording = audio.get();
+        Audio::SetCurrent(std::move(audio));
+    }
 
     RegisterGameComponents(ComponentRegistry::Global());
     InputReplayer replayer;
@@ -354,10 +396,13 @@ int RunPlay(const PlayOptions& options) {
         AttachAdView(scene);
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
         autoPlay->level = options.level;
+        autoPlay->startLevel = replayer.loaded();
         autoPlay->pressStart = !window && options.frames <= 0 && taps.empty() && !replayer.loaded();
         if (!taps.empty())
             scene.CreateObject("TapScript")->AddComponent<TapScript>()->taps = taps;
 
+        if (recording && !options.audioOut.empty())
+            recording->StartCapture();
         const int limit = options.frames > 0 ? options.frames : MAX_FRAMES;
         const bool stopAtResult = options.frames <= 0;
         int frames = 0;
@@ -421,7 +466,14 @@ int RunPlay(const PlayOptions& options) {
         recorder.Stop();
 
         out["level"] = game->CurrentStageNo();
-        out["template"] = ui->prefabName;
+        // The template's file name, as the stage tables name it (the lobby shows its root's name).
+        const DataManager* tables = DataManager::instance();
+        const UserDataManager* save = UserDataManager::instance();
+        const StageData* row = tables && game->m_stage.get()
+                                   ? tables->GetStageInfo(save ? save->GetCurrentStageType() : 0,
+                                                          game->CurrentStageNo())
+                                   : nullptr;
+        out["template"] = row ? row->prefab : std::string();
         out["result"] = ResultName(*game);
         out["frames"] = frames;
         out["seed"] = Random::Global().seed();
@@ -435,17 +487,27 @@ int RunPlay(const PlayOptions& options) {
                             {"m_dieZombieList", game->m_dieZombieList.size()},
                             {"m_outZombieList", game->m_outZombieList.size()},
                             {"m_nextStepHumanList", game->m_nextStepHumanList.size()}};
+        out["audio"] = AudioSummary(Audio::Current());
         Json popups = Json::array();
         for (int i = 0; i < EnumCount<UIPopup>(); ++i)
             if (ui->IsOpenPopup(static_cast<UIPopup>(i)))
                 popups.push_back(EnumName(static_cast<UIPopup>(i)));
         out["ui"] = Json{{"root", EnumName(ui->root)}, {"popups", popups}};
+        if (recording && !options.audioOut.empty()) {
+            const wav::Samples& mix = recording->FinishCapture(scene.time.realtimeSinceStartup);
+            std::string why;
+            if (!wav::Write(options.audioOut, mix, 1, why))
+                Refuse("play", options.audioOut + " " + why);
+            out["audioOut"] = Json{{"file", options.audioOut},
+                                   {"seconds", static_cast<double>(mix.size()) / wav::SAMPLE_RATE}};
+        }
         if (!options.screenshot.empty())
             out["screenshot"] = options.screenshot;
         if (!options.windowScreenshot.empty())
             out["windowScreenshot"] = options.windowScreenshot;
     }
     Input::Instance().Reset();
+    Audio::SetCurrent(nullptr);
     return PrintJson(out);
 }
 
@@ -474,6 +536,8 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     cmd->add_flag("--overlay", options->overlay,
                   "Open the window with the developer overlay shown");
+    cmd->add_option("--audio-out", options->audioOut,
+                    "Headless: write the play's mixed sound as a WAV (16-bit mono, 44.1 kHz)");
     cmd->add_option("--pause-at", options->pauseAt,
                     "Headless: go to the background at this frame (from 1)")
         ->check(CLI::Range(1, 100000000));

@@ -19,7 +19,6 @@
 #include "game/save/SnapshotManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/tables/DataManager.h"
-#include "game/ui/UIManager.h"
 
 namespace app {
 
@@ -92,9 +91,10 @@ int TakeSnapshots(const std::string& levels) {
         if (!snapshots->SaveSnapshot(level))
             Refuse(COMMAND, "level " + std::to_string(level) + ": " + Joined(log.Take()));
         snapshots->DeleteSnapshot();
-        const UIManager* ui = UIManager::instance();
+        const UserDataManager* save = UserDataManager::instance();
+        const StageData* row = tables->GetStageInfo(save ? save->GetCurrentStageType() : 0, level);
         out.push_back(Json{{"level", level},
-                           {"template", ui ? ui->prefabName : std::string()},
+                           {"template", row ? row->prefab : std::string()},
                            {"file", UserDataManager::SnapshotPath(level).string()}});
     }
     return PrintJson(out);

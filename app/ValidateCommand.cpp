@@ -169,6 +169,13 @@ class Validator {
         if (name != SCENE)
             if (auto main = engine::Resources::TryLoadTemplate(SCENE))
                 engine::Instantiate(*main.value());
+        // A stage is made as in play, with the tables loaded: its look (an eraser map's lines
+        // wear the selected pen) comes from them. Their own problems are the tables' check's.
+        engine::LocalRawFileSource files(assets_);
+        engine::ScopedRawFileSource use(files);
+        if (file.starts_with("Prefabs/Stage/"))
+            if (DataManager* dm = DataManager::instance())
+                dm->LoadAllTable({}, {});
         const std::size_t made = capture.lines().size();
         engine::Object* root = engine::Instantiate(*loaded.value());
         Logged(file, capture, name == SCENE ? from : made);

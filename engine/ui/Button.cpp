@@ -43,9 +43,26 @@ void Selectable::RefreshLook() {
     }
 }
 
+namespace {
+std::function<void()>& ClickListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+}  // namespace
+
+void Selectable::SetClickListener(std::function<void()> listener) {
+    ClickListener() = std::move(listener);
+}
+
+void Selectable::NotifyClick() {
+    if (const auto& listener = ClickListener())
+        listener();
+}
+
 void Button::Click() {
     if (!IsInteractable())
         return;
+    NotifyClick();
     onClick.Invoke();
 }
 
@@ -77,6 +94,7 @@ void Toggle::Click() {
         return;
     if (isOn && group && !group->allowSwitchOff)
         return;
+    NotifyClick();
     SetIsOn(!isOn);
 }
 

@@ -70,12 +70,19 @@ class Selectable : public Component {
     void SetPressed(bool pressed);
     virtual void Click() = 0;
 
+    // Told of every click a button or toggle takes, before its own listeners (the game plays
+    // its click sound here); none: nobody is told.
+    static void SetClickListener(std::function<void()> listener);
+
     void Awake() override;
     void OnEnable() override { RefreshLook(); }
     void OnDisable() override;
     void Update() override { RefreshLook(); }
     // Applies the current state to the target graphic.
     void RefreshLook();
+
+  protected:
+    static void NotifyClick();
 
   private:
     bool pressed_ = false;

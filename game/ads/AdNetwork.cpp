@@ -10,6 +10,7 @@
 #include "engine/core/Settings.h"
 #include "engine/services/AdMediation.h"
 #include "game/ads/AdManager.h"
+#include "game/core/GameSounds.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ void AdNetwork::ShowInterstitial(std::function<void(int)> finish) {
     retryInterstitalCount = 0;
     interstitialDisplayFailed = false;
     if (!interstitialAdUnitId.empty() && Sdk().IsInterstitialReady(interstitialAdUnitId)) {
+        GameSounds::AdShowing(true);
         Sdk().ShowInterstitial(interstitialAdUnitId);
         return;
     }
@@ -185,12 +187,14 @@ void AdNetwork::OnInterstitialLoadFailed() {
 }
 
 void AdNetwork::OnInterstitialDisplayFailed() {
+    GameSounds::AdShowing(false);
     if (callbackIntertitial)
         interstitialDisplayFailed = true;
     LoadInterstitial();
 }
 
 void AdNetwork::OnInterstitialHidden() {
+    GameSounds::AdShowing(false);
     LoadInterstitial();
     StartRoutine(ShowWait(ANSWER_WAIT, [this] { AnswerInterstitial(1); }));
 }
@@ -203,6 +207,7 @@ void AdNetwork::LoadRewarded() {
 }
 
 void AdNetwork::ShowRewarded() {
+    GameSounds::AdShowing(true);
     Sdk().ShowRewardedAd(rewardedAdUnitId);
 }
 
@@ -261,6 +266,7 @@ void AdNetwork::OnRewardedLoadFailed() {
 }
 
 void AdNetwork::OnRewardedDisplayFailed() {
+    GameSounds::AdShowing(false);
     if (retryCount > 2) {
         FailRewardRequest();
         return;
@@ -272,6 +278,7 @@ void AdNetwork::OnRewardedDisplayFailed() {
 }
 
 void AdNetwork::OnRewardedHidden() {
+    GameSounds::AdShowing(false);
     callbackLoadAndShow = false;
     retryCount = 0;
     LoadRewarded();

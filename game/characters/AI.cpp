@@ -11,6 +11,7 @@
 #include "game/characters/CharacterManager.h"
 #include "game/characters/Zombie.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/core/Global.h"
 #include "game/tables/DataManager.h"
 
@@ -439,6 +440,7 @@ void AI::SetDrag(float drag) {
 
 void AI::OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
                     std::function<void()> action) {
+    GameSounds::Obstacle(*this, obstacleType);
     const bool human = !IsZombie();
     GameManager* game = nullptr;
     auto books = [&game]() -> GameManager* {

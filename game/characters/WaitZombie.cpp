@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/characters/AI.h"
+#include "game/core/GameManager.h"
 
 void WaitZombie::Awake() {
     ObjectRoot::Awake();
@@ -22,7 +23,12 @@ void WaitZombie::Awake() {
     }
 }
 
+// The pack is in play from the start of every attempt: its members count as made zombies, as a
+// waiting group's humans count as made humans, or their deaths would take the zombies still to
+// come off the books.
 void WaitZombie::Reset() {
+    if (GameManager* game = GameManager::instance())
+        game->SetAddCreateZombieCount(static_cast<int>(aIs.size()));
     for (std::size_t i = 0; i < aIs.size(); ++i) {
         AI* member = aIs[i];
         member->Reset();

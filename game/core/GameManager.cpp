@@ -10,9 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/services/Screen.h"
+#include "engine/ui/Button.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdNetwork.h"
 #include "game/characters/AI.h"
+#include "game/core/GameSounds.h"
 #include "game/core/StageEvents.h"
 #include "game/drawing/LineFactory.h"
 #include "game/save/UserDataManager.h"
@@ -46,6 +48,7 @@ void GameManager::Init() {
     if (destroyed())
         return;
     StageEvents::StartServices();
+    engine::ui::Selectable::SetClickListener([] { GameSounds::Button(); });
     engine::Screen::Current().SetTargetFrameRate(60);
     engine::Screen::Current().SetSleepTimeout(engine::Screen::NEVER_SLEEP);
 }
@@ -129,12 +132,15 @@ void GameManager::LoadComplete() {
         ui->RefreshGold(false);
         ui->CheckCharacterAlarm();
         ui->CheckPenAlarm();
+        ui->CheckObjectiveAlarm();
         ui->RefreshUIPencil();
     }
     if (LineFactory* lines = LineFactory::instance())
         lines->RefreshPencil();
-    if (UserDataManager* save = UserDataManager::instance())
+    if (UserDataManager* save = UserDataManager::instance()) {
         m_currentStage = save->GetCurrentStageNo();
+        GameSounds::ApplySettings(save->GetSoundState(), save->GetMusicState());
+    }
     loaded_ = true;
     CheckNotificationTab();
     InLobby(false, false, false);
@@ -148,6 +154,7 @@ bool GameManager::TutorialStage() const {
 // ---- Lobby and stage loading
 
 void GameManager::InLobby(bool nextStage, bool skipAD, bool directStart) {
+    GameSounds::LobbyMusic();
     DataManager* tables = DataManager::instance();
     if (nextStage) {
         int previous = m_currentStage;
@@ -166,6 +173,7 @@ void GameManager::InLobby(bool nextStage, bool skipAD, bool directStart) {
         if (UIManager* ui = UIManager::instance()) {
             ui->RefreshStar();
             ui->RefreshGold(true);
+            ui->CheckObjectiveAlarm();
         }
         if (engine::Object* stage = m_stage.get()) {
             if (StageManager* manager = m_stageManager.get())
@@ -218,8 +226,9 @@ void GameManager::LoadStage(bool directStart) {
         return;
     }
     m_stage = stage;
+    // The lobby shows the name the stage's root gives, as players read it ("Stage 5").
     if (UIManager* ui = UIManager::instance())
-        ui->SetPrefabName(row->prefab);
+        ui->SetPrefabName(stage->name);
     m_stageManager = stage->GetComponent<StageManager>();
     StageManager* manager = m_stageManager.get();
     if (!manager) {
@@ -236,6 +245,7 @@ void GameManager::LoadStage(bool directStart) {
 // ---- A stage's life
 
 void GameManager::StageStart() {
+    GameSounds::PlayMusic();
     UIManager* ui = UIManager::instance();
     StageManager* manager = m_stageManager.get();
     if (ui)
@@ -331,6 +341,7 @@ void GameManager::StageClear() {
     if (m_stageClear || m_stageFail)
         return;
     m_stageClear = true;
+    GameSounds::Clear();
     StopClearTimer();
     StopFailTimer();
     StopCountdownTimer();
@@ -341,6 +352,10 @@ void GameManager::StageClear() {
     m_countdownHandle = StartRoutine(Countdown(3.0f));
 }
 
+// The clear is recorded at the end of its delay, not at the moment of the clear: the stars, the
+// saved level and the reward (paid as the result popup opens) then reach the store together in
+// one write, and a stage left during the delay records nothing. The count cannot change in
+// between: the clear has reached the three-star share already.
 void GameManager::ClearResult() {
     if (!m_stageClear)
         return;
@@ -353,18 +368,29 @@ void GameManager::ClearResult() {
         return;
     }
     DataManager* tables = DataManager::instance();
+    UserDataManager* save = UserDataManager::instance();
     const StageData* row =
         tables ? tables->GetStageInfo(CurrentStageType(), m_currentStage) : nullptr;
     int reward = row ? 3 * row->reward : 300;
+    const int stars = StarsEarned();
+    UserDataManager::ClearBatch batch(save);
+    // A level inside a bundle keeps its stars at once, though the saved level stays at the
+    // bundle's start until the bundle's last level is cleared.
+    if (save)
+        if (int rise = save->AddStageStar(m_currentStage, stars); rise > 0)
+            save->AddStar(rise);
     UIPopup popup = UIPopup::StageStepClear;
     if (!tables || tables->GetStageBundle(CurrentStageType(), m_currentStage) !=
                        tables->GetStageBundle(CurrentStageType(), m_currentStage + 1)) {
-        if (UserDataManager* save = UserDataManager::instance())
+        // Replaying an earlier level never takes the saved level back.
+        if (save && save->GetCurrentStageNo() < m_currentStage + 1)
             save->SetCurrentStageNo(m_currentStage + 1);
         popup = UIPopup::StageComplete;
     }
-    if (ui)
-        ui->StageResult(popup, reward, tables ? tables->GetVideoRewardTimes() : 0);
+    if (ui) {
+        ui->RefreshStar();
+        ui->StageResult(popup, reward, tables ? tables->GetVideoRewardTimes() : 0, stars);
+    }
     StageEvents::StageRecord(CurrentStageType(), m_currentStage, "Clear", row ? row->prefab : "");
 }
 
@@ -372,6 +398,7 @@ void GameManager::StageFail() {
     if (m_stageClear || m_stageFail)
         return;
     m_stageFail = true;
+    GameSounds::Fail();
     StopClearTimer();
     StopFailTimer();
     m_failHandle = StartRoutine(Delay(4.0f, [this] { FailResult(); }));
@@ -413,27 +440,45 @@ void GameManager::StageRestart(bool ad) {
 
 // ---- Navigation
 
-void GameManager::SetStage(int stage) {
+void GameManager::SetStage(int stage, bool directStart) {
     m_currentStage = stage;
-    InLobby(false, false, false);
+    InLobby(false, false, directStart);
 }
 
+// The lobby's arrows move three levels at a time and wrap around, but never onto a level the
+// player may not start: a move onto one goes to the furthest level that may be started instead,
+// or round to the first level from there.
 void GameManager::NextStage() {
     DataManager* tables = DataManager::instance();
     int max = tables ? tables->MaxStageCount() : 0;
-    m_currentStage += 3;
-    if (m_currentStage > max)
-        m_currentStage = 1;
+    int target = m_currentStage + 3;
+    if (target > max) {
+        target = 1;
+    } else if (LockOf(target) != LevelLock::Open) {
+        const int furthest = FurthestOpenLevel();
+        target = m_currentStage < furthest ? furthest : 1;
+    }
+    m_currentStage = target;
     InLobby(false, true, false);
 }
 
 void GameManager::PrevStage() {
     DataManager* tables = DataManager::instance();
     int max = tables ? tables->MaxStageCount() : 0;
-    m_currentStage -= 3;
-    if (m_currentStage <= 0)
-        m_currentStage = max - 2;
+    int target = m_currentStage - 3;
+    if (target <= 0)
+        target = max - 2;
+    if (target < 1 || LockOf(target) != LevelLock::Open)
+        target = FurthestOpenLevel();
+    m_currentStage = target;
     InLobby(false, true, false);
+}
+
+int GameManager::FurthestOpenLevel() const {
+    for (int level = FurthestLevel(); level > 1; --level)
+        if (LockOf(level) == LevelLock::Open)
+            return level;
+    return 1;
 }
 
 void GameManager::PenChange() {
@@ -475,6 +520,37 @@ int GameManager::RemainZombie() const {
            static_cast<int>(m_outZombieList.size());
 }
 
+int GameManager::StarsEarned() const {
+    DataManager* tables = DataManager::instance();
+    StageManager* manager = m_stageManager.get();
+    const auto count = static_cast<float>(
+        manager && manager->IsZombieMap() ? m_dieZombieList.size() : m_goalHumanList.size());
+    int stars = 0;
+    for (int n = 1; n <= 3; ++n) {
+        const float ratio = tables ? tables->GetStartRatio(n) : 1.0f;
+        if (ratio * static_cast<float>(m_passNeedCount) <= count)
+            stars = n;
+    }
+    return stars;
+}
+
+int GameManager::FurthestLevel() const {
+    UserDataManager* save = UserDataManager::instance();
+    return std::max(1, save ? save->GetCurrentStageNo() : 1);
+}
+
+GameManager::LevelLock GameManager::LockOf(int level) const {
+    DataManager* tables = DataManager::instance();
+    if (!tables || !tables->GetStageInfo(CurrentStageType(), level))
+        return LevelLock::NoLevel;
+    if (level > FurthestLevel())
+        return LevelLock::PastFurthest;
+    UserDataManager* save = UserDataManager::instance();
+    if ((save ? save->GetStar() : 0) < tables->GetStageBookUnlockStar(level))
+        return LevelLock::BookLocked;
+    return LevelLock::Open;
+}
+
 float GameManager::ClearThreshold() const {
     DataManager* tables = DataManager::instance();
     float ratio = tables ? tables->GetStartRatio(3) : 1.0f;
@@ -507,6 +583,8 @@ void GameManager::HumanPass(AI* runner, bool increase) {
     if (Contains(m_goalHumanList, runner))
         return;
     (increase ? m_goalHumanList : m_outHumanList).push_back(runner);
+    if (increase)
+        GameSounds::Arrival(static_cast<int>(m_goalHumanList.size()));
     const float T = ClearThreshold();
     const auto goal = static_cast<float>(m_goalHumanList.size());
     const auto lost = static_cast<int>(m_outHumanList.size());
@@ -518,8 +596,10 @@ void GameManager::HumanPass(AI* runner, bool increase) {
         StageFail();
     else if (RemainHuman() - m_waitHumanCount == static_cast<int>(m_nextStepHumanList.size()))
         NextStep();
-    if (UIManager* ui = UIManager::instance())
+    if (UIManager* ui = UIManager::instance()) {
         ui->SetStageProgress(Share(goal, T));
+        ui->SetStar(StarsEarned());
+    }
 }
 
 void GameManager::HumanOut(AI* runner) {
@@ -555,8 +635,10 @@ void GameManager::ZombieDie(AI* runner) {
         StageClear();
     else if (T > static_cast<float>(RemainZombie()) + killed || RemainZombie() == 0)
         StageFail();
-    if (UIManager* ui = UIManager::instance())
+    if (UIManager* ui = UIManager::instance()) {
         ui->SetStageProgress(Share(killed, T));
+        ui->SetStar(StarsEarned());
+    }
 }
 
 void GameManager::ZombieOut(AI* runner) {

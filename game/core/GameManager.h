@@ -60,6 +60,20 @@ class GameManager : public SceneSingleton<GameManager> {
     int RemainHuman() const;
     int MoveHuman() const;
     int RemainZombie() const;
+    // How many of the three star shares (StarRatio) of the demand the arrivals (the kills, on a
+    // zombie map) have reached so far, judged as the clear is: n × share ≤ count. A clear has
+    // reached the three-star share, so every clear earns 3.
+    int StarsEarned() const;
+
+    // Whether the game's screens may start a level: the stage list, the book list, the lobby's
+    // arrows and its start button ask this. The developer's `play --level` does not.
+    enum class LevelLock { Open, NoLevel, PastFurthest, BookLocked };
+    LevelLock LockOf(int level) const;
+    // The furthest level the player may start: the saved level, which only a clear moves on.
+    int FurthestLevel() const;
+    // The furthest level LockOf calls open (level 1 when none is).
+    int FurthestOpenLevel() const;
+
     // True once start-up has loaded the tables and the save record (LoadComplete ran).
     bool IsLoaded() const { return loaded_; }
 
@@ -69,7 +83,9 @@ class GameManager : public SceneSingleton<GameManager> {
     void InLobby(bool nextStage, bool skipAD, bool directStart);
     void StageStart();
     void StageRestart(bool ad);
-    void SetStage(int stage);
+    // The lobby at that level; with directStart the level starts as soon as it is loaded. No
+    // lock is asked: the screens ask LockOf before they call it.
+    void SetStage(int stage, bool directStart = false);
     void NextStage();
     void PrevStage();
     void StageClear();

@@ -3,6 +3,7 @@
 
 #include "game/ads/AppEventLog.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/core/NotificationManager.h"
 #include "game/core/TimeManager.h"
 #include "game/save/UserDataManager.h"
@@ -17,6 +18,7 @@ void LogNotificationEvent(const std::string& day) {
 }  // namespace
 
 void GameManager::OnApplicationPause(bool paused) {
+    GameSounds::Background(paused);
     // Until start-up is done the save record and the analytics service are not ready; the start
     // itself (LoadComplete) checks the notification the game was opened from.
     if (!loaded_)

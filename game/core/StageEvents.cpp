@@ -4,6 +4,7 @@
 
 #include "engine/services/Haptics.h"
 #include "game/ads/AppEventLog.h"
+#include "game/save/UserDataManager.h"
 
 void StageEvents::StartServices() {
     // Attribution first, then the social SDK; the controller's object receives the callbacks.
@@ -23,5 +24,8 @@ void StageEvents::StageRecord(int stageType, int stageNo, const std::string& ste
 }
 
 void StageEvents::Vibrate() {
+    // Vibration switched off in the options silences the motor.
+    if (UserDataManager* save = UserDataManager::instance(); save && save->GetVibrateState() == -1)
+        return;
     engine::Haptics::Current().Vibrate();
 }

@@ -7,6 +7,7 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/render/LineRenderer.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/drawing/LineFactory.h"
 
 LineMaterial LineMaterial::Of(const engine::LineRenderer& renderer) {
@@ -140,6 +141,7 @@ void Line::EraseLine(engine::Vector2 point) {
     if (a < 0) {
         Destroy();
         Vibrate();
+        GameSounds::EraserCut();
         return;
     }
     std::vector<engine::Vector2> tail(pointList.begin() + a + 1, pointList.end());
@@ -166,6 +168,7 @@ void Line::EraseLine(engine::Vector2 point) {
         Destroy();
     }
     Vibrate();
+    GameSounds::EraserCut();
 }
 
 void Eraser::OnTriggerEnter(engine::Collider2D& other) {

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/drawing/Line.h"
 #include "game/drawing/PenManager.h"
 #include "game/save/UserDataManager.h"
@@ -201,8 +202,10 @@ void LineFactory::Update() {
     if (engine::Input::GetMouseButtonUp(0)) {
         if (Line* line = currentLine.get(); line && line->LineCount() <= 1)
             line->Destroy();
-        else if (line)
+        else if (line) {
             ++m_strokes;
+            GameSounds::LineDone();
+        }
         RelaseCurrentLine(false);
         ReleaseCurrentEraser();
     }
@@ -233,6 +236,7 @@ void LineFactory::Pencil() {
     }
     AddStrokePoint(p, CHAIN_POINTS);
     m_prevPoint = p;
+    GameSounds::PencilStroke();
 }
 
 void LineFactory::AddStrokePoint(engine::Vector2 x, int limit) {

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "game/characters/AI.h"
+#include "game/core/GameSounds.h"
 
 void Fall::Awake() {
     ObjectRoot::Awake();
@@ -21,8 +22,10 @@ void Fall::ProcessZombie(engine::Collider2D& other) {
 }
 
 void Fall::Drop(engine::Collider2D& other) {
-    if (AI* runner = other.object().GetComponent<AI>())
+    if (AI* runner = other.object().GetComponent<AI>()) {
+        GameSounds::PitFall(*runner);
         runner->OnObstacle(ObstacleType::Fall, {layer}, nullptr);
+    }
 }
 
 void FallRiver::Awake() {

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "game/characters/AI.h"
+#include "game/core/GameSounds.h"
 
 // ---- Thorns and sand monsters
 
@@ -169,6 +170,7 @@ engine::Routine Press::Cycle() {
         // solid, pushing out whoever stands there.
         t = 0.0f;
         press = true;
+        GameSounds::PressLand();
         engine::Collider2D* area = collider();
         if (area)
             area->SetEnabled(true);

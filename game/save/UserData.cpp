@@ -28,6 +28,9 @@ void VisitFields(Record& d, Visitor&& v) {
         v("penList", d.penList);
         v("characterList", d.characterList);
         v("stageStarList", d.stageStarList);
+        v("videoCount", d.videoCount);
+        v("objectiveClaimList", d.objectiveClaimList);
+        v("objectiveSkipList", d.objectiveSkipList);
     } else {
         v("soundState", d.soundState);
         v("notificationState", d.notificationState);
@@ -35,6 +38,8 @@ void VisitFields(Record& d, Visitor&& v) {
         v("reviewState", d.reviewState);
         v("lastLoginDay", d.lastLoginDay);
         v("loginDay", d.loginDay);
+        v("musicState", d.musicState);
+        v("vibrateState", d.vibrateState);
     }
 }
 

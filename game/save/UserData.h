@@ -27,6 +27,10 @@ struct UserData {
     std::vector<int> penList;
     std::vector<int> characterList;
     std::vector<int> stageStarList;
+    // Added after the first release: a record without them reads them as 0 and empty.
+    int videoCount = 0;                   // rewarded videos watched to the end
+    std::vector<int> objectiveClaimList;  // objectives claimed (their numbers), each once
+    std::vector<int> objectiveSkipList;   // objectives put back behind the others
     // Keys this build does not know (written by a newer one), kept as they were read and written
     // back after the known fields, so an older build never drops them.
     nlohmann::ordered_json unknownKeys = nlohmann::ordered_json::object();
@@ -34,8 +38,9 @@ struct UserData {
     bool operator==(const UserData&) const = default;
 };
 
-// Device settings, stored as plain JSON under "EtcUserInfo". notificationState: 0 undecided,
-// 1 reminders on, -1 off.
+// Device settings, stored as plain JSON under "EtcUserInfo". soundState, musicState and
+// vibrateState: 0 on (every new record), -1 off; notificationState: 0 undecided, 1 reminders on,
+// -1 off. A record written before music and vibration had switches reads them as on.
 struct UserEtcInfo {
     int soundState = 0;
     int notificationState = 0;
@@ -43,6 +48,8 @@ struct UserEtcInfo {
     int reviewState = 0;
     int lastLoginDay = 0;
     int loginDay = 0;
+    int musicState = 0;
+    int vibrateState = 0;
     nlohmann::ordered_json unknownKeys = nlohmann::ordered_json::object();  // as in UserData
 
     bool operator==(const UserEtcInfo&) const = default;

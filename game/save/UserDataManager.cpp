@@ -307,10 +307,27 @@ bool UserDataManager::Save() {
     }
     if (!gameDataWritable_)
         return false;  // reported by Load
+    if (batchDepth_ > 0) {
+        batchPending_ = true;  // written whole when the batch ends
+        return true;
+    }
     std::string text = AES256Cipher::AES_encrypt(ToJsonText(userData), savePassPhrase_);
     if (text.empty())
         return false;
     return Preferences::Current().Set(GAME_DATA_KEY, text);
+}
+
+UserDataManager::ClearBatch::ClearBatch(UserDataManager* owner) : owner_(owner) {
+    if (owner)
+        ++owner->batchDepth_;
+}
+
+UserDataManager::ClearBatch::~ClearBatch() {
+    UserDataManager* owner = owner_.get();
+    if (!owner || --owner->batchDepth_ > 0 || !owner->batchPending_)
+        return;
+    owner->batchPending_ = false;
+    owner->Save();
 }
 
 bool UserDataManager::SaveEtcInfo() {
@@ -410,6 +427,26 @@ bool UserDataManager::UseGold(int amount) {
 
 void UserDataManager::AddStar(int amount) {
     userData.star = Plus(userData.star, amount);
+    Save();
+}
+
+bool UserDataManager::ClaimObjective(int no, int reward) {
+    if (Contains(userData.objectiveClaimList, no) || reward < 0)
+        return false;
+    userData.objectiveClaimList.push_back(no);
+    std::erase(userData.objectiveSkipList, no);
+    AddGold(reward);  // the one save of the claim
+    return true;
+}
+
+void UserDataManager::SkipObjective(int no) {
+    std::erase(userData.objectiveSkipList, no);
+    userData.objectiveSkipList.push_back(no);
+    Save();
+}
+
+void UserDataManager::AddVideoWatched() {
+    userData.videoCount = Plus(userData.videoCount, 1);
     Save();
 }
 
@@ -542,6 +579,16 @@ void UserDataManager::SetLogoutTime(int time) {
 
 void UserDataManager::SetSoundState(int state) {
     userEtcInfo.soundState = state;
+    SaveEtcInfo();
+}
+
+void UserDataManager::SetMusicState(int state) {
+    userEtcInfo.musicState = state;
+    SaveEtcInfo();
+}
+
+void UserDataManager::SetVibrateState(int state) {
+    userEtcInfo.vibrateState = state;
     SaveEtcInfo();
 }
 

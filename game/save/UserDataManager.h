@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "game/core/Enums.h"
 #include "game/core/SceneSingleton.h"
 #include "game/save/UserData.h"
@@ -28,6 +29,11 @@ class DataManager;
 // new player (or all-zero settings) starts. When it cannot even be copied aside, or the store or
 // the save pass phrase is not available, the session runs on a new player whose changes are not
 // written, so the stored text survives for a later run to recover.
+//
+// A clear changes several things at once (its stars, the saved level, the reward). Those are
+// made inside a ClearBatch: the changes are held in memory and the record is written once when
+// the batch ends, in one store transaction, so a kill at any moment leaves either the record
+// before the clear or the whole clear, never a part of it.
 class UserDataManager : public SceneSingleton<UserDataManager> {
   public:
     static constexpr const char* GAME_DATA_KEY = "GameData";
@@ -54,6 +60,21 @@ class UserDataManager : public SceneSingleton<UserDataManager> {
     void Load(std::function<void()> complete);
     bool Save();
     bool SaveEtcInfo();
+
+    // Holds the progress record's saves while it lives and writes the record once at its end
+    // (nothing when nothing changed). Batches nest: the outermost one writes.
+    class [[nodiscard]] ClearBatch {
+      public:
+        explicit ClearBatch(UserDataManager* owner);
+        ~ClearBatch();
+        ClearBatch(const ClearBatch&) = delete;
+        ClearBatch& operator=(const ClearBatch&) = delete;
+
+      private:
+        engine::Ref<UserDataManager> owner_;
+    };
+    ClearBatch BeginClear() { return ClearBatch(this); }
+    bool InBatch() const { return batchDepth_ > 0; }
     // Both keys become the empty text; the next Load starts a new player. The records in
     // memory stay as they are. False when either could not be written.
     static bool ResetData();
@@ -123,6 +144,14 @@ class UserDataManager : public SceneSingleton<UserDataManager> {
     // line, changing nothing.
     int AddStageStar(int stageNo, int count);
 
+    // Objectives (game/save/Objectives.h decides what may be claimed). A claim records the
+    // objective and pays its reward in one save; false, changing nothing, when it was claimed.
+    bool ClaimObjective(int no, int reward);
+    // Puts the objective at the end of the skipped ones.
+    void SkipObjective(int no);
+    // A rewarded video watched to the end.
+    void AddVideoWatched();
+
     // Progress and flags.
     int GetCurrentStageNo() const { return userData.currentStageNo; }
     int GetCurrentStageType() const { return userData.currentStageType; }
@@ -167,6 +196,10 @@ class UserDataManager : public SceneSingleton<UserDataManager> {
     // Device settings.
     int GetSoundState() const { return userEtcInfo.soundState; }
     void SetSoundState(int state);
+    int GetMusicState() const { return userEtcInfo.musicState; }
+    void SetMusicState(int state);
+    int GetVibrateState() const { return userEtcInfo.vibrateState; }
+    void SetVibrateState(int state);
     int GetNotificationState() const { return userEtcInfo.notificationState; }
     void SetNotificationState(int state);
     int GetReviewState() const { return userEtcInfo.reviewState; }
@@ -199,6 +232,8 @@ class UserDataManager : public SceneSingleton<UserDataManager> {
     UserData userData;
     UserEtcInfo userEtcInfo;
     bool loaded_ = false;
+    int batchDepth_ = 0;
+    bool batchPending_ = false;  // a save was held by the open batch
     // Whether this session may write each record (see the class comment).
     bool gameDataWritable_ = false;
     bool etcInfoWritable_ = false;

@@ -435,7 +435,7 @@ void CSVReader::ReadNewFromData(const std::string& content, const ResultCallback
     result(ParseData(content));
 }
 
-void CSVReader::ReadNew(const std::string& file, ResultCallback result) {
+void CSVReader::ReadNew(const std::string& file, ResultCallback result, bool quietWhenMissing) {
     std::string path = file + ".csv";
     engine::RawFileSource& source = engine::RawFileSource::Current();
     if (!source.synchronous()) {
@@ -456,9 +456,9 @@ void CSVReader::ReadNew(const std::string& file, ResultCallback result) {
         return;
     }
     if (!answer->ok()) {
-        if (answer->notFound)
+        if (answer->notFound && !quietWhenMissing)
             engine::log::Error("no file {}", file);
-        else
+        else if (!answer->notFound)
             engine::log::Error("{}", answer->error);
         result(std::nullopt);
         return;

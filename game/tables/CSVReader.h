@@ -63,7 +63,8 @@ class CSVReader : public SceneSingleton<CSVReader> {
     // Reads the table `file` ("Table/Table_Config" is the raw file "Table/Table_Config.csv") and
     // hands its rows to `result`: before returning when the raw-file source answers at once,
     // else from the routine Load in a later frame. Callers must not depend on either order.
-    void ReadNew(const std::string& file, ResultCallback result);
+    // A missing file is logged, unless `quietWhenMissing` (a table the game may do without).
+    void ReadNew(const std::string& file, ResultCallback result, bool quietWhenMissing = false);
     // Parses the text and hands the rows to `result` at once.
     void ReadNewFromData(const std::string& content, const ResultCallback& result);
     // The routine used when raw files must be requested: polls the request every frame.

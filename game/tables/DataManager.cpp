@@ -107,6 +107,14 @@ constexpr std::string_view STAGE_BOOK_TABLE = "Table/Table_StageBook";
 constexpr std::string_view UPGRADE_TABLE = "Table/Table_Upgrade";
 constexpr std::string_view CHARACTER_TABLE = "Table/Table_Character";
 constexpr std::string_view PEN_TABLE = "Table/Table_Pen";
+constexpr std::string_view OBJECTIVE_TABLE = "Table/Table_Objective";
+
+constexpr std::pair<std::string_view, ObjectiveKind> OBJECTIVE_KINDS[] = {
+    {"StageClear", ObjectiveKind::StageClear},
+    {"Star", ObjectiveKind::Star},
+    {"Skin", ObjectiveKind::Skin},
+    {"Pen", ObjectiveKind::Pen},
+    {"Video", ObjectiveKind::Video}};
 
 }  // namespace
 
@@ -129,6 +137,7 @@ void DataManager::LoadAllTable(std::function<void()> finish,
     loadList.push_back([this] { LoadUpgradeTable(); });
     loadList.push_back([this] { LoadCharacterTable(); });
     loadList.push_back([this] { LoadPenTable(); });
+    loadList.push_back([this] { LoadObjectiveTable(); });
     loadCount = static_cast<int>(loadList.size());
 
     engine::Ref<DataManager> self(this);
@@ -164,9 +173,13 @@ void DataManager::LoadPenTable() {
     ReadTable(std::string(PEN_TABLE), &DataManager::BuildPenTable);
 }
 
-void DataManager::ReadTable(std::string file, Builder build) {
+void DataManager::LoadObjectiveTable() {
+    ReadTable(std::string(OBJECTIVE_TABLE), &DataManager::BuildObjectiveTable, true);
+}
+
+void DataManager::ReadTable(std::string file, Builder build, bool optional) {
     const std::size_t index = m_reads.size();
-    m_reads.push_back({file, build, false, std::nullopt});
+    m_reads.push_back({file, build, false, std::nullopt, optional});
     CSVReader* reader = CSVReader::instance();
     if (!reader) {
         FailLoading(file + ": the CSV reader is not available");
@@ -174,10 +187,13 @@ void DataManager::ReadTable(std::string file, Builder build) {
     }
     engine::Ref<DataManager> self(this);
     const std::uint64_t generation = m_loadGeneration;
-    reader->ReadNew(file, [self, generation, index](std::optional<CSVTable> rows) {
-        if (DataManager* manager = self.get())
-            manager->OnTableRead(generation, index, std::move(rows));
-    });
+    reader->ReadNew(
+        file,
+        [self, generation, index](std::optional<CSVTable> rows) {
+            if (DataManager* manager = self.get())
+                manager->OnTableRead(generation, index, std::move(rows));
+        },
+        optional);
 }
 
 void DataManager::OnTableRead(std::uint64_t generation, std::size_t index,
@@ -196,6 +212,12 @@ void DataManager::BuildArrivedTables() {
     while (!m_loadFailed && generation == m_loadGeneration && m_nextBuild < m_reads.size() &&
            m_reads[m_nextBuild].arrived) {
         TableRead& read = m_reads[m_nextBuild];
+        if (!read.rows && read.optional) {
+            objectiveTableMissing = true;
+            read.rows = CSVTable{};
+        } else if (read.build == &DataManager::BuildObjectiveTable) {
+            objectiveTableMissing = false;
+        }
         if (!read.rows) {
             FailLoading(read.file + ": the table file is missing or cannot be read (" + read.file +
                         ".csv)");
@@ -646,11 +668,76 @@ int DataManager::GetVideoRewardTimes() const {
     return 2;
 }
 
+bool DataManager::BuildObjectiveTable(const CSVTable& rows, std::string& error) {
+    std::vector<ObjectiveRow> objectives;
+    std::map<int, std::size_t> firstRow;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        RowReader r(OBJECTIVE_TABLE, rows, i, error);
+        if (!r.Has({"No", "Kind", "Target", "Reward"}))
+            return false;
+        auto number = r.Int("No");
+        if (!number)
+            return false;
+        auto kindText = r.Text("Kind");
+        const auto* kind = std::find_if(std::begin(OBJECTIVE_KINDS), std::end(OBJECTIVE_KINDS),
+                                        [&](const auto& k) { return k.first == *kindText; });
+        if (kind == std::end(OBJECTIVE_KINDS)) {
+            r.Fail("Kind", "\"" + *kindText +
+                               "\" is not a kind of objective (StageClear, Star, Skin, Pen, "
+                               "Video)");
+            return false;
+        }
+        auto target = r.Int("Target");
+        if (!target)
+            return false;
+        if (*target < 1) {
+            r.Fail("Target", fmt::format("must be at least 1 (is {})", *target));
+            return false;
+        }
+        auto reward = r.Int("Reward");
+        if (!reward)
+            return false;
+        if (*reward < 0) {
+            r.Fail("Reward", fmt::format("must not be below 0 (is {})", *reward));
+            return false;
+        }
+        if (auto first = firstRow.find(*number); first != firstRow.end()) {
+            r.Fail("No", fmt::format("objective {} is repeated (first in row {})", *number,
+                                     first->second));
+            return false;
+        }
+        firstRow[*number] = r.RowNumber();
+        objectives.push_back({*number, kind->second, *target, *reward});
+    }
+    objectiveList = std::move(objectives);
+    return true;
+}
+
+const ObjectiveRow* DataManager::GetObjectiveInfo(int no) const {
+    for (const ObjectiveRow& row : objectiveList)
+        if (row.no == no)
+            return &row;
+    return nullptr;
+}
+
+std::string_view DataManager::ObjectiveKindName(ObjectiveKind kind) {
+    for (const auto& [name, k] : OBJECTIVE_KINDS)
+        if (k == kind)
+            return name;
+    return {};
+}
+
 // ---- Checks ----------------------------------------------------------------------------------
 
 std::vector<std::string> DataManager::CheckTables() const {
     std::vector<std::string> out = configNotes;
     const ConfigData& c = configData;
+    if (objectiveTableMissing)
+        out.push_back(
+            fmt::format("{}: the table is missing; the game has no objectives", OBJECTIVE_TABLE));
+    else if (objectiveList.empty())
+        out.push_back(
+            fmt::format("{}: the table has no rows; the game has no objectives", OBJECTIVE_TABLE));
 
     if (!characterDictionary.contains(static_cast<CharacterType>(c.DefaultCharacter)))
         out.push_back(fmt::format("{}: InitCharacter {} is not in {}", CONFIG_TABLE,

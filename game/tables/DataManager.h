@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,13 +68,25 @@ struct ObjectiveData {
     bool objectiveDone = false;
 };
 
-// The game's seven tables, read once at start-up, and every lookup made on them.
+// What an objective counts, read from the save data: levels cleared (with stars), the star
+// total, skins (characters) and pens owned, rewarded videos watched to the end.
+enum class ObjectiveKind : std::int32_t { StageClear = 0, Star = 1, Skin = 2, Pen = 3, Video = 4 };
+
+// A row of Table_Objective: reach `target` of `kind` and claim `reward` gold, once.
+struct ObjectiveRow {
+    int no = 0;
+    ObjectiveKind kind = ObjectiveKind::StageClear;
+    int target = 0;
+    int reward = 0;
+};
+
+// The game's tables, read once at start-up, and every lookup made on them.
 class DataManager : public SceneSingleton<DataManager> {
   public:
-    // Reads the seven tables in order and calls finish once the last one is built. A malformed
-    // table (missing column, a cell that is not the number it must be, a repeated key that must
-    // be unique) stops loading: fail gets one message naming the table, the row and the column,
-    // and finish is never called.
+    // Reads the eight tables in order (the objectives may be missing) and calls finish once the
+    // last one is built. A malformed table (missing column, a cell that is not the number it must
+    // be, a repeated key that must be unique) stops loading: fail gets one message naming the
+    // table, the row and the column, and finish is never called.
     void LoadAllTable(std::function<void()> finish,
                       std::function<void(const std::string&)> fail = {});
 
@@ -86,6 +99,9 @@ class DataManager : public SceneSingleton<DataManager> {
     void LoadUpgradeTable();
     void LoadCharacterTable();
     void LoadPenTable();
+    // The objectives come last. A data folder without the file loads with no objectives (the
+    // table check says so), so that the rest of the game does not depend on them.
+    void LoadObjectiveTable();
 
     int MaxStageCount() const { return maxStageCount; }
     int InitGold() const { return configData.InitGold; }
@@ -108,6 +124,8 @@ class DataManager : public SceneSingleton<DataManager> {
     // 0 for a star count outside 1..3.
     float GetStartRatio(int starCount) const;
     int GetVideoRewardTimes() const;
+    const ObjectiveRow* GetObjectiveInfo(int no) const;
+    static std::string_view ObjectiveKindName(ObjectiveKind kind);
 
     // What a level designer should look at in tables that loaded: one line each, naming the
     // table. Unknown or misspelt and missing configuration keys, an initial character or pen
@@ -131,6 +149,9 @@ class DataManager : public SceneSingleton<DataManager> {
     std::map<int, std::map<int, UpgradeData>> upgradeDictionary;
     std::map<CharacterType, CharacterData> characterDictionary;
     std::map<PenType, PenData> penDictionary;
+    // In table order; numbers are unique.
+    std::vector<ObjectiveRow> objectiveList;
+    bool objectiveTableMissing = false;
     int maxStageCount = 0;
     // Unknown and missing keys met while the configuration table was built (see CheckTables).
     std::vector<std::string> configNotes;
@@ -144,9 +165,10 @@ class DataManager : public SceneSingleton<DataManager> {
         Builder build = nullptr;
         bool arrived = false;
         std::optional<CSVTable> rows;
+        bool optional = false;  // a missing file builds from no rows
     };
 
-    void ReadTable(std::string file, Builder build);
+    void ReadTable(std::string file, Builder build, bool optional = false);
     void OnTableRead(std::uint64_t generation, std::size_t index, std::optional<CSVTable> rows);
     void BuildArrivedTables();
     void FailLoading(const std::string& message);
@@ -158,6 +180,7 @@ class DataManager : public SceneSingleton<DataManager> {
     bool BuildUpgradeTable(const CSVTable& rows, std::string& error);
     bool BuildCharacterTable(const CSVTable& rows, std::string& error);
     bool BuildPenTable(const CSVTable& rows, std::string& error);
+    bool BuildObjectiveTable(const CSVTable& rows, std::string& error);
 
     std::function<void(const std::string&)> LoadFail;
     std::vector<TableRead> m_reads;

@@ -1,5 +1,6 @@
 #include "game/ui/Popup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/save/UserDataManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiHelpers.h"
@@ -100,6 +102,21 @@ void Popup_StageClear::Setup() {
     Popup::Setup();
     Wire(adBonusGoldButton, [this] { BonusVideo(); });
     Wire(adBonusGoldNextButton, [this] { Continue(); });
+}
+
+void Popup_StageClear::OpenPopup(const std::vector<int>& parameters) {
+    Popup_Result::OpenPopup(parameters);
+    shownStars = Parameter(parameters, 2);
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        Show(stars[i], static_cast<int>(i) < shownStars);
+    StartRoutine(FillStars(std::clamp(shownStars, 0, 3)));
+}
+
+engine::Routine Popup_StageClear::FillStars(int count) {
+    for (int i = 0; i < count; ++i) {
+        co_await engine::WaitRealSeconds(STAR_FILL_SECONDS);
+        GameSounds::Star(i);
+    }
 }
 
 void Popup_StageClear::Continue() {

@@ -58,12 +58,22 @@ class Popup_Result : public Popup {
 // the same parameters.
 class Popup_StageClear : public Popup_Result {
   public:
+    static constexpr float STAR_FILL_SECONDS = 0.3f;
     engine::Ref<engine::ui::Button> adBonusGoldNextButton;
+    // The lit star of each of the three; the first `stars` are shown.
+    std::vector<engine::Ref<engine::Object>> stars;
+    int shownStars = 0;
 
+    // [reward, times, stars]
+    void OpenPopup(const std::vector<int>& parameters) override;
     void Continue();
 
   protected:
     void Setup() override;
+
+  private:
+    // The stars shown are heard one after another, each with its chime, a little higher.
+    engine::Routine FillStars(int count);
 };
 
 // The result of a fail on a bundle's first stage: the reward, its video bonus, and retry (back

@@ -15,6 +15,7 @@
 #include "game/ads/AppEventLog.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/drawing/LineFactory.h"
 #include "game/drawing/PenManager.h"
 #include "game/save/UserDataManager.h"
@@ -99,6 +100,7 @@ void GrantCharacter(int type) {
         return;
     save->AddNewCharacter(type);
     save->SetSelectCharacter(type);
+    GameSounds::Purchase();
     ui->ClosePopup(UIPopup::CharacterSkin);
     ui->SetPopup(UIPopup::CharacterGet, {type});
 }
@@ -372,6 +374,7 @@ engine::Routine Popup_Pen::RandomRoulette() {
         float wait = 0.005f;
         for (;;) {
             Highlight(shown);
+            GameSounds::RouletteTick();
             co_await engine::WaitSeconds(wait);
             wait *= 1.1f;
             int next = shown;
@@ -383,6 +386,7 @@ engine::Routine Popup_Pen::RandomRoulette() {
         }
     }
     Highlight(won);
+    GameSounds::RouletteWin();
     co_await engine::WaitSeconds(0.6f);
 
     rouletteHandle = {};

@@ -116,7 +116,8 @@ void RegisterShopAndStageUiComponents(engine::ComponentRegistry& registry) {
             .Add("buttonSkip", &Item_Objective::buttonSkip)
             .Add("doneImages", &Item_Objective::doneImages)
             .Add("doneAnimation", &Item_Objective::doneAnimation)
-            .Add("doneClip", &Item_Objective::doneClip);
+            .Add("doneClip", &Item_Objective::doneClip)
+            .Add("doneObject", &Item_Objective::doneObject);
     });
     registry.Register<Popup_Objective>(
         "Popup_Objective", [](engine::FieldList<Popup_Objective>& f) {

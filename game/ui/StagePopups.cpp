@@ -1,5 +1,6 @@
 #include "game/ui/StagePopups.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -12,8 +13,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
+#include "game/save/Objectives.h"
 #include "game/save/UserDataManager.h"
 #include "game/tables/DataManager.h"
+#include "game/ui/Tweens.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiHelpers.h"
 
@@ -81,12 +85,18 @@ void Item_StageGroup::SetItem(int first) {
     Show(csObject, false);
     firstStageNumber = first;
     SetText(stageText, Range(first));
+    locked = false;
+    toCome = false;
+    // A locked book's entry opens the message that says so, never the book; a book still to
+    // come opens nothing.
     for (const auto& b : buttons)
         Wire(b, [this] {
-            if (UIManager* ui = UIManager::instance())
-                ui->SetPopup(UIPopup::Stage, {firstStageNumber});
+            if (UIManager* ui = UIManager::instance(); ui && !toCome)
+                ui->SetPopup(locked ? UIPopup::BookUnlockError : UIPopup::Stage,
+                             {firstStageNumber});
         });
     if (!HasLevel(first)) {
+        toCome = true;
         Show(csObject, true);
         return;
     }
@@ -104,6 +114,7 @@ void Item_StageGroup::SetItem(int first) {
     DataManager* tables = DataManager::instance();
     const int need = tables ? tables->GetStageBookUnlockStar(first) : 0;
     if (save && save->GetStar() < need) {
+        locked = true;
         Show(lockObject, true);
         SetText(unlockStarText, need);
     } else {
@@ -145,15 +156,22 @@ void Item_StageInfo::SetItem(int level, bool first) {
     Show(unlockObject, false);
     Show(lockObject, false);
     stageNumber = level;
+    playable = false;
     for (const auto& label : stageText)
         SetText(label, "Stage " + std::to_string(level));
     for (const auto& b : playButton)
         Wire(b, [this] { Play(); });
     const int s = StageStar(level);
     if (s == 0) {
-        Show(first || StageStar(level - 1) != 0 ? unlockObject : lockObject, true);
+        // Playable when it is the book's first or the level before has stars, and the player
+        // has reached it and holds the stars its book needs.
+        GameManager* game = GameManager::instance();
+        playable = (first || StageStar(level - 1) != 0) && game &&
+                   game->LockOf(level) == GameManager::LevelLock::Open;
+        Show(playable ? unlockObject : lockObject, true);
         return;
     }
+    playable = true;
     for (std::size_t i = 0; i < stars.size(); ++i)
         if (engine::ui::Image* image = stars[i].get())
             image->color = static_cast<int>(i) < s ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f}
@@ -163,7 +181,7 @@ void Item_StageInfo::SetItem(int level, bool first) {
 }
 
 void Item_StageInfo::Play() {
-    if (stageNumber <= 0)
+    if (stageNumber <= 0 || !playable)
         return;
     const int level = stageNumber;
     if (GameManager* game = GameManager::instance())
@@ -213,12 +231,23 @@ void Item_Objective::SetObjectiveItem(const ObjectiveData* record, std::function
     SetText(rewardValue, record->objectiveReward);
     Clear(buttonClaim);
     Clear(buttonSkip);
-    const float fill = record->objectiveDone ? 1.0f : 0.0f;
+    // The gauge shows how far the objective is; full once it is done.
+    const float fill = record->objectiveDone || record->objectiveMaxCount <= 0
+                           ? 1.0f
+                           : std::clamp(static_cast<float>(record->objectiveCurrentCount) /
+                                            static_cast<float>(record->objectiveMaxCount),
+                                        0.0f, 1.0f);
     for (const auto& image : doneImages)
         if (engine::ui::Image* i = image.get())
             i->fillAmount = fill;
+    m_done = record->objectiveDone;
+    Show(doneObject, m_done);
+    Show(buttonClaim, !m_done);
+    Show(buttonSkip, !m_done);
     if (record->objectiveDone)
         return;
+    if (engine::ui::Button* b = buttonClaim.get())
+        b->interactable = record->objectiveCurrentCount >= record->objectiveMaxCount;
     Wire(buttonSkip, [skip] {
         if (skip)
             skip();
@@ -232,31 +261,121 @@ void Item_Objective::SetObjectiveItem(const ObjectiveData* record, std::function
 void Item_Objective::DoneAnimation() {
     if (engine::AnimationPlayer* player = doneAnimation.get())
         player->Play(doneClip);
+    if (engine::Object* done = doneObject.get())
+        if (auto* pop = done->GetComponent<TweenScale>()) {
+            pop->SetStartPosition();
+            pop->Play();
+        }
 }
 
 void Popup_Objective::Setup() {
     popupType = UIPopup::Objective;
     Popup::Setup();
+    Wire(buttonAllClaim, [this] { ClaimAll(); });
 }
 
 void Popup_Objective::OpenPopup(const std::vector<int>&) {
-    for (const auto& row : objectiveItems) {
-        Item_Objective* item = row.get();
+    Fill();
+}
+
+void Popup_Objective::Fill() {
+    DataManager* tables = DataManager::instance();
+    UserDataManager* save = UserDataManager::instance();
+    if (!tables || !save)
+        return;
+    const std::vector<objectives::State> shown =
+        objectives::Shown(*tables, *save, objectiveItems.size());
+    shownObjectives.clear();
+    for (std::size_t i = 0; i < objectiveItems.size(); ++i) {
+        Item_Objective* item = objectiveItems[i].get();
         if (!item)
             continue;
-        engine::Ref<Item_Objective> self = item;
-        engine::Ref<engine::ParticleEmitter> effect = doneEffect;
-        auto done = [self, effect] {
-            if (engine::ParticleEmitter* e = effect.get()) {
-                e->Stop();
-                e->Play();
-            }
-            if (Item_Objective* i = self.get())
-                i->DoneAnimation();
-        };
-        // The game has no objective records: the rows keep the layout's content.
-        item->SetObjectiveItem(nullptr, done, done);
+        if (i >= shown.size()) {
+            item->object().SetActive(false);
+            continue;
+        }
+        const objectives::State& s = shown[i];
+        shownObjectives.push_back(s.row.no);
+        item->object().SetActive(true);
+        ObjectiveData record;
+        record.objectiveText = objectives::Text(s.row);
+        record.objectiveReward = s.row.reward;
+        record.objectiveCurrentCount = s.current;
+        record.objectiveMaxCount = s.row.target;
+        record.objectiveDone = s.claimed;
+        const int no = s.row.no;
+        item->SetObjectiveItem(
+            &record, [this, no] { Claim(no); }, [this, no] { Skip(no); });
     }
+    Show(buttonAllClaim, objectives::AnyClaimable(*tables, *save));
+}
+
+void Popup_Objective::PlayDoneEffect() {
+    if (engine::ParticleEmitter* e = doneEffect.get()) {
+        e->Stop();
+        e->Play();
+    }
+}
+
+bool Popup_Objective::Claim(int no) {
+    DataManager* tables = DataManager::instance();
+    UserDataManager* save = UserDataManager::instance();
+    if (!tables || !save || !objectives::Claim(*tables, *save, no))
+        return false;
+    AfterClaims({no});
+    return true;
+}
+
+int Popup_Objective::ClaimAll() {
+    DataManager* tables = DataManager::instance();
+    UserDataManager* save = UserDataManager::instance();
+    if (!tables || !save)
+        return 0;
+    std::vector<int> claimable;
+    for (const objectives::State& s : objectives::All(*tables, *save))
+        if (s.reached && !s.claimed)
+            claimable.push_back(s.row.no);
+    const int paid = objectives::ClaimAll(*tables, *save);
+    if (paid > 0 || !claimable.empty())
+        AfterClaims(claimable);
+    return paid;
+}
+
+void Popup_Objective::AfterClaims(const std::vector<int>& claimed) {
+    PlayDoneEffect();
+    // The rows keep their objectives until the popup opens again, so the claimed ones show done.
+    std::vector<int> rows = shownObjectives;
+    DataManager* tables = DataManager::instance();
+    UserDataManager* save = UserDataManager::instance();
+    for (std::size_t i = 0; i < rows.size() && i < objectiveItems.size(); ++i) {
+        Item_Objective* item = objectiveItems[i].get();
+        const ObjectiveRow* row = tables ? tables->GetObjectiveInfo(rows[i]) : nullptr;
+        if (!item || !row || !save)
+            continue;
+        if (std::find(claimed.begin(), claimed.end(), rows[i]) == claimed.end())
+            continue;
+        ObjectiveData record;
+        record.objectiveText = objectives::Text(*row);
+        record.objectiveReward = row->reward;
+        record.objectiveMaxCount = row->target;
+        record.objectiveCurrentCount = row->target;
+        record.objectiveDone = true;
+        item->SetObjectiveItem(&record, {}, {});
+        item->DoneAnimation();
+    }
+    if (tables && save)
+        Show(buttonAllClaim, objectives::AnyClaimable(*tables, *save));
+    if (UIManager* ui = UIManager::instance()) {
+        ui->RefreshGold(true);
+        ui->CheckObjectiveAlarm();
+    }
+}
+
+void Popup_Objective::Skip(int no) {
+    DataManager* tables = DataManager::instance();
+    UserDataManager* save = UserDataManager::instance();
+    if (tables && save && objectives::Skip(*tables, *save, no))
+        Fill();
 }
 
 // ---- Options
@@ -268,18 +387,46 @@ void Popup_Option::Setup() {
         Wire(offButtons[0], [this] { Notification(true); });
     if (!onButtons.empty())
         Wire(onButtons[0], [this] { Notification(false); });
+    for (ButtonType type : {ButtonType::Sound, ButtonType::Music, ButtonType::Vibration}) {
+        const auto i = static_cast<std::size_t>(type);
+        if (i < offButtons.size())
+            Wire(offButtons[i], [this, type] { SetSwitch(type, true); });
+        if (i < onButtons.size())
+            Wire(onButtons[i], [this, type] { SetSwitch(type, false); });
+    }
 }
 
-void Popup_Option::ShowState(bool on) {
-    if (!onButtons.empty())
-        Show(onButtons[0], on);
-    if (!offButtons.empty())
-        Show(offButtons[0], !on);
+void Popup_Option::ShowState(ButtonType type, bool on) {
+    const auto i = static_cast<std::size_t>(type);
+    if (i < onButtons.size())
+        Show(onButtons[i], on);
+    if (i < offButtons.size())
+        Show(offButtons[i], !on);
 }
 
 void Popup_Option::OpenPopup(const std::vector<int>&) {
     UserDataManager* save = UserDataManager::instance();
-    ShowState(save && save->GetNotificationState() == 1);
+    ShowState(ButtonType::Notification, save && save->GetNotificationState() == 1);
+    ShowState(ButtonType::Sound, !save || save->GetSoundState() != -1);
+    ShowState(ButtonType::Music, !save || save->GetMusicState() != -1);
+    ShowState(ButtonType::Vibration, !save || save->GetVibrateState() != -1);
+}
+
+void Popup_Option::SetSwitch(ButtonType type, bool enable) {
+    UserDataManager* save = UserDataManager::instance();
+    if (!save)
+        return;
+    const int state = enable ? 0 : -1;
+    if (type == ButtonType::Sound)
+        save->SetSoundState(state);
+    else if (type == ButtonType::Music)
+        save->SetMusicState(state);
+    else if (type == ButtonType::Vibration)
+        save->SetVibrateState(state);
+    else
+        return;
+    GameSounds::ApplySettings(save->GetSoundState(), save->GetMusicState());
+    ShowState(type, enable);
 }
 
 void Popup_Option::Notification(bool enable) {
@@ -288,9 +435,12 @@ void Popup_Option::Notification(bool enable) {
         return;
     if (save->GetNotificationState() == 0) {
         save->SetNotificationState(1);
-        ShowState(true);
+        GameSounds::ReminderOptIn();
+        ShowState(ButtonType::Notification, true);
         return;
     }
     save->SetNotificationState(enable ? 1 : -1);
-    ShowState(enable);
+    if (enable)
+        GameSounds::ReminderOptIn();
+    ShowState(ButtonType::Notification, enable);
 }

@@ -38,6 +38,9 @@ class Item_StageGroup : public engine::Component {
     std::vector<engine::Ref<engine::ui::Button>> buttons;
     int firstStageNumber = 0;
     std::shared_ptr<engine::Texture> snapshot;
+    // Locked (or still to come): its buttons open Popup_BookUnlockError instead of the book.
+    bool locked = false;
+    bool toCome = false;  // no levels in the tables yet: its buttons do nothing
 
     void SetItem(int first);
     // Drops the loaded snapshot; the next SetItem loads it again.
@@ -70,9 +73,12 @@ class Item_StageInfo : public engine::Component {
     std::vector<engine::Ref<engine::ui::Button>> playButton;
     int stageNumber = -1;
     std::shared_ptr<engine::Texture> snapshot;
+    // Whether Play goes anywhere: a locked row's buttons start nothing.
+    bool playable = false;
 
     void SetItem(int level, bool first);
-    // Goes to the lobby at this level and closes both stage lists; nothing before SetItem.
+    // Goes to the lobby at this level and closes both stage lists; nothing before SetItem, or
+    // while the row is locked.
     void Play();
     void OnDisable() override;
 };
@@ -91,6 +97,9 @@ class Popup_Stage : public Popup {
     void Setup() override;
 };
 
+// One objective: its text, its count "(n/target)", a gauge of how far it is, the claim button
+// with the reward (pressable once the objective is reached) and skip; a claimed objective shows
+// its done stamp instead of the buttons.
 class Item_Objective : public engine::Component {
   public:
     engine::Ref<engine::ui::Text> objectiveText;
@@ -102,6 +111,9 @@ class Item_Objective : public engine::Component {
     std::vector<engine::Ref<engine::ui::Image>> doneImages;
     engine::Ref<engine::AnimationPlayer> doneAnimation;
     std::string doneClip = "Done";
+    // Shown once the objective is claimed; its TweenScale pops it in (the done effect).
+    engine::Ref<engine::Object> doneObject;
+    bool m_done = false;
 
     // With no record nothing changes (the row keeps what the layout shows).
     void SetObjectiveItem(const ObjectiveData* record, std::function<void()> claim,
@@ -109,30 +121,48 @@ class Item_Objective : public engine::Component {
     void DoneAnimation();
 };
 
+// The objectives (Table_Objective) in its rows, as Objectives.h orders them: claim one, claim
+// all that are reached (one save), or skip one, which puts it behind the others and refills the
+// rows. A claim plays the done effect and leaves the row showing done until the next opening.
 class Popup_Objective : public Popup {
   public:
     std::vector<engine::Ref<Item_Objective>> objectiveItems;
     engine::Ref<engine::ui::Button> buttonAllClaim;
     engine::Ref<engine::ParticleEmitter> doneEffect;
+    // The objective numbers the rows show, from the top.
+    std::vector<int> shownObjectives;
 
     void OpenPopup(const std::vector<int>& parameters) override;
-
-  protected:
-    void Setup() override;
-};
-
-// The settings: the reminder toggle (an on button and an off button, one shown at a time).
-class Popup_Option : public Popup {
-  public:
-    std::vector<engine::Ref<engine::ui::Button>> onButtons;
-    std::vector<engine::Ref<engine::ui::Button>> offButtons;
-
-    void OpenPopup(const std::vector<int>& parameters) override;
-    void Notification(bool enable);
+    bool Claim(int no);
+    int ClaimAll();
+    void Skip(int no);
 
   protected:
     void Setup() override;
 
   private:
-    void ShowState(bool on);
+    void Fill();
+    void PlayDoneEffect();
+    void AfterClaims(const std::vector<int>& claimed);
+};
+
+// The settings: the reminder, sound, music and vibration toggles (for each an on button and an
+// off button, one shown at a time), indexed by ButtonType. Sound, music and vibration are on
+// (state 0) until switched off (-1); the change is kept in the settings record at once and
+// reaches the audio service at once.
+class Popup_Option : public Popup {
+  public:
+    enum class ButtonType : int { Notification = 0, Sound = 1, Music = 2, Vibration = 3 };
+    std::vector<engine::Ref<engine::ui::Button>> onButtons;
+    std::vector<engine::Ref<engine::ui::Button>> offButtons;
+
+    void OpenPopup(const std::vector<int>& parameters) override;
+    void Notification(bool enable);
+    void SetSwitch(ButtonType type, bool enable);
+
+  protected:
+    void Setup() override;
+
+  private:
+    void ShowState(ButtonType type, bool on);
 };

@@ -10,8 +10,10 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSounds.h"
 #include "game/drawing/LineFactory.h"
 #include "game/drawing/PenManager.h"
+#include "game/save/Objectives.h"
 #include "game/save/UserDataManager.h"
 #include "game/tables/DataManager.h"
 #include "game/ui/Popup.h"
@@ -71,11 +73,23 @@ void UIManager::Init() {
         if (GameManager* game = GameManager::instance())
             game->NextStage();
     });
-    Wire(m_gameStartButton, [] {
+    Wire(m_gameStartButton, [this] {
         // The stage is loaded a frame after the lobby shows; a press before that starts nothing.
         GameManager* game = GameManager::instance();
-        if (game && game->m_stage.get())
-            game->StageStart();
+        if (!game || !game->m_stage.get())
+            return;
+        // A level of a book the player has not the stars for says so, and starts nothing.
+        switch (game->LockOf(game->CurrentStageNo())) {
+            case GameManager::LevelLock::Open:
+                game->StageStart();
+                return;
+            case GameManager::LevelLock::BookLocked:
+                SetPopup(UIPopup::BookUnlockError);
+                return;
+            case GameManager::LevelLock::NoLevel:
+            case GameManager::LevelLock::PastFurthest:
+                return;
+        }
     });
     Wire(m_resetButton, [this] { SetPopup(UIPopup::StagePause); });
     Wire(m_pencilButton, [this] { PencilButton(); });
@@ -141,14 +155,15 @@ bool UIManager::IsOpenPopup(UIPopup popup) const {
     return o && o->activeSelf();
 }
 
-void UIManager::StageResult(UIPopup popup, int reward, int times) {
+void UIManager::StageResult(UIPopup popup, int reward, int times, int stars) {
     SetCountdown(false);
     ClosePopup();
     hasResult = true;
     resultPopup = popup;
     resultReward = reward;
     resultTimes = times;
-    SetPopup(popup, {reward, times});
+    resultStars = stars;
+    SetPopup(popup, {reward, times, stars});
     InStageButtonActive(false);
 }
 
@@ -222,9 +237,22 @@ void UIManager::InStageButtonActive(bool active) {
 }
 
 void UIManager::SetStar(int star) {
-    for (std::size_t i = 0; i < m_currentStar.size(); ++i)
-        if (engine::ui::Image* image = m_currentStar[i].get())
-            image->object().SetActive(static_cast<int>(i) < star);
+    for (std::size_t i = 0; i < m_currentStar.size(); ++i) {
+        engine::ui::Image* image = m_currentStar[i].get();
+        if (!image)
+            continue;
+        const bool lit = static_cast<int>(i) < star;
+        image->object().SetActive(lit);
+        if (auto* pulse = image->GetComponent<TweenScale>()) {
+            if (lit && static_cast<int>(i) >= shownStars) {
+                pulse->SetStartPosition();
+                pulse->Play();
+            } else if (!lit) {
+                pulse->SetEndPosition();  // at rest for the next time it lights
+            }
+        }
+    }
+    shownStars = star;
 }
 
 void UIManager::SetStageProgress(float value) {
@@ -259,6 +287,8 @@ void UIManager::RefreshGold(bool effect) {
     const int gold = save->GetGold();
     if (gold != prevGold && effect) {
         const int difference = gold - prevGold;
+        if (difference > 0)
+            GameSounds::Gold();
         SetText(m_addCoinText,
                 difference > 0 ? fmt::format("+{}", difference) : fmt::format("{}", difference));
         if (engine::ui::Text* label = m_addCoinText.get())
@@ -357,6 +387,12 @@ void UIManager::CheckPenAlarm() {
     });
 }
 
+void UIManager::CheckObjectiveAlarm() {
+    UserDataManager* save = UserDataManager::instance();
+    DataManager* tables = DataManager::instance();
+    Show(m_objectiveAlarm, save && tables && objectives::AnyClaimable(*tables, *save));
+}
+
 // ---- The flows behind the buttons
 
 void UIManager::MoreHuman() {
@@ -399,6 +435,14 @@ void UIManager::EraserButton() {
 }
 
 void UIManager::ShowRewardVideo(AdsType type, std::function<void(int)> callback) {
+    // A video watched to the end counts for the objectives, whatever it pays.
+    callback = [inner = std::move(callback)](int result) {
+        if (result == 1)
+            if (UserDataManager* save = UserDataManager::instance())
+                save->AddVideoWatched();
+        if (inner)
+            inner(result);
+    };
     if (rewardVideo) {
         rewardVideo(type, std::move(callback));
         return;

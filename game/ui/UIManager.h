@@ -61,6 +61,8 @@ class UIManager : public SceneSingleton<UIManager> {
     engine::Ref<engine::ui::Image> m_pencilIcon;
     engine::Ref<engine::Object> m_characterBuyAlarm;
     engine::Ref<engine::Object> m_penBuyAlarm;
+    // The objectives button's red dot: shown while an objective can be claimed.
+    engine::Ref<engine::Object> m_objectiveAlarm;
 
     // ---- Run-time.
     int prevGold = 0;
@@ -74,6 +76,8 @@ class UIManager : public SceneSingleton<UIManager> {
     UIPopup resultPopup = UIPopup::StageComplete;
     int resultReward = 0;
     int resultTimes = 0;
+    int resultStars = 0;
+    int shownStars = 0;  // in-game star icons lit
     float stageProgress = 0.0f;
     bool countdownShown = false;
     int countdownNumber = -1;
@@ -99,12 +103,16 @@ class UIManager : public SceneSingleton<UIManager> {
     bool IsOpenPopup(UIPopup popup) const;
     // The popup object of that index and its Popup component; none when the layout has none.
     engine::Object* PopupObject(UIPopup popup) const;
-    void StageResult(UIPopup popup, int reward, int times);
+    // The result popup with [reward, times, stars]: the clear's star count is shown by the
+    // clear popup (the fail popup has none).
+    void StageResult(UIPopup popup, int reward, int times, int stars = 0);
 
     // Screens.
     void SetUIRoot(UIRoot value);
     void Reset(bool pencil);
     void InStageButtonActive(bool active);
+    // Lights the first `star` in-game star icons; an icon that lights now pulses (its
+    // TweenScale, when the layout gives it one).
     void SetStar(int star);
     void SetStageProgress(float value);
     void RefreshStar();
@@ -117,6 +125,7 @@ class UIManager : public SceneSingleton<UIManager> {
     void RetryAlarm(bool enable);
     void CheckCharacterAlarm();
     void CheckPenAlarm();
+    void CheckObjectiveAlarm();
 
     // The flows behind the buttons.
     void MoreHuman();

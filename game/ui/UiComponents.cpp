@@ -74,14 +74,16 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
             .Add("m_eraserButton", &UIManager::m_eraserButton)
             .Add("m_pencilIcon", &UIManager::m_pencilIcon)
             .Add("m_characterBuyAlarm", &UIManager::m_characterBuyAlarm)
-            .Add("m_penBuyAlarm", &UIManager::m_penBuyAlarm);
+            .Add("m_penBuyAlarm", &UIManager::m_penBuyAlarm)
+            .Add("m_objectiveAlarm", &UIManager::m_objectiveAlarm);
     });
 
     // Popups.
     registry.Register<Popup_StageClear>(
         "Popup_StageClear", [](engine::FieldList<Popup_StageClear>& f) {
             AddResult(f);
-            f.Add("adBonusGoldNextButton", &Popup_StageClear::adBonusGoldNextButton);
+            f.Add("adBonusGoldNextButton", &Popup_StageClear::adBonusGoldNextButton)
+                .Add("stars", &Popup_StageClear::stars);
         });
     registry.Register<Popup_StageFail>("Popup_StageFail",
                                        [](engine::FieldList<Popup_StageFail>& f) {

@@ -15,7 +15,7 @@ endfunction()
 
 # The new player as `save show` prints it with the shipped tables.
 set(LL_NEW_PLAYER
-    [=[{"GameData":{"currentStageType":0,"currentStageNo":1,"gold":100,"star":0,"offlineEarningSave":0,"loginoutTime":0,"drawLengthLv":1,"eraserLengthLv":1,"offlineEarningLv":1,"selectCharacter":0,"selectPen":0,"firstCharacter":false,"firstPen":false,"tutorial":false,"penList":\[0\],"characterList":\[0\],"stageStarList":\[\]},"EtcUserInfo":{"soundState":0,"notificationState":0,"languageType":0,"reviewState":0,"lastLoginDay":0,"loginDay":0}}]=])
+    [=[{"GameData":{"currentStageType":0,"currentStageNo":1,"gold":100,"star":0,"offlineEarningSave":0,"loginoutTime":0,"drawLengthLv":1,"eraserLengthLv":1,"offlineEarningLv":1,"selectCharacter":0,"selectPen":0,"firstCharacter":false,"firstPen":false,"tutorial":false,"penList":\[0\],"characterList":\[0\],"stageStarList":\[\],"videoCount":0,"objectiveClaimList":\[\],"objectiveSkipList":\[\]},"EtcUserInfo":{"soundState":0,"notificationState":0,"languageType":0,"reviewState":0,"lastLoginDay":0,"loginDay":0,"musicState":0,"vibrateState":0}}]=])
 
 # ---- cipher ----------------------------------------------------------------------------------
 
@@ -125,7 +125,7 @@ ll_save_test(NAME save.import_and_repair_refuse_another_programs_database
 # An edited export text imported into one folder, exported from it, and imported into another.
 # The export itself is checked (decrypted), not only what the second import prints.
 ll_save_test(NAME save.export_then_import_carries_the_progress
-             STDOUT "^export: {\"currentStageType\":0,\"currentStageNo\":12,\"gold\":4321,[^\n]*\"tutorial\":true,[^\n]*\"stageStarList\":\\[3,1\\],\"season\":3}\nimported: {\"GameData\":{\"currentStageType\":0,\"currentStageNo\":12,\"gold\":4321,[^\n]*\"tutorial\":true,[^\n]*\"stageStarList\":\\[3,1\\],\"season\":3},\"EtcUserInfo\"[^\n]*\nsame\n$"
+             STDOUT "^export: {\"currentStageType\":0,\"currentStageNo\":12,\"gold\":4321,[^\n]*\"tutorial\":true,[^\n]*\"stageStarList\":\\[3,1\\],[^\n]*\"season\":3}\nimported: {\"GameData\":{\"currentStageType\":0,\"currentStageNo\":12,\"gold\":4321,[^\n]*\"tutorial\":true,[^\n]*\"stageStarList\":\\[3,1\\],[^\n]*\"season\":3},\"EtcUserInfo\"[^\n]*\nsame\n$"
              SCRIPT [=[mkdir "$1/a" "$1/b"
                        printf %s '{"gold":4321,"currentStageNo":12,"tutorial":true,"stageStarList":[3,1],"season":3}' |
                          "$0" --data-dir "$1" cipher encrypt --pass export > "$1/edited" || exit 91

@@ -20,18 +20,15 @@
 #include "engine/core/Paths.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteAtlas.h"
+#include "tests/tools/ToolsTestKit.h"
 #include "tools/artgen/ArtBook.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tools_test::ReadBytes;
+using tools_test::TempDir;
 
 // Relative path to contents of every file below a folder.
 std::map<std::string, std::string> ReadTree(const fs::path& root) {
@@ -54,22 +51,6 @@ artgen::ArtBook BakeAll() {
     return book;
 }
 
-class TempDir {
-  public:
-    explicit TempDir(const std::string& name)
-        : path_(fs::temp_directory_path() /
-                (name + "-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 const fs::path GENERATED = LL_GENERATED_DIR;
 
 TEST(ArtBaker, SameBookSameBytesAsTheBuildsBake) {
@@ -87,6 +68,8 @@ TEST(ArtBaker, SameBookSameBytesAsTheBuildsBake) {
     EXPECT_EQ(a.size(), b.size());
     // The build's own bake, from the artgen program, holds the very same files.
     auto built = ReadTree(GENERATED);
+    // The sound baker writes into the same folder (docs/sound.md); its own test checks those.
+    std::erase_if(built, [](const auto& file) { return file.first.starts_with("Sound/"); });
     EXPECT_EQ(built.size(), a.size());
     for (const auto& [file, bytes] : a)
         EXPECT_TRUE(built.count(file) && built[file] == bytes)

@@ -15,6 +15,7 @@
 #include "game/stage/SpawnManager.h"
 #include "game/stage/StageManager.h"
 #include "game/tables/DataManager.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/core/GameTestKit.h"
 
 using namespace game_test;
@@ -300,13 +301,28 @@ TEST_F(GameManagerTest, NavigationWrapsAround) {
         bool next;
         int to;
     };
-    const std::vector<Case> cases = {
+    // A player who has reached level 5: the arrows stop at it and wrap from it.
+    UserDataManager* save = UserDataManager::instance();
+    save->SetCurrentStageNo(5);
+    const std::vector<Case> locked = {
+        {"next from 4 stops at the furthest level", 4, true, 5},
+        {"next from the furthest wraps to 1", 5, true, 1},
+        {"previous from 2 wraps onto the furthest", 2, false, 5},
+    };
+    // A player who has reached the last level, with the stars of every book.
+    const std::vector<Case> open = {
         {"next from the second to last", max - 1, true, 1},
         {"next from 1", 1, true, 4},
         {"previous from 2", 2, false, max - 2},
         {"previous from 5", 5, false, 2},
     };
+    std::vector<Case> cases = locked;
+    cases.insert(cases.end(), open.begin(), open.end());
     for (const Case& c : cases) {
+        if (c.name == open.front().name) {
+            save->SetCurrentStageNo(max);
+            save->AddStar(1000);
+        }
         SCOPED_TRACE(c.name);
         game->m_currentStage = c.from;
         if (c.next)
@@ -470,4 +486,55 @@ TEST_F(CrowdTest, ExtraRunnersCancelAFailOnlyWhenTheyBringTheDemandBack) {
         }
         TearDown();
     }
+}
+
+// The in-game stars light as the arrivals pass each share of the demand (0.3, 0.6, 0.9 of 10);
+// the clear is recorded at the end of its delay: a level inside a bundle keeps its stars though
+// the saved level stays, and the bundle's last level writes its stars, the saved level and the
+// reward in one write of the record.
+TEST_F(GameManagerTest, AClearRecordsItsStarsWithTheLevelAndTheRewardInOneWrite) {
+    UserDataManager* save = UserDataManager::instance();
+    auto counting = std::make_unique<CountingStore>(
+        std::make_unique<engine::PreferenceStore>(dir / "preferences.sqlite3"));
+    CountingStore* store = counting.get();
+    engine::Preferences::SetCurrent(std::move(counting));
+    struct Case {
+        int level;
+        UIPopup popup;
+        int savedLevel;
+    };
+    for (Case c : {Case{3, UIPopup::StageStepClear, 1}, Case{4, UIPopup::StageComplete, 5}}) {
+        SCOPED_TRACE(c.level);
+        game->Reset();
+        game->m_currentStage = c.level;
+        game->m_createCount = 10;
+        game->m_passNeedCount = 10;
+        ui->hasResult = false;
+        std::vector<int> lit;
+        for (AI* runner : Runners(9)) {
+            game->HumanPass(runner, true);
+            lit.push_back(ui->shownStars);
+        }
+        EXPECT_EQ(lit, (std::vector<int>{0, 0, 1, 1, 1, 2, 2, 2, 3}));
+        EXPECT_TRUE(game->IsStageEnd());
+        EXPECT_EQ(save->GetStageStar(c.level), 0) << "nothing is recorded before the delay ends";
+        store->progressWrites = 0;
+        RunSeconds(3.1);
+        ASSERT_TRUE(ui->hasResult);
+        EXPECT_EQ(ui->resultPopup, c.popup);
+        EXPECT_EQ(ui->resultStars, 3);
+        EXPECT_EQ(save->GetStageStar(c.level), 3);
+        EXPECT_EQ(save->GetCurrentStageNo(), c.savedLevel);
+        EXPECT_EQ(store->progressWrites, 1) << "the clear is one write";
+        ui->Reset(true);
+        EXPECT_EQ(ui->shownStars, 0) << "Reset puts the stars out";
+    }
+    EXPECT_EQ(save->GetStar(), 6);
+    // The next start finds both levels' stars.
+    scene.reset();
+    scene = std::make_unique<engine::Scene>();
+    UserDataManager* again = UserDataManager::instance();
+    again->Load({});
+    EXPECT_EQ(again->GetUserData().stageStarList, (std::vector<int>{0, 0, 3, 3}));
+    EXPECT_EQ(again->GetCurrentStageNo(), 5);
 }

@@ -23,6 +23,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
+#include "game/save/UserDataManager.h"
 #include "game/ui/UIManager.h"
 
 namespace game_test {
@@ -74,6 +75,25 @@ struct GameEnvironment {
         engine::Paths::SetDataDir(previousData);
         fs::remove_all(dir);
     }
+};
+
+// The store the game writes to, counting the progress record's writes.
+class CountingStore : public engine::Preferences {
+  public:
+    explicit CountingStore(std::unique_ptr<engine::Preferences> inner) : inner_(std::move(inner)) {}
+    Read Lookup(std::string_view key) override { return inner_->Lookup(key); }
+    bool Set(std::string_view key, std::string_view value) override {
+        if (key == UserDataManager::GAME_DATA_KEY)
+            ++progressWrites;
+        return inner_->Set(key, value);
+    }
+    bool Delete(std::string_view key) override { return inner_->Delete(key); }
+    bool IsOpen() const override { return inner_->IsOpen(); }
+
+    int progressWrites = 0;
+
+  private:
+    std::unique_ptr<engine::Preferences> inner_;
 };
 
 // The game's one scene started as the game starts it: the shipped tables and settings, a fresh

@@ -193,7 +193,7 @@ TEST(WaitHumans, AGroupWithoutRootHasNoMembers) {
 }
 
 // Waiting zombies stand until the stage starts, then run off in their direction, and again from
-// where they are at every step change; a reset stands them back; the books never hear of them.
+// where they are at every step change; a reset stands them back.
 TEST(WaitZombies, StandThenRunOffAtEveryStart) {
     HazardScene s;
     auto* group = s.PlaceAs<WaitZombie>("WaitZombie", {0, 1});
@@ -231,6 +231,24 @@ TEST(WaitZombies, StandThenRunOffAtEveryStart) {
         EXPECT_NEAR((z->transform().position() - homes[i]).XY().Magnitude(), 0.0f, 1e-5f);
         EXPECT_EQ(Clip(*z), "Stand_180");
     }
-    EXPECT_EQ(s.game->m_createZombieCount, 0);
     EXPECT_TRUE(s.game->m_outZombieList.empty());
+}
+
+// A pack's zombies are made zombies from the reset on, so killing them leaves the zombies still
+// to come on the books: with 5 spawned zombies to come, the pack's 3 kills leave 5 in play (not 2,
+// which let a zombie stage fail while it could still be won).
+TEST(WaitZombies, APacksMembersCountAsMadeAtEveryAttempt) {
+    HazardScene s;
+    auto* group = s.PlaceAs<WaitZombie>("WaitZombie", {0, 1});
+    ASSERT_EQ(group->aIs.size(), 3u);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        s.game->Reset();  // the controller zeroes its books before the stage's reset
+        group->Reset();
+        EXPECT_EQ(s.game->m_createZombieCount, 3);
+        s.game->SetAddCreateZombieCount(5);  // a spawner's zombies
+        for (AI* z : group->aIs)
+            s.game->ZombieDie(z);
+        EXPECT_EQ(s.game->RemainZombie(), 5);
+    }
 }

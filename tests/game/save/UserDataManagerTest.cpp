@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,10 +102,11 @@ const char* NEW_PLAYER_JSON =
     R"({"currentStageType":0,"currentStageNo":1,"gold":500,"star":0,"offlineEarningSave":0,)"
     R"("loginoutTime":0,"drawLengthLv":1,"eraserLengthLv":1,"offlineEarningLv":1,)"
     R"("selectCharacter":2,"selectPen":3,"firstCharacter":false,"firstPen":false,)"
-    R"("tutorial":false,"penList":[3],"characterList":[2],"stageStarList":[]})";
+    R"("tutorial":false,"penList":[3],"characterList":[2],"stageStarList":[],"videoCount":0,)"
+    R"("objectiveClaimList":[],"objectiveSkipList":[]})";
 const char* ZERO_ETC_JSON =
     R"({"soundState":0,"notificationState":0,"languageType":0,"reviewState":0,)"
-    R"("lastLoginDay":0,"loginDay":0})";
+    R"("lastLoginDay":0,"loginDay":0,"musicState":0,"vibrateState":0})";
 
 }  // namespace
 
@@ -675,6 +677,10 @@ TEST_F(UserDataManagerTest, KilledWhileSavingLeavesTheLastRecordReadable) {
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    // The child went on acknowledging after the loop above stopped reading: the last save that
+    // returned is the last acknowledgement in the pipe, not the one read last.
+    for (int gold = 0; read(acks[0], &gold, sizeof gold) == sizeof gold;)
+        last = gold;
     close(acks[0]);
     ASSERT_TRUE(WIFSIGNALED(status));
 
@@ -689,4 +695,108 @@ TEST_F(UserDataManagerTest, KilledWhileSavingLeavesTheLastRecordReadable) {
     EXPECT_TRUE(stars == static_cast<size_t>(m.GetGold() - INIT_GOLD) ||
                 stars + 1 == static_cast<size_t>(m.GetGold() - INIT_GOLD))
         << stars;
+}
+
+namespace {
+
+// A clear as the game controller records it: the stars, the saved level and the reward in one
+// batch. Between clears the player changes something that is written at once.
+void RecordClear(UserDataManager& m, int reward) {
+    const int level = m.GetCurrentStageNo();
+    {
+        UserDataManager::ClearBatch batch(&m);
+        if (int rise = m.AddStageStar(level, 3); rise > 0)
+            m.AddStar(rise);
+        m.SetCurrentStageNo(level + 1);
+        m.AddGold(reward);
+    }
+    m.SetLogoutTime(level);
+}
+
+}  // namespace
+
+// Inside a batch nothing is written; its end writes the record once, whole; a batch in which
+// nothing changed writes nothing; the changes outside one are written at once, as ever.
+TEST_F(UserDataManagerTest, AClearBatchWritesItsChangesTogetherAtItsEnd) {
+    UserDataManager& m = Loaded();
+    const std::string before = Stored("GameData");
+    {
+        UserDataManager::ClearBatch batch(&m);
+        m.AddStageStar(1, 3);
+        m.SetCurrentStageNo(2);
+        {
+            UserDataManager::ClearBatch inner(&m);
+            m.AddGold(126);
+        }
+        EXPECT_EQ(Stored("GameData"), before) << "an inner batch's end writes nothing";
+        EXPECT_TRUE(m.InBatch());
+    }
+    EXPECT_FALSE(m.InBatch());
+    const std::string cleared = Stored("GameData");
+    EXPECT_NE(StoredGameJson().find(R"("currentStageNo":2,"gold":626)"), std::string::npos)
+        << StoredGameJson();
+    EXPECT_NE(StoredGameJson().find(R"("stageStarList":[3])"), std::string::npos);
+    { UserDataManager::ClearBatch idle(&m); }
+    EXPECT_EQ(Stored("GameData"), cleared) << "an empty batch writes nothing";
+    m.AddGold(1);
+    EXPECT_NE(StoredGameJson().find(R"("gold":627)"), std::string::npos) << "at once outside";
+}
+
+// The game killed at random moments while it records clears, again and again: every record the
+// next start finds is a whole number of clears (level, stars, star total and gold agree), never
+// a clear's level without its reward.
+TEST_F(UserDataManagerTest, AKillDuringClearsLeavesWholeClearsOnly) {
+    constexpr int REWARD = 126;
+    constexpr int LEVELS = 100000;  // the tables never end during the loop
+    DataManager::instance()->maxStageCount = LEVELS;
+    Loaded();
+    Preferences::SetCurrent(nullptr);  // no connection may cross the fork
+    std::mt19937 random(27);           // the moments vary; the verdict does not
+    std::uniform_int_distribution<int> wait(0, 4000);
+    int cleared = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            OpenStore();
+            UserDataManager& m = *UserDataManager::instance();
+            m.Load({});
+            char go = 1;
+            if (write(ready[1], &go, 1) != 1)
+                _exit(4);
+            for (;;)
+                RecordClear(m, REWARD);
+        }
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        usleep(static_cast<useconds_t>(wait(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        OpenStore();
+        NewScene();
+        DataManager::instance()->maxStageCount = LEVELS;
+        engine::log::Capture capture;
+        UserDataManager& m = Loaded();
+        Preferences::SetCurrent(nullptr);
+        EXPECT_TRUE(capture.lines().empty()) << capture.lines().front().text;
+        const int clears = m.GetCurrentStageNo() - 1;
+        ASSERT_GE(clears, cleared) << "a clear once stored is never lost";
+        cleared = clears;
+        EXPECT_EQ(m.GetGold(), INIT_GOLD + REWARD * clears);
+        EXPECT_EQ(m.GetStar(), 3 * clears);
+        EXPECT_EQ(m.GetUserData().stageStarList, std::vector<int>(static_cast<size_t>(clears), 3));
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(cleared, 0) << "the children never got as far as a clear";
+    OpenStore();
 }

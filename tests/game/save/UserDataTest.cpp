@@ -23,6 +23,9 @@ UserData Sample() {
     d.penList = {0, 5};
     d.characterList = {0, 2, 7};
     d.stageStarList = {3, 0, -1};
+    d.videoCount = 2;
+    d.objectiveClaimList = {1, 4};
+    d.objectiveSkipList = {2};
     return d;
 }
 
@@ -34,17 +37,19 @@ TEST(UserData, JsonIsCompactInFieldOrder) {
               R"("offlineEarningSave":300,"loginoutTime":1700000000,"drawLengthLv":4,)"
               R"("eraserLengthLv":2,"offlineEarningLv":3,"selectCharacter":7,"selectPen":5,)"
               R"("firstCharacter":true,"firstPen":false,"tutorial":true,"penList":[0,5],)"
-              R"("characterList":[0,2,7],"stageStarList":[3,0,-1]})");
-    EXPECT_EQ(ToJsonText(UserData{}),
-              R"({"currentStageType":0,"currentStageNo":0,"gold":0,"star":0,)"
-              R"("offlineEarningSave":0,"loginoutTime":0,"drawLengthLv":0,"eraserLengthLv":0,)"
-              R"("offlineEarningLv":0,"selectCharacter":0,"selectPen":0,"firstCharacter":false,)"
-              R"("firstPen":false,"tutorial":false,"penList":[],"characterList":[],)"
-              R"("stageStarList":[]})");
+              R"("characterList":[0,2,7],"stageStarList":[3,0,-1],"videoCount":2,)"
+              R"("objectiveClaimList":[1,4],"objectiveSkipList":[2]})");
+    EXPECT_EQ(
+        ToJsonText(UserData{}),
+        R"({"currentStageType":0,"currentStageNo":0,"gold":0,"star":0,)"
+        R"("offlineEarningSave":0,"loginoutTime":0,"drawLengthLv":0,"eraserLengthLv":0,)"
+        R"("offlineEarningLv":0,"selectCharacter":0,"selectPen":0,"firstCharacter":false,)"
+        R"("firstPen":false,"tutorial":false,"penList":[],"characterList":[],)"
+        R"("stageStarList":[],"videoCount":0,"objectiveClaimList":[],"objectiveSkipList":[]})");
     UserEtcInfo e{1, -1, 2, 1, 19000, 4};
     EXPECT_EQ(ToJsonText(e),
               R"({"soundState":1,"notificationState":-1,"languageType":2,"reviewState":1,)"
-              R"("lastLoginDay":19000,"loginDay":4})");
+              R"("lastLoginDay":19000,"loginDay":4,"musicState":0,"vibrateState":0})");
     EXPECT_EQ(ParseUserData(ToJsonText(Sample())), Sample());
     EXPECT_EQ(ParseUserEtcInfo(ToJsonText(e)), e);
 }
@@ -59,12 +64,15 @@ TEST(UserData, MissingKeysKeepEmptyValuesAndUnknownKeysAreKept) {
     EXPECT_EQ(*d, expected);
     // Written back after the known fields, as they were.
     std::string text = ToJsonText(*d);
-    EXPECT_TRUE(text.ends_with(R"("stageStarList":[],"futureField":{"x":[1]}})")) << text;
+    EXPECT_TRUE(text.ends_with(R"("stageStarList":[],"videoCount":0,"objectiveClaimList":[],)"
+                               R"("objectiveSkipList":[],"futureField":{"x":[1]}})"))
+        << text;
     EXPECT_EQ(ParseUserData(text), *d);
     EXPECT_EQ(ParseUserData("{}"), UserData{});
     auto e = ParseUserEtcInfo(R"({"loginDay":3,"theme":"dark"})");
     EXPECT_EQ(e->loginDay, 3);
-    EXPECT_TRUE(ToJsonText(*e).ends_with(R"("loginDay":3,"theme":"dark"})"));
+    EXPECT_TRUE(ToJsonText(*e).ends_with(
+        R"("loginDay":3,"musicState":0,"vibrateState":0,"theme":"dark"})"));
 }
 
 TEST(UserData, WrongTypesAreADamagedRecord) {

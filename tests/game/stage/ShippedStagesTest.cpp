@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/core/GameComponents.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/StageCheck.h"
@@ -69,4 +70,31 @@ TEST(ShippedStages, AWrongSpawnerRowIsRefusedByName) {
         ASSERT_FALSE(t);
         EXPECT_NE(t.error().find(c.says), std::string::npos) << t.error();
     }
+}
+
+// The effects the play code makes by name ship with the game: each shows particles
+// at once and is gone within a second of stopping.
+TEST(ShippedStages, TheEffectsThePlayCodeNamesShipAndShow) {
+    auto& registry = engine::ComponentRegistry::Global();
+    engine::RegisterEngineComponents(registry);
+    RegisterGameComponents(registry);
+    engine::Resources::SetRoot(LL_ASSETS_DIR);
+    for (const char* name : {"Prefabs/Effect/Particle_Skill_01", "Prefabs/Effect/Blood_1"}) {
+        SCOPED_TRACE(name);
+        engine::Scene scene;
+        auto t = engine::Resources::TryLoadTemplate(name);
+        ASSERT_TRUE(t) << t.error();
+        engine::Object* effect = engine::Instantiate(*t.value());
+        ASSERT_NE(effect, nullptr);
+        auto* emitter = effect->GetComponent<engine::ParticleEmitter>();
+        ASSERT_NE(emitter, nullptr);
+        emitter->Play();
+        emitter->Simulate(1.0f / 60.0f);
+        EXPECT_GT(emitter->particleCount(), 0);
+        emitter->Stop();
+        for (int frame = 0; frame < 60; ++frame)
+            emitter->Simulate(1.0f / 60.0f);
+        EXPECT_EQ(emitter->particleCount(), 0);
+    }
+    engine::Resources::ResetRoot();
 }

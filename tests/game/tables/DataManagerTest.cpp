@@ -127,7 +127,11 @@ TEST_F(TablesFixture, FixtureTablesLoadAndAnswerLookups) {
     EXPECT_EQ(run.outcome.finished, 1);
     EXPECT_EQ(Errors(), 0);
     DataManager& dm = run.Manager();
-    EXPECT_EQ(dm.loadList.size(), 7u);
+    EXPECT_EQ(dm.loadList.size(), 8u);
+    ASSERT_EQ(dm.objectiveList.size(), 2u);
+    EXPECT_EQ(dm.objectiveList[1].kind, ObjectiveKind::Star);
+    EXPECT_EQ(dm.GetObjectiveInfo(2)->target, 15);
+    EXPECT_EQ(dm.GetObjectiveInfo(3), nullptr);
     EXPECT_EQ(dm.loadCount, 0);
 
     EXPECT_EQ(dm.InitGold(), 250);
@@ -375,10 +379,20 @@ TEST_F(TablesFixture, AMalformedTableStopsLoadingWithOneErrorNamingTableRowAndCo
          "Table/Table_Pen: row 1 (line 2), column \"UIPenName\": missing"},
         {"Table_Pen", std::nullopt,
          "Table/Table_Pen: the table file is missing or cannot be read (Table/Table_Pen.csv)"},
+        {"Table_Objective", "No,Kind,Target,Reward\n1,Jump,3,100\n",
+         "Table/Table_Objective: row 1 (line 2), column \"Kind\": \"Jump\" is not a kind of "
+         "objective (StageClear, Star, Skin, Pen, Video)"},
+        {"Table_Objective", "No,Kind,Target,Reward\n1,Star,0,100\n",
+         "Table/Table_Objective: row 1 (line 2), column \"Target\": must be at least 1 (is 0)"},
+        {"Table_Objective", "No,Kind,Target,Reward\n1,Star,3,100\n1,Skin,2,50\n",
+         "Table/Table_Objective: row 2 (line 3), column \"No\": objective 1 is repeated (first "
+         "in row 1)"},
+        {"Table_Objective", "No,Kind,Reward\n1,Star,100\n",
+         "Table/Table_Objective: row 1 (line 2), column \"Target\": missing"},
     };
-    const std::vector<std::string> order = {"Table_Config",    "Table_Stage",   "Table_StageOrder",
-                                            "Table_StageBook", "Table_Upgrade", "Table_Character",
-                                            "Table_Pen"};
+    const std::vector<std::string> order = {"Table_Config",    "Table_Stage",    "Table_StageOrder",
+                                            "Table_StageBook", "Table_Upgrade",  "Table_Character",
+                                            "Table_Pen",       "Table_Objective"};
     auto built = [](const DataManager& dm, const std::string& table) {
         if (table == "Table_Config")
             return dm.configData.InitGold != 0 || !dm.configData.RewardRatio.empty();
@@ -392,7 +406,9 @@ TEST_F(TablesFixture, AMalformedTableStopsLoadingWithOneErrorNamingTableRowAndCo
             return !dm.upgradeDictionary.empty();
         if (table == "Table_Character")
             return !dm.characterDictionary.empty();
-        return !dm.penDictionary.empty();
+        if (table == "Table_Pen")
+            return !dm.penDictionary.empty();
+        return !dm.objectiveList.empty();
     };
 
     for (bool requested : {false, true})
@@ -630,4 +646,20 @@ TEST_F(TablesFixture, ShippedTablesLoadWithoutAWordAndHoldWholeBooks) {
     EXPECT_LT(dm.GetStartRatio(1), dm.GetStartRatio(2));
     EXPECT_LT(dm.GetStartRatio(2), dm.GetStartRatio(3));
     EXPECT_LE(dm.GetStartRatio(3), 1.0f);
+}
+
+// The objectives are the one table the game can do without: a folder without it loads, with no
+// objectives and nothing logged, and the table check says so (an error under `tables --strict`).
+TEST_F(TablesFixture, AMissingObjectiveTableLoadsWithNoObjectivesAndTheCheckSaysSo) {
+    TableFolder folder(TableChanges{{"Table_Objective", std::nullopt}});
+    capture.Clear();
+    GameRun run;
+    run.LoadFrom(folder.root(), false);
+    EXPECT_EQ(run.outcome.finished, 1);
+    EXPECT_TRUE(capture.lines().empty()) << capture.lines().front().text;
+    EXPECT_TRUE(run.Manager().objectiveList.empty());
+    const auto notes = run.Manager().CheckTables();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(),
+                         "Table/Table_Objective: the table is missing; the game has no objectives"),
+              1);
 }

@@ -17,7 +17,7 @@ TEST_F(ScreensTest, LobbyStartClearBonusVideoAndContinueToTheNextLevel) {
     EXPECT_TRUE(Shown(LOBBY));
     EXPECT_FALSE(Shown(PLAY));
     EXPECT_EQ(TextOf("SafeArea/Lobby/Gold/Amount"), "1000");
-    EXPECT_EQ(TextOf("SafeArea/Lobby/Stage/Name/Text"), "Stage_002");
+    EXPECT_EQ(TextOf("SafeArea/Lobby/Stage/Name/Text"), "Stage 2");
     // A player with the price of a character meets the character shop once.
     EXPECT_TRUE(ui->IsOpenPopup(UIPopup::CharacterSkin));
     ui->ClosePopup();
@@ -67,7 +67,7 @@ TEST_F(ScreensTest, LobbyStartClearBonusVideoAndContinueToTheNextLevel) {
     ui->ClosePopup();
     EXPECT_FALSE(Shown("PopupBG"));
     EXPECT_EQ(ui->root, UIRoot::lobby) << "level 3 starts a new bundle: the lobby shows";
-    EXPECT_EQ(TextOf("SafeArea/Lobby/Stage/Name/Text"), "Stage_003");
+    EXPECT_EQ(TextOf("SafeArea/Lobby/Stage/Name/Text"), "Stage 3");
     EXPECT_EQ(TextOf("SafeArea/Lobby/Gold/Amount"), std::to_string(save->GetGold()));
     EXPECT_EQ(TextOf("SafeArea/Lobby/AddGold"), "+" + std::to_string(reward + reward * times))
         << "the whole reward shows as one difference on the lobby's refresh";

@@ -57,7 +57,19 @@ class ScreensTest : public ::testing::Test {
             ASSERT_TRUE(engine::Screen::Current().SetSafeArea(*safe));
         }
         engine::Screen::Current().SetTablet(tablet);
+        ASSERT_NO_FATAL_FAILURE(OpenScene());
+    }
 
+    // The game closed and started again on the same screen and store: the same player.
+    void NewRun() {
+        uiSystem.reset();
+        scene.reset();
+        ASSERT_NO_FATAL_FAILURE(OpenScene());
+    }
+
+    // The game's scene; `afterMain` runs once it is made, before its first frame, and
+    // `startFrames` frames of start-up follow.
+    void OpenScene(const std::function<void()>& afterMain = {}, int startFrames = 3) {
         scene = std::make_unique<engine::Scene>();
         engine::Input::Instance().Reset();
         scene->AddSystem(&engine::Input::Instance());
@@ -66,6 +78,8 @@ class ScreensTest : public ::testing::Test {
         auto main = engine::Resources::TryLoadTemplate("Scene/Main");
         ASSERT_TRUE(main) << main.error();
         ASSERT_NE(engine::Instantiate(*main.value()), nullptr);
+        if (afterMain)
+            afterMain();
         game = GameManager::instance();
         ui = UIManager::instance();
         save = UserDataManager::instance();
@@ -82,8 +96,10 @@ class ScreensTest : public ::testing::Test {
             else
                 pendingVideo = std::move(answer);
         };
-        Run(3);  // start-up, tables, save record, lobby entry, stage loader
-        ASSERT_TRUE(game->IsLoaded());
+        Run(startFrames);  // start-up, tables, save record, lobby entry, stage loader
+        if (startFrames >= 3) {
+            ASSERT_TRUE(game->IsLoaded());
+        }
     }
 
     // A player past the tutorial, in the lobby of `level`, with `gold`.

@@ -3,7 +3,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
+#include "game/save/Objectives.h"
 #include "game/tables/DataManager.h"
+#include "game/ui/Popup.h"
 #include "game/ui/StagePopups.h"
 #include "tests/game/ui/ScreensKit.h"
 
@@ -114,7 +116,8 @@ TEST_F(StageLists, TheStarIconSitsLeftOfTheTotalHoweverLongItIs) {
 
 TEST_F(StageLists, ALevelIsPlayableWhenItIsTheBooksFirstOrTheOneBeforeHasStars) {
     EnterLobby(1, 0);
-    SecondBook(3, 0);  // the last book is short
+    SecondBook(3, 0);             // the last book is short
+    save->SetCurrentStageNo(13);  // reached, so only the stars before decide
     ui->SetPopup(UIPopup::Stage, {11});
     Run(1);
     EXPECT_EQ(TextOf(LEVELS + "/Panel/Title"), "11 - 20");
@@ -154,7 +157,7 @@ TEST_F(StageLists, PlayingALevelFromTheListGoesToItsLobbyAndClosesBothLists) {
     Run(2);
     EXPECT_EQ(game->CurrentStageNo(), 3);
     EXPECT_EQ(ui->root, UIRoot::lobby);
-    EXPECT_EQ(ui->prefabName, "Stage_003");
+    EXPECT_EQ(ui->prefabName, "Stage 3");
 }
 
 TEST_F(StageLists, ACapturedSnapshotIsShownAndDroppedWhenTheListCloses) {
@@ -210,27 +213,112 @@ TEST_F(StageLists, TheReminderToggleGoesFromUndecidedToOnThenOffAndOnAgain) {
     EXPECT_TRUE(Shown(OPTION + "/On"));
 }
 
-TEST_F(StageLists, TheObjectiveRowsKeepTheLayoutsContentAndHaveNoActions) {
+// Locks hold on every screen: a level past the furthest one reached, however its list row
+// looks, starts nothing when tapped; a locked book's entry opens the message that says so; the
+// lobby's start on a level of a locked book opens it too.
+TEST_F(StageLists, LockedRowsBooksAndTheLobbyStartNothing) {
+    EnterLobby(1, 0);  // the saved level is 4
+    save->AddStageStar(1, 3);
+    save->AddStageStar(2, 3);
+    save->AddStageStar(3, 3);
+    save->AddStageStar(4, 3);  // a level with stars past the saved one (a bundle not saved)
+    SecondBook(3, 40);
+    SetTotal(12);
+    OpenBooks();
+    Tap(BOOK + "0");
+    Run(1);
+    EXPECT_EQ(LevelState(4), "Locked") << "level 5 lies past the saved level 4";
+    Tap(LEVEL + "4");
+    EXPECT_TRUE(ui->IsOpenPopup(UIPopup::Stage)) << "a locked row's tap starts nothing";
+    EXPECT_EQ(game->CurrentStageNo(), 1);
+    Tap(LEVEL + "3");
+    Run(2);
+    EXPECT_EQ(game->CurrentStageNo(), 4) << "a level with stars is played again";
+
+    OpenBooks();
+    EXPECT_EQ(BookState(1), "Locked");
+    Tap(BOOK + "1");
+    EXPECT_TRUE(ui->IsOpenPopup(UIPopup::BookUnlockError));
+    EXPECT_TRUE(ui->IsOpenPopup(UIPopup::StageGroup)) << "the book list stays with the message";
+    EXPECT_FALSE(ui->IsOpenPopup(UIPopup::Stage));
+    ui->ClosePopup();
+
+    // The lobby at a level of the locked book (as after a clear of level 10): its start button
+    // says the book is locked and the stage does not start.
+    save->SetCurrentStageNo(11);
+    game->SetStage(11);
+    Run(2);
+    ASSERT_EQ(ui->root, UIRoot::lobby);
+    Tap(START);
+    EXPECT_EQ(ui->root, UIRoot::lobby);
+    EXPECT_TRUE(ui->IsOpenPopup(UIPopup::BookUnlockError));
+    ui->ClosePopup();
+    SetTotal(40);
+    Tap(START);
+    EXPECT_EQ(ui->root, UIRoot::inGame) << "with the book's stars it starts";
+}
+
+const std::string OBJECTIVES = "Popups/Objective/Panel";
+const std::string ROW = OBJECTIVES + "/Rows/Row";
+
+// The objectives come from the table and the save data: a reached one is claimed once, paying
+// its gold, and shows done; claim-all pays every reached one in one go; skip puts one behind the
+// others; the lobby's red dot shows while something can be claimed; claims survive a restart.
+TEST_F(StageLists, ObjectivesPayOnceClaimAllAndSkip) {
     EnterLobby(1, 0);
+    tables->objectiveList = {{1, ObjectiveKind::StageClear, 2, 100},
+                             {2, ObjectiveKind::Star, 6, 150},
+                             {3, ObjectiveKind::Skin, 3, 200},
+                             {4, ObjectiveKind::Video, 1, 50}};
+    const std::string dot = "SafeArea/Lobby/Buttons/ObjectiveButton/Alert";
+    ui->CheckObjectiveAlarm();
+    EXPECT_FALSE(Shown(dot));
+    save->AddStageStar(1, 3);
+    save->AddStar(3);
     ui->SetPopup(UIPopup::Objective);
-    const std::string row = "Popups/Objective/Panel/Rows/Row1";
-    EXPECT_EQ(TextOf(row + "/Text"), "Collect 10 stars");
-    EXPECT_EQ(Get<engine::ui::Button>(row + "/Claim")->onClick.listenerCount(), 0);
-    // A record fills a row; a done one has full gauges and no actions.
-    auto* item = Get<Item_Objective>(row);
-    ObjectiveData record{"Draw 3 lines", 250, 1, 3, false};
-    int claims = 0;
-    item->SetObjectiveItem(
-        &record, [&claims] { ++claims; }, [] {});
-    EXPECT_EQ(TextOf(row + "/Count"), "(1/3)");
-    EXPECT_EQ(TextOf(row + "/Claim/Reward"), "250");
-    Get<engine::ui::Button>(row + "/Claim")->onClick.Invoke();
-    EXPECT_EQ(claims, 1);
-    record.objectiveDone = true;
-    item->SetObjectiveItem(
-        &record, [&claims] { ++claims; }, [] {});
-    EXPECT_EQ(Get<engine::ui::Image>(row + "/Gauge/Fill")->fillAmount, 1.0f);
-    EXPECT_EQ(Get<engine::ui::Button>(row + "/Claim")->onClick.listenerCount(), 0);
+    EXPECT_EQ(TextOf(ROW + "0/Text"), "Clear 2 stages");
+    EXPECT_EQ(TextOf(ROW + "0/Count"), "(1/2)");
+    EXPECT_EQ(TextOf(ROW + "1/Text"), "Collect 6 stars");
+    EXPECT_EQ(TextOf(ROW + "1/Count"), "(3/6)");
+    EXPECT_EQ(TextOf(ROW + "2/Claim/Reward"), "200");
+    EXPECT_FLOAT_EQ(Get<engine::ui::Image>(ROW + "1/Gauge/Fill")->fillAmount, 0.5f);
+    EXPECT_FALSE(Get<engine::ui::Button>(ROW + "0/Claim")->interactable) << "not reached";
+    Tap(ROW + "0/Claim");
+    EXPECT_EQ(save->GetGold(), 0);
+    ui->ClosePopup();
+
+    save->AddStageStar(2, 3);
+    save->AddStar(3);
+    ui->CheckObjectiveAlarm();
+    EXPECT_TRUE(Shown(dot)) << "two objectives are reached";
+    ui->SetPopup(UIPopup::Objective);
+    EXPECT_TRUE(Shown(OBJECTIVES + "/ClaimAll"));
+    Tap(ROW + "0/Claim");
+    EXPECT_EQ(save->GetGold(), 100);
+    EXPECT_TRUE(Shown(ROW + "0/Done")) << "the done stamp pops in";
+    EXPECT_FALSE(Shown(ROW + "0/Claim"));
+    EXPECT_TRUE(Shown(dot)) << "one is still to claim";
+    auto* popup = ui->PopupObject(UIPopup::Objective)->GetComponent<Popup_Objective>();
+    EXPECT_FALSE(popup->Claim(1)) << "an objective pays once";
+    EXPECT_EQ(save->GetGold(), 100);
+
+    // Skip puts the skin objective behind the video one.
+    Tap(ROW + "2/Skip");
+    EXPECT_EQ(popup->shownObjectives, (std::vector<int>{2, 4, 3}));
+    Tap(OBJECTIVES + "/ClaimAll");
+    EXPECT_EQ(save->GetGold(), 250);
+    EXPECT_FALSE(Shown(dot));
+    EXPECT_FALSE(Shown(OBJECTIVES + "/ClaimAll"));
+    EXPECT_EQ(popup->ClaimAll(), 0) << "nothing is left to claim";
+
+    // The claims are in the save record: the next run pays none of them again.
+    NewRun();
+    tables = DataManager::instance();
+    tables->objectiveList = {{1, ObjectiveKind::StageClear, 2, 100},
+                             {2, ObjectiveKind::Star, 6, 150}};
+    EXPECT_EQ(save->GetUserData().objectiveClaimList, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(objectives::AnyClaimable(*tables, *save));
+    EXPECT_EQ(save->GetGold(), 250);
 }
 
 }  // namespace
