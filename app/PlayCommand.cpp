@@ -3,6 +3,7 @@
 #include "app/AdView.h"
 #include "app/ScreenOptions.h"
 #include "app/ViewScene.h"
+#include "app/WindowTools.h"
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -72,6 +73,8 @@ struct PlayOptions {
     std::string screenshot;
     std::string windowScreenshot;
     bool overlay = false;
+    bool debugDraw = false;
+    bool saveSolution = false;
     // Headless: the app goes to the background at the start of this frame, and comes back.
     std::optional<int> pauseAt;
     std::optional<int> resumeAt;
@@ -162,7 +165,8 @@ class DevOverlay : public Component {
             "goal {}  lost {}  killed {}  escaped {}  at step {}\n"
             "progress {:.2f}  countdown {}  retry alarm {}  extra runners {}\n"
             "{}\n"
-            "R restart  E eraser/pencil  C clear  F fail  L lobby  V video  F1 overlay",
+            "R restart  E eraser/pencil  C clear  F fail  L lobby  V video\n"
+            "F1 overlay  F2 debug view  S save the cleared attempt as the solution",
             game->CurrentStageNo(), ui->prefabName, EnumName(ui->root), frameMs,
             game->m_createCount, game->m_createZombieCount, game->m_waitHumanCount,
             game->m_passNeedCount, game->m_goalHumanList.size(), game->m_outHumanList.size(),
@@ -400,6 +404,8 @@ int RunPlay(const PlayOptions& options) {
         autoPlay->pressStart = !window && options.frames <= 0 && taps.empty() && !replayer.loaded();
         if (!taps.empty())
             scene.CreateObject("TapScript")->AddComponent<TapScript>()->taps = taps;
+        // Hot reload keeps the window in step with the files; headless runs play what they read.
+        WindowTools* tools = InstallWindowTools(scene, render, options.debugDraw, window);
 
         if (recording && !options.audioOut.empty())
             recording->StartCapture();
@@ -432,15 +438,24 @@ int RunPlay(const PlayOptions& options) {
                     overlay->panel->SetActive(!overlay->panel->activeSelf());
                     return;
                 }
+                // The designer's tools change no game state: they are not recorded either.
+                if (key == Window::Key::F2) {
+                    tools->debug.shown = !tools->debug.shown;
+                    return;
+                }
+                if (key == Window::Key::Letter && letter == 's') {
+                    tools->SaveAttempt();
+                    return;
+                }
                 int code = key == Window::Key::Space    ? InputEvent::KEY_SPACE
                            : key == Window::Key::Enter  ? InputEvent::KEY_ENTER
                            : key == Window::Key::Escape ? InputEvent::KEY_ESCAPE
                                                         : static_cast<int>(letter);
                 Input::QueueEvent({InputEvent::Kind::Key, code, 0.0f, 0.0f});
             });
-            // A recorded session steps 1/60 s a frame, as its headless replay will.
-            if (recorder.recording())
-                win->SetFixedDelta(HeadlessRunner::FRAME_DELTA);
+            // The window steps 1/60 s a frame, as a headless replay does, so that a recording
+            // and any attempt saved as a solution play back the same.
+            win->SetFixedDelta(HeadlessRunner::FRAME_DELTA);
             // Opening the game from one of its reminders on the desktop brings the window back.
             Notifications::Current().SetOpenHandler([&win](const std::string&) { win->Restore(); });
             bool written = false;
@@ -464,6 +479,12 @@ int RunPlay(const PlayOptions& options) {
         }
         replayer.Detach();
         recorder.Stop();
+        Json solution;
+        if (options.saveSolution) {
+            std::string outcome;
+            const bool saved = tools->SaveAttemptNow(outcome);
+            solution = Json{{"saved", saved}, {"message", outcome}};
+        }
 
         out["level"] = game->CurrentStageNo();
         // The template's file name, as the stage tables name it (the lobby shows its root's name).
@@ -505,6 +526,8 @@ int RunPlay(const PlayOptions& options) {
             out["screenshot"] = options.screenshot;
         if (!options.windowScreenshot.empty())
             out["windowScreenshot"] = options.windowScreenshot;
+        if (!solution.is_null())
+            out["solution"] = solution;
     }
     Input::Instance().Reset();
     Audio::SetCurrent(nullptr);
@@ -536,6 +559,12 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     cmd->add_flag("--overlay", options->overlay,
                   "Open the window with the developer overlay shown");
+    cmd->add_flag("--debug-draw", options->debugDraw,
+                  "Show the debug view from the start (colliders, triggers, border, spawners, "
+                  "runners' headings, goals' counts; F2 in the window), screenshots too");
+    cmd->add_flag("--save-solution", options->saveSolution,
+                  "At the end, save the attempt played as the stage's solution replay in the "
+                  "assets folder, if it cleared (what S does in the window)");
     cmd->add_option("--audio-out", options->audioOut,
                     "Headless: write the play's mixed sound as a WAV (16-bit mono, 44.1 kHz)");
     cmd->add_option("--pause-at", options->pauseAt,

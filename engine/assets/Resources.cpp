@@ -41,6 +41,62 @@ void Resources::ResetRoot() {
 
 void Resources::ClearCache() {
     cache_.clear();
+    places_.clear();
+}
+
+bool Resources::IsCached(std::string_view path) {
+    return cache_.contains(TemplateKey(path));
+}
+
+std::vector<std::string> Resources::PlacedBy(const std::string& key) {
+    std::vector<std::string> found;
+    std::vector<std::string> frontier{key};
+    while (!frontier.empty()) {
+        std::string placed = std::move(frontier.back());
+        frontier.pop_back();
+        for (const auto& [parent, children] : places_)
+            if (std::find(children.begin(), children.end(), placed) != children.end() &&
+                parent != key && std::find(found.begin(), found.end(), parent) == found.end()) {
+                found.push_back(parent);
+                frontier.push_back(parent);
+            }
+    }
+    return found;
+}
+
+std::vector<std::string> Resources::Forget(std::string_view path) {
+    const std::string key = TemplateKey(path);
+    std::vector<std::string> dropped;
+    if (cache_.erase(key))
+        dropped.push_back(key);
+    for (std::string& parent : PlacedBy(key))
+        if (cache_.erase(parent))
+            dropped.push_back(std::move(parent));
+    for (const std::string& k : dropped)
+        places_.erase(k);
+    places_.erase(key);
+    return dropped;
+}
+
+Result<std::vector<std::string>> Resources::Reload(std::string_view path) {
+    using R = Result<std::vector<std::string>>;
+    const std::string key = TemplateKey(path);
+    // What to put back if anything fails to load.
+    auto cache = cache_;
+    auto places = places_;
+    std::vector<std::string> affected = PlacedBy(key);
+    affected.insert(affected.begin(), key);
+    Forget(key);
+    for (const std::string& k : affected) {
+        if (k != key && !cache.contains(k))
+            continue;
+        if (auto loaded = TryLoadTemplate(k); !loaded) {
+            cache_ = std::move(cache);
+            places_ = std::move(places);
+            return R::Fail(loaded.error());
+        }
+    }
+    return R::Ok(std::move(affected));
 }
 
 Result<bool> Resources::CheckPath(std::string_view path) {
@@ -116,6 +172,11 @@ Result<std::shared_ptr<const Template>> Resources::LoadTemplate(std::string_view
 Result<std::shared_ptr<const Template>> Resources::TryLoadTemplate(std::string_view path) {
     using R = Result<std::shared_ptr<const Template>>;
     std::string key = TemplateKey(path);
+    if (!loading_.empty()) {
+        auto& placed = places_[loading_.back()];
+        if (std::find(placed.begin(), placed.end(), key) == placed.end())
+            placed.push_back(key);
+    }
     if (auto it = cache_.find(key); it != cache_.end())
         return R::Ok(it->second);
 

@@ -41,6 +41,17 @@ class Resources {
     static Result<std::filesystem::path> TemplateFile(std::string_view path);
 
     static void ClearCache();
+    // Drops a template from the cache, and every cached template that places it (directly or
+    // through others), so that the next load reads the files again. Returns the dropped paths
+    // (without ".json"), the named one first if it was cached.
+    static std::vector<std::string> Forget(std::string_view path);
+    // Reads a template's file again for a running program whose file was edited. When it and
+    // every cached template that places it load, the cache holds the new versions and the
+    // result lists their paths (the named one first); otherwise the cache is left as it was,
+    // and the error is the first refusal (not logged).
+    static Result<std::vector<std::string>> Reload(std::string_view path);
+    // Whether a template of that path is in the cache.
+    static bool IsCached(std::string_view path);
 
   private:
     // Checks the path and makes it absolute under the root.
@@ -51,6 +62,10 @@ class Resources {
     static inline std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache_;
     // Templates being loaded, outermost first, to refuse a template that contains itself.
     static inline std::vector<std::string> loading_;
+    // Which templates each cached template placed while it loaded.
+    static inline std::map<std::string, std::vector<std::string>, std::less<>> places_;
+    // The cached templates that place key, directly or through others, nearest first.
+    static std::vector<std::string> PlacedBy(const std::string& key);
 };
 
 }  // namespace engine

@@ -82,6 +82,8 @@ void Input::BeginFrame(Scene& scene) {
     for (const InputEvent& e : events) {
         if (observer_)
             observer_(scene.time.frameCount, e);
+        if (toolObserver_)
+            toolObserver_(scene.time.frameCount, e);
         Apply(e, scene);
     }
 

@@ -71,6 +71,9 @@ class Input : public FrameSystem {
     // Sees every event handed to the input system, with the frame it belongs to (recording).
     using EventObserver = std::function<void(std::uint64_t frame, const InputEvent& event)>;
     void SetEventObserver(EventObserver observer) { observer_ = std::move(observer); }
+    // A second observer beside the recorder's, for tools that keep recent input (the window's
+    // save-as-solution); null: none.
+    void SetToolObserver(EventObserver observer) { toolObserver_ = std::move(observer); }
     // Events of each frame from this source come before the queued ones. Null: none.
     void SetEventSource(InputEventSource* source) { source_ = source; }
     InputEventSource* eventSource() const { return source_; }
@@ -104,6 +107,7 @@ class Input : public FrameSystem {
     Vector2 primaryPosition_;
     std::function<bool(Vector2)> overUI_;
     EventObserver observer_;
+    EventObserver toolObserver_;
     InputEventSource* source_ = nullptr;
 };
 

@@ -384,4 +384,50 @@ bool Collider2D::IsTouching(const Collider2D& other) const {
     return false;
 }
 
+std::vector<ColliderShape> Collider2D::WorldShapes() const {
+    using physics_units::FromBox;
+    std::vector<ColliderShape> shapes;
+    for (const b2Fixture* fixture : fixtures_) {
+        const b2Body* body = fixture->GetBody();
+        auto world = [body](const b2Vec2& local) { return FromBox(body->GetWorldPoint(local)); };
+        const b2Shape* shape = fixture->GetShape();
+        ColliderShape out;
+        switch (shape->GetType()) {
+            case b2Shape::e_circle: {
+                const auto* circle = static_cast<const b2CircleShape*>(shape);
+                out.kind = ColliderShape::Kind::Circle;
+                out.points.push_back(world(circle->m_p));
+                out.radius = FromBox(circle->m_radius);
+                break;
+            }
+            case b2Shape::e_polygon: {
+                const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+                out.kind = ColliderShape::Kind::Polygon;
+                for (int i = 0; i < polygon->m_count; ++i)
+                    out.points.push_back(world(polygon->m_vertices[i]));
+                break;
+            }
+            case b2Shape::e_edge: {
+                const auto* edge = static_cast<const b2EdgeShape*>(shape);
+                out.kind = ColliderShape::Kind::Edge;
+                out.points = {world(edge->m_vertex1), world(edge->m_vertex2)};
+                out.radius = FromBox(edge->m_radius);
+                break;
+            }
+            case b2Shape::e_chain: {
+                const auto* chain = static_cast<const b2ChainShape*>(shape);
+                out.kind = ColliderShape::Kind::Edge;
+                for (int i = 0; i < chain->m_count; ++i)
+                    out.points.push_back(world(chain->m_vertices[i]));
+                out.radius = FromBox(chain->m_radius);
+                break;
+            }
+            default:
+                continue;
+        }
+        shapes.push_back(std::move(out));
+    }
+    return shapes;
+}
+
 }  // namespace engine

@@ -14,6 +14,15 @@ namespace engine {
 
 class Rigidbody2D;
 
+// One piece of a collider as the physics world holds it, in world units: a circle, a closed
+// polygon or an open chain of edges (radius: their skin, 0 for none).
+struct ColliderShape {
+    enum class Kind { Circle, Polygon, Edge };
+    Kind kind = Kind::Polygon;
+    std::vector<Vector2> points;  // polygon corners or edge ends; a circle's centre
+    float radius = 0.0f;
+};
+
 // Base of the collider shapes. A collider rides on the Rigidbody2D of its object or of the
 // nearest ancestor that has an enabled one; without any it makes its own static body at its
 // object. Its Box2D fixtures exist while the component is enabled (object active).
@@ -64,6 +73,9 @@ class Collider2D : public Component {
     // True when Box2D reports a touching contact between the two (as of the last step).
     bool IsTouching(const Collider2D& other) const;
     int fixtureCount() const { return static_cast<int>(fixtures_.size()); }
+    // The shapes of the fixtures where their body stands now (none while the collider has no
+    // fixtures): what debug views draw, so they show what the physics sees.
+    std::vector<ColliderShape> WorldShapes() const;
 
     // Rebuilds the fixtures from the current settings and transforms.
     void Rebuild();

@@ -104,6 +104,15 @@ int PhysicsWorld::contactCount() const {
     return world_->GetContactCount();
 }
 
+std::vector<Collider2D*> PhysicsWorld::Colliders() const {
+    std::vector<Collider2D*> out;
+    for (const PhysicsBody* body : bodies_)
+        for (Collider2D* c : body->colliders)
+            if (c->fixtureCount() > 0)
+                out.push_back(c);
+    return out;
+}
+
 std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vector2 point, std::uint16_t mask) const {
     b2Vec2 p = ToBox(point);
     // A circle of no size rather than TestPoint, which never finds an edge (edges have a radius).

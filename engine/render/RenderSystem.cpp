@@ -77,6 +77,8 @@ void RenderSystem::DrawFrame(Scene& scene) {
         target_->Clear(Color::Black());
     for (Camera* c : cameras)
         DrawCamera(scene, *c, *target_);
+    if (overlayPass_)
+        overlayPass_(scene, *target_);
     if (uiPass_)
         uiPass_(scene, *target_);
 }

@@ -27,6 +27,8 @@ class RenderSystem : public FrameSystem {
     // Drawn after the world, over it, in target pixels. The UI toolkit hooks in here.
     using Pass = std::function<void(Scene&, Renderer&)>;
     void SetUiPass(Pass pass) { uiPass_ = std::move(pass); }
+    // Drawn after the world and before the UI: debug views over the field, under the screens.
+    void SetOverlayPass(Pass pass) { overlayPass_ = std::move(pass); }
 
     void Animate(Scene& scene) override;
     void Render(Scene& scene) override;
@@ -41,6 +43,7 @@ class RenderSystem : public FrameSystem {
   private:
     Renderer* target_;
     Pass uiPass_;
+    Pass overlayPass_;
 };
 
 }  // namespace engine

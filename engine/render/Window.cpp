@@ -184,6 +184,8 @@ bool Window::PollEvents() {
                     keys_(Key::Escape, 0);
                 else if (k == SDLK_F1)
                     keys_(Key::F1, 0);
+                else if (k == SDLK_F2)
+                    keys_(Key::F2, 0);
                 else if (k >= SDLK_a && k <= SDLK_z)
                     keys_(Key::Letter, static_cast<char>('a' + (k - SDLK_a)));
                 break;
