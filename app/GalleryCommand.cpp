@@ -1,5 +1,6 @@
 #include "app/GalleryCommand.h"
 
+#include "app/NumberOptions.h"
 #include "app/ViewScene.h"
 
 #include "app/ArtGallery.h"
@@ -418,6 +419,7 @@ void RegisterGalleryCommand(CLI::App& app, Command& chosen) {
     cmd->add_option("--screenshot", options->screenshot,
                     "Draw one frame off-screen (no window) and write it as a PNG");
     cmd->add_option("--frames", options->frames, "Close the window after this many frames")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 1000000));
     cmd->add_option("--window-screenshot", options->windowScreenshot,
                     "With --frames: write the window's last frame as a PNG");

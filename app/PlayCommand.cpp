@@ -1,6 +1,8 @@
 #include "app/PlayCommand.h"
 
 #include "app/AdView.h"
+#include "app/NumberOptions.h"
+#include "app/ScratchProfile.h"
 #include "app/ScreenOptions.h"
 #include "app/ViewScene.h"
 #include "app/WindowTools.h"
@@ -12,8 +14,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +47,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdManager.h"
+#include "game/characters/AI.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/drawing/Line.h"
@@ -79,6 +84,9 @@ struct PlayOptions {
     std::optional<int> pauseAt;
     std::optional<int> resumeAt;
     std::vector<std::string> taps;
+    bool runners = false;
+    // Headless: a stage under way this long in game time without a result ends the play there.
+    std::optional<double> maxStageSeconds;
     std::string audioOut;
 };
 
@@ -133,15 +141,107 @@ class TapScript : public Component {
 // with nobody to press the lobby's start button presses it by itself. The window's developer
 // keys reach it through the input system (so that recordings keep them), and it acts on them in
 // the frame they arrive, in the window and in a replay alike.
+// The log of start-up, held back: a game that cannot start ends on its one refusal line, and
+// once the level asked for is built the lines held go out as usual.
+class HeldLog {
+  public:
+    HeldLog() { log::SetStderr(false); }
+    ~HeldLog() { log::SetStderr(true); }
+    HeldLog(const HeldLog&) = delete;
+    HeldLog& operator=(const HeldLog&) = delete;
+    void Release() {
+        log::SetStderr(true);
+        for (const log::Capture::Line& line : capture_.lines())
+            log::Echo(line.level, line.text);
+        capture_.Clear();
+    }
+
+  private:
+    log::Capture capture_;
+};
+
+// A level with no stage row, or a game that cannot start or build its stage, ends the play at
+// once: `refusal` says why, and the scene quits.
 class AutoPlay : public Component {
   public:
     std::optional<int> level;
     bool pressStart = false;
+    std::string refusal;
+    std::optional<HeldLog> startLog;
     // With a replay: a level past the tutorial starts in the frame it is loaded, as a new
     // player's does, so that a solution plays alike whatever the save holds.
     bool startLevel = false;
 
     void Update() override;
+    // Start-up is over: the tables and the save are loaded and the level asked for is built.
+    bool Ready() const;
+};
+
+// The template the tables give the level the controller is on; the stage shown is that level's
+// once the UI names it (a level change waits for the lobby's interstitial and a frame).
+std::string LevelTemplate(const GameManager& game) {
+    DataManager* tables = DataManager::instance();
+    UserDataManager* save = UserDataManager::instance();
+    const StageData* row =
+        tables ? tables->GetStageInfo(save ? save->GetCurrentStageType() : 0, game.CurrentStageNo())
+               : nullptr;
+    return row ? row->prefab : std::string();
+}
+
+// When the stage of the play started and when it was decided (cleared or failed), in game
+// seconds, for the summary's stageSeconds; a retry or another level starts the clock again.
+class StageClock : public Component {
+  public:
+    std::optional<double> startedAt;
+    std::optional<double> decidedAt;
+    // Once the game has settled on its level, the recording's header is written with it.
+    InputRecorder* recorder = nullptr;
+    AutoPlay* autoPlay = nullptr;
+
+    void Update() override {
+        GameManager* game = GameManager::instance();
+        UIManager* ui = UIManager::instance();
+        if (!game || !ui)
+            return;
+        if (recorder && !recorder->headerWritten() && game->IsLoaded() &&
+            ui->root == UIRoot::inGame && !(autoPlay && autoPlay->level))
+            WriteHeader();
+        const double now = scene().time.time;
+        const bool playing = ui->root == UIRoot::inGame;
+        const bool decided = game->m_stageClear || game->m_stageFail;
+        if (!playing) {
+            startedAt.reset();
+            decidedAt.reset();
+        } else if (!startedAt) {
+            startedAt = now;
+        }
+        if (playing && decided && !decidedAt)
+            decidedAt = now;
+        if (playing && !decided)
+            decidedAt.reset();
+    }
+
+    // The recording's header, naming the level the controller is on (once its first stage
+    // starts, or when the run ends before one does).
+    void WriteHeader() {
+        GameManager* game = GameManager::instance();
+        if (!recorder || recorder->headerWritten() || !game)
+            return;
+        ReplayHeader header;
+        header.seed = Random::Global().seed();
+        header.screenWidth = Screen::Current().width();
+        header.screenHeight = Screen::Current().height();
+        if (game->IsLoaded()) {
+            header.level = game->CurrentStageNo();
+            header.stage = LevelTemplate(*game);
+        }
+        recorder->SetHeader(header);
+    }
+
+    // Seconds of game time the stage has been under way without a result.
+    double Undecided() const {
+        return startedAt && !decidedAt ? scene().time.time - *startedAt : 0.0;
+    }
 };
 
 // F1 in the window: what the controller, the books and the UI manager hold, and the frame time.
@@ -231,13 +331,40 @@ void WatchForExtraRunners() {
         });
 }
 
+bool AutoPlay::Ready() const {
+    GameManager* game = GameManager::IsInstance() ? GameManager::instance() : nullptr;
+    return game && game->IsLoaded() && !level && game->m_stage.get();
+}
+
 void AutoPlay::Update() {
     GameManager* game = GameManager::instance();
     UIManager* ui = UIManager::instance();
+    if (game && !game->StartError().empty() && refusal.empty()) {
+        refusal = game->StartError();
+        scene().Quit();
+        return;
+    }
+    if (startLog && Ready()) {
+        startLog->Release();
+        startLog.reset();
+    }
     if (!game || !ui || !game->IsLoaded())
         return;
     if (level) {
         int wanted = *std::exchange(level, std::nullopt);
+        DataManager* tables = DataManager::instance();
+        UserDataManager* save = UserDataManager::instance();
+        const int type = save ? save->GetCurrentStageType() : 0;
+        if (!tables || !tables->GetStageInfo(type, wanted)) {
+            const int last = tables ? tables->MaxStageCount() : 0;
+            refusal = last > 0 ? fmt::format(
+                                     "--level {}: there is no such level (the levels "
+                                     "are 1 to {})",
+                                     wanted, last)
+                               : fmt::format("--level {}: the stage tables hold no level", wanted);
+            scene().Quit();
+            return;
+        }
         if (startLevel && !game->TutorialStage())
             game->SetStage(wanted, true);
         else if (wanted != game->CurrentStageNo())
@@ -265,25 +392,67 @@ void AutoPlay::Update() {
         WatchForExtraRunners();
 }
 
+// A world coordinate for people to read (0.001 units is a fifth of a pixel).
+double Rounded(float v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(static_cast<double>(v) * scale) / scale;
+}
+
 // The lines the player drew that are still there: how many, their points, and a checksum of the
 // points' bits, so that a replay shows it made the very same lines.
 Json DrawingSummary() {
     LineFactory* factory = LineFactory::IsInstance() ? LineFactory::instance() : nullptr;
     std::size_t lines = 0, points = 0;
     std::uint32_t sum = 2166136261u;
+    Json strokes = Json::array();
     if (factory)
         for (const auto& ref : factory->lineList)
             if (const Line* line = ref.get()) {
                 ++lines;
                 points += line->pointList.size();
-                for (Vector2 p : line->pointList)
+                Json stroke = Json::array();
+                for (Vector2 p : line->pointList) {
                     for (float v : {p.x, p.y})
                         sum = (sum ^ std::bit_cast<std::uint32_t>(v)) * 16777619u;
+                    stroke.push_back(Json::array({Rounded(p.x, 4), Rounded(p.y, 4)}));
+                }
+                strokes.push_back(std::move(stroke));
             }
     return Json{{"lines", lines},
                 {"points", points},
                 {"checksum", fmt::format("{:08x}", sum)},
-                {"tool", factory && !factory->IsPencil() ? "eraser" : "pencil"}};
+                {"tool", factory && !factory->IsPencil() ? "eraser" : "pencil"},
+                {"strokes", std::move(strokes)}};
+}
+
+// Every runner of the stage (spawned, extra or waiting) and what became of it, in the order of
+// the stage's tree, and a count of each ending.
+Json RunnersSummary(const GameManager& game) {
+    Json runners = Json::array();
+    std::map<std::string, int> ends;
+    if (const Object* stage = game.m_stage.get())
+        for (const AI* ai : stage->GetComponentsInChildren<AI>(true)) {
+            const RunnerFate& f = ai->fate;
+            const bool launched = f.birthFrame >= 0;
+            const std::string end = launched ? RunnerFate::Name(f.end) : "waiting";
+            Json r{{"spawner", f.spawner},
+                   {"born", launched ? Json(f.birthFrame) : Json()},
+                   {"end", end}};
+            if (f.end != RunnerFate::End::none) {
+                r[f.end == RunnerFate::End::left ? "side" : "by"] = f.cause;
+                r["frame"] = f.frame;
+                r["at"] = Json::array({Rounded(f.position.x, 3), Rounded(f.position.y, 3)});
+            } else if (launched) {
+                const Vector3 p = ai->transform().position();
+                r["at"] = Json::array({Rounded(p.x, 3), Rounded(p.y, 3)});
+            }
+            ends[end + (f.end == RunnerFate::End::none || f.cause.empty() ? "" : " " + f.cause)]++;
+            runners.push_back(std::move(r));
+        }
+    Json counts = Json::object();
+    for (const auto& [what, n] : ends)
+        counts[what] = n;
+    return Json{{"ends", counts}, {"list", runners}};
 }
 
 // What the audio made heard: each sound by name with how often and the frames of its first and
@@ -335,6 +504,9 @@ int RunPlay(const PlayOptions& options) {
                                "': expected X,Y or FRAME:X,Y in screen pixels (--tap 540,1900)");
         if (std::string outside = TapOutsideScreen(text, tap->point); !outside.empty())
             Refuse("play", outside);
+        if (options.frames > 0 && tap->frame > options.frames)
+            Refuse("play", fmt::format("--tap {} is at frame {}, after the last frame ({})", text,
+                                       tap->frame, options.frames));
         taps.push_back(*tap);
     }
     if (!options.screenshot.empty() &&
@@ -356,8 +528,12 @@ int RunPlay(const PlayOptions& options) {
         Audio::SetCurrent(std::move(audio));
     }
 
+    if (options.maxStageSeconds && window)
+        Refuse("play", "--max-stage-seconds is for headless play (add --headless)");
+
     RegisterGameComponents(ComponentRegistry::Global());
     InputReplayer replayer;
+    std::optional<int> level = options.level;
     if (!options.replay.empty()) {
         ToolLog log("play");
         if (!replayer.Load(options.replay)) {
@@ -365,12 +541,22 @@ int RunPlay(const PlayOptions& options) {
             Refuse("play", replayer.lastError());
         }
         replayer.ApplyHeader();
+        if (!level && replayer.header().level > 0)
+            level = replayer.header().level;
         if (auto* ads = dynamic_cast<LocalAdMediation*>(&AdMediation::Current()))
             ads->Reseed(Random::Global().seed());
     }
     auto scenery = Resources::TryLoadTemplate(SCENE);
     if (!scenery)
         Refuse("play", "cannot load the scene: " + scenery.error());
+    // A replay played without --data-dir must not change the player's own save: it runs on a
+    // new player's profile, as the recording of a solution was made on.
+    std::optional<ScratchProfile> scratch;
+    if (!options.replay.empty() && !DataDirGiven()) {
+        scratch.emplace();
+        if (!*scratch)
+            Refuse("play", "cannot make a scratch profile to play the replay on (give --data-dir)");
+    }
 
     Json out;
     {
@@ -384,7 +570,7 @@ int RunPlay(const PlayOptions& options) {
             header.seed = Random::Global().seed();
             header.screenWidth = Screen::Current().width();
             header.screenHeight = Screen::Current().height();
-            if (!recorder.Start(options.record, header))
+            if (!recorder.StartDeferred(options.record, header))
                 Refuse("play", "cannot record to " + options.record);
         }
         if (replayer.loaded())
@@ -397,10 +583,20 @@ int RunPlay(const PlayOptions& options) {
         UIManager* ui = UIManager::instance();
         if (!game || !ui)
             Refuse("play", std::string("the scene ") + SCENE + " has no GameManager");
+        // A replay's world points go through the game's camera as it is at their frame.
+        replayer.SetWorldToScreen([game](Vector2 w) {
+            const Camera* camera = game->MainCamera();
+            return camera ? camera->WorldToScreenPoint({w.x, w.y, 0.0f}) : w;
+        });
         AttachAdView(scene);
         auto* autoPlay = scene.CreateObject("AutoPlay")->AddComponent<AutoPlay>();
-        autoPlay->level = options.level;
+        autoPlay->startLog.emplace();
+        autoPlay->level = level;
         autoPlay->startLevel = replayer.loaded();
+        auto* clock = scene.CreateObject("StageClock")->AddComponent<StageClock>();
+        clock->autoPlay = autoPlay;
+        if (recorder.recording())
+            clock->recorder = &recorder;
         autoPlay->pressStart = !window && options.frames <= 0 && taps.empty() && !replayer.loaded();
         if (!taps.empty())
             scene.CreateObject("TapScript")->AddComponent<TapScript>()->taps = taps;
@@ -422,6 +618,11 @@ int RunPlay(const PlayOptions& options) {
                 runner.RunFrames(1);
                 ++frames;
                 if (stopAtResult && ui->hasResult)
+                    break;
+                // A paused game runs no game time: a minute of frames more ends it too.
+                if (options.maxStageSeconds &&
+                    (clock->Undecided() >= *options.maxStageSeconds ||
+                     frames >= static_cast<int>((*options.maxStageSeconds + 60.0) * 60.0)))
                     break;
             }
         } else {
@@ -470,6 +671,10 @@ int RunPlay(const PlayOptions& options) {
             }
         }
 
+        if (!autoPlay->refusal.empty()) {
+            autoPlay->startLog.reset();  // said in the refusal
+            Refuse("play", autoPlay->refusal);
+        }
         if (!options.screenshot.empty()) {
             std::string failed =
                 WriteOffscreenShot(scene, render, options.screenshot, Screen::Current().width(),
@@ -478,7 +683,13 @@ int RunPlay(const PlayOptions& options) {
                 Refuse("play", failed);
         }
         replayer.Detach();
+        replayer.SetWorldToScreen(nullptr);
+        clock->WriteHeader();
         recorder.Stop();
+        if (autoPlay->startLog) {
+            autoPlay->startLog->Release();
+            autoPlay->startLog.reset();
+        }
         Json solution;
         if (options.saveSolution) {
             std::string outcome;
@@ -488,17 +699,20 @@ int RunPlay(const PlayOptions& options) {
 
         out["level"] = game->CurrentStageNo();
         // The template's file name, as the stage tables name it (the lobby shows its root's name).
-        const DataManager* tables = DataManager::instance();
-        const UserDataManager* save = UserDataManager::instance();
-        const StageData* row = tables && game->m_stage.get()
-                                   ? tables->GetStageInfo(save ? save->GetCurrentStageType() : 0,
-                                                          game->CurrentStageNo())
-                                   : nullptr;
-        out["template"] = row ? row->prefab : std::string();
+        const std::string played = game->m_stage.get() ? LevelTemplate(*game) : std::string();
+        out["template"] = played;
+        if (const std::string& recorded = replayer.header().stage;
+            replayer.loaded() && !recorded.empty() && !played.empty() && recorded != played)
+            std::fprintf(stderr,
+                         "lifelines: play: warning: the replay was recorded on %s, but level %d "
+                         "is %s now\n",
+                         recorded.c_str(), game->CurrentStageNo(), played.c_str());
         out["result"] = ResultName(*game);
         out["frames"] = frames;
         out["seed"] = Random::Global().seed();
         out["drawing"] = DrawingSummary();
+        if (options.runners)
+            out["runners"] = RunnersSummary(*game);
         out["books"] = Json{{"m_createCount", game->m_createCount},
                             {"m_createZombieCount", game->m_createZombieCount},
                             {"m_waitHumanCount", game->m_waitHumanCount},
@@ -508,6 +722,9 @@ int RunPlay(const PlayOptions& options) {
                             {"m_dieZombieList", game->m_dieZombieList.size()},
                             {"m_outZombieList", game->m_outZombieList.size()},
                             {"m_nextStepHumanList", game->m_nextStepHumanList.size()}};
+        out["stageSeconds"] = clock->startedAt && clock->decidedAt
+                                  ? Json(*clock->decidedAt - *clock->startedAt)
+                                  : Json(nullptr);
         out["audio"] = AudioSummary(Audio::Current());
         Json popups = Json::array();
         for (int i = 0; i < EnumCount<UIPopup>(); ++i)
@@ -541,8 +758,10 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
     CLI::App* cmd = app.add_subcommand("play", "Play the saved level (or --level N): the game");
     cmd->add_flag("--headless", options->headless, "No window, even with a display");
     cmd->add_option("--level", options->level, "The level to play (from 1)")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 100000));
     cmd->add_option("--frames", options->frames, "Frames to play (1/60 s each headless)")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 100000000));
     cmd->add_flag("--until-result", options->untilResult,
                   "Play until the result popup (the default)");
@@ -557,6 +776,9 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
                     "left (repeatable; without a frame, one after another)")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    cmd->add_flag("--runners", options->runners,
+                  "Add each runner's fate to the summary: its spawner, its launch frame, how it "
+                  "ended (home, overflow, killed, fell, charmed, left, zombie), when and where");
     cmd->add_flag("--overlay", options->overlay,
                   "Open the window with the developer overlay shown");
     cmd->add_flag("--debug-draw", options->debugDraw,
@@ -569,10 +791,16 @@ void RegisterPlayCommand(CLI::App& app, Command& chosen) {
                     "Headless: write the play's mixed sound as a WAV (16-bit mono, 44.1 kHz)");
     cmd->add_option("--pause-at", options->pauseAt,
                     "Headless: go to the background at this frame (from 1)")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 100000000));
     cmd->add_option("--resume-at", options->resumeAt,
                     "Headless: come back from the background at this frame")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 100000000));
+    cmd->add_option("--max-stage-seconds", options->maxStageSeconds,
+                    "Headless: end the play when the stage has run this long (game seconds) "
+                    "without a result")
+        ->check(CLI::Range(1.0, 3600.0));
     cmd->callback([options, &chosen] { chosen = [options] { return RunPlay(*options); }; });
 }
 

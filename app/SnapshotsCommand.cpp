@@ -1,5 +1,7 @@
 #include "app/SnapshotsCommand.h"
 
+#include "app/LevelTemplates.h"
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -27,28 +29,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 constexpr const char* COMMAND = "snapshots";
 
-std::optional<int> Number(std::string_view text) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return value;
-}
-
-// "A-B" or "A".
-std::optional<std::pair<int, int>> ParseLevels(const std::string& text) {
-    const auto dash = text.find('-');
-    auto first = Number(std::string_view(text).substr(0, dash));
-    auto last = dash == std::string::npos ? first : Number(std::string_view(text).substr(dash + 1));
-    if (!first || !last || *first < 1 || *last < *first)
-        return std::nullopt;
-    return std::pair{*first, *last};
-}
-
 int TakeSnapshots(const std::string& levels) {
     std::optional<std::pair<int, int>> range;
     if (!levels.empty()) {
-        range = ParseLevels(levels);
+        range = ParseLevelRange(levels);
         if (!range)
             Refuse(COMMAND,
                    "--levels '" + levels + "': expected A-B with 1 <= A <= B (--levels 1-10)");

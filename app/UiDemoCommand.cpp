@@ -1,4 +1,5 @@
 #include "app/UiDemoCommand.h"
+#include "app/NumberOptions.h"
 
 #include "app/CommandExit.h"
 #include "app/ScreenOptions.h"
@@ -306,6 +307,7 @@ void RegisterUiDemoCommand(CLI::App& app, Command& chosen) {
     cmd->add_option("--frames", options->frames,
                     "Frames to run: headless at least this many (default 30, longer when the "
                     "input needs it); a window closes after them (default: when it is closed)")
+        ->transform(Decimal())
         ->check(CLI::Range(1, 1000000));
     cmd->add_option("--tap", options->taps,
                     "X,Y: a press and a release at that screen pixel, origin top left "

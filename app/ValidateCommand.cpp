@@ -1,8 +1,7 @@
 #include "app/ValidateCommand.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "app/PlayPool.h"
+
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -16,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
@@ -34,9 +34,8 @@
 #include "engine/services/RawFileSource.h"
 #include "game/core/GameComponents.h"
 #include "game/stage/StageCheck.h"
+#include "game/stage/StageRanges.h"
 #include "game/tables/DataManager.h"
-
-extern char** environ;
 
 namespace app {
 
@@ -49,6 +48,7 @@ constexpr const char* SCENE = "Scene/Main";
 
 struct ValidateOptions {
     bool skipReplays = false;
+    int jobs = 0;  // solutions played at once; 0: every core
 };
 
 // Progress on stderr while it is a terminal; nothing otherwise, so that the output stays the
@@ -91,12 +91,26 @@ class Validator {
         problems.push_back(
             {std::move(file), std::move(object), std::move(field), std::move(message)});
     }
+    // A message that may hold several problems, a line each, and may name the file itself
+    // ("Prefabs/Stage/Stage_021.json: Stage_021/Goal: ..."), which the problem line already does.
+    void Problems(const std::string& file, std::string_view message) {
+        const std::string prefix = file + ": ";
+        while (!message.empty()) {
+            auto end = message.find('\n');
+            std::string_view line = message.substr(0, end);
+            if (line.starts_with(prefix))
+                line.remove_prefix(prefix.size());
+            if (!line.empty())
+                Problem(file, "", "", std::string(line));
+            message = end == std::string_view::npos ? std::string_view() : message.substr(end + 1);
+        }
+    }
     // The warnings and errors the engine logged while a file was checked, as its problems.
     void Logged(const std::string& file, engine::log::Capture& capture, std::size_t from) {
         const auto& lines = capture.lines();
         for (std::size_t i = from; i < lines.size(); ++i)
             if (lines[i].level >= engine::log::Level::Warn)
-                Problem(file, "", "", lines[i].text);
+                Problems(file, lines[i].text);
     }
 
     // Every file below the assets folder, sorted, relative and with '/'.
@@ -161,9 +175,15 @@ class Validator {
         const std::size_t from = capture.lines().size();
         auto loaded = engine::Resources::TryLoadTemplate(name);
         if (!loaded) {
-            Problem(file, "", "", loaded.error());
+            Problems(file, loaded.error());
             return;
         }
+        // A stage beyond the stage limits (runners, colliders) is not made at all.
+        if (file.starts_with("Prefabs/Stage/"))
+            if (auto limits = CheckStageLimits(*loaded.value(), file); !limits.empty()) {
+                problems.insert(problems.end(), limits.begin(), limits.end());
+                return;
+            }
         engine::Scene scene;
         // The game's managers are there (not started) for the templates that look them up.
         if (name != SCENE)
@@ -235,72 +255,75 @@ class Validator {
         return false;
     }
 
-    // Plays a solution in a program of its own (a fresh game, frames from 1, a new player's
-    // save in a folder of its own) and checks that it clears its stage.
-    void Solution(const std::string& file, const std::string& prefab, int level) {
-        std::error_code tempError;
-        std::string pattern =
-            (fs::temp_directory_path(tempError) / "lifelines-validate-XXXXXX").string();
-        char* folder = mkdtemp(pattern.data());
-        if (tempError || !folder) {
-            Problem(file, "", "", "cannot make a folder to play it in");
-            return;
+    // A solution is played in a program of its own (a fresh game, frames from 1, a new
+    // player's save in a folder of its own), all of them at once on every core.
+    struct Solution {
+        std::string file;
+        std::string prefab;
+        int level = 0;
+        std::size_t at = 0;  // where its problem goes among the others, in level order
+    };
+
+    void Solutions(const std::vector<Solution>& solutions, int jobs, Progress& progress) {
+        std::vector<PlayRun> runs;
+        for (const Solution& s : solutions)
+            runs.push_back({{"play", "--headless", "--level", std::to_string(s.level), "--replay",
+                             (assets_ / s.file).string(), "--runners"},
+                            ""});
+        PlayPool pool(jobs);
+        const auto outcomes = pool.Run(runs, [&](int done, int) {
+            progress.Show("playing " + solutions[static_cast<std::size_t>(done - 1)].file);
+        });
+        // Last first, so that the places of the ones before stay as they were.
+        for (std::size_t i = solutions.size(); i-- > 0;) {
+            const Solution& s = solutions[i];
+            const PlayOutcome& o = outcomes[i];
+            std::string why;
+            if (!o.ran)
+                why = "the game stopped while playing it" +
+                      (o.problem.empty() ? "" : ": " + o.problem);
+            else if (o.stage != s.prefab)
+                why = fmt::format("level {} played {}, not {}", s.level, o.stage, s.prefab);
+            else if (o.result != "clear")
+                why = fmt::format("does not clear {}: the result is {} after {} frames{}",
+                                  s.prefab, o.result, o.frames, WhatHappened(o.summary));
+            if (!why.empty())
+                problems.insert(problems.begin() + static_cast<std::ptrdiff_t>(s.at),
+                                AssetProblem{s.file, "", "", why});
         }
-        const std::string out = std::string(folder) + "/out.json";
-        const std::string err = std::string(folder) + "/err.txt";
-        std::vector<std::string> args = {"lifelines",
-                                         "--assets",
-                                         assets_.string(),
-                                         "--data-dir",
-                                         std::string(folder) + "/data",
-                                         "play",
-                                         "--headless",
-                                         "--level",
-                                         std::to_string(level),
-                                         "--replay",
-                                         (assets_ / file).string()};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (spawned == 0)
-            waitpid(pid, &status, 0);
-        std::ifstream in(out);
-        std::string line;
-        std::getline(in, line);
-        std::ifstream errIn(err);
-        std::string why;
-        std::getline(errIn, why);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-        if (spawned != 0) {
-            Problem(file, "", "", "cannot start the game to play it");
-            return;
+    }
+
+    // "; 7 arrivals of 9 needed; lost: 3 killed Objects/Thorn, 2 left bottom; 1 still running"
+    // from a play's summary with its runners.
+    static std::string WhatHappened(const Json& result) {
+        std::string out;
+        const Json books = result.value("books", Json::object());
+        if (books.contains("m_goalHumanList") && books.contains("m_passNeedCount"))
+            out += fmt::format("; {} arrivals against a demand of {}",
+                               books["m_goalHumanList"].get<int>(),
+                               books["m_passNeedCount"].get<int>());
+        // On a zombie stage the demand is of zombies destroyed.
+        if (books.value("m_createZombieCount", 0) > 0)
+            out += fmt::format(
+                " ({} of {} zombies destroyed, {} escaped)", books.value("m_dieZombieList", 0),
+                books.value("m_createZombieCount", 0), books.value("m_outZombieList", 0));
+        const Json ends =
+            result.contains("runners") ? result["runners"].value("ends", Json()) : Json();
+        if (!ends.is_object())
+            return out;
+        std::string lost, other;
+        for (auto it = ends.begin(); it != ends.end(); ++it) {
+            if (!it->is_number_integer() || it.key().starts_with("home"))
+                continue;
+            const bool inPlay = it.key() == "running" || it.key() == "waiting";
+            std::string& list = inPlay ? other : lost;
+            list += fmt::format("{}{} {}", list.empty() ? "" : ", ", it->get<int>(), it.key());
         }
-        Json result = Json::parse(line, nullptr, false);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !result.is_object()) {
-            Problem(file, "", "",
-                    "the game stopped while playing it" + (why.empty() ? "" : ": " + why));
-            return;
-        }
-        const std::string played = result.value("template", std::string());
-        const std::string outcome = result.value("result", std::string());
-        if (played != prefab)
-            Problem(file, "", "", fmt::format("level {} played {}, not {}", level, played, prefab));
-        else if (outcome != "clear")
-            Problem(file, "", "",
-                    fmt::format("does not clear {}: the result is {} after {} frames", prefab,
-                                outcome, result.value("frames", 0)));
+        if (!lost.empty())
+            out += "; lost: " + lost;
+        if (!other.empty())
+            out += "; in play: " + other;
+        return out;
     }
 
     int Run(const ValidateOptions& options) {
@@ -332,6 +355,7 @@ class Validator {
             } else
                 Problem(file, "", "", "not a kind of file the game reads here");
         }
+        std::vector<Solution> solutions;
         for (const auto& [prefab, level] : levels) {
             const std::string file = "Replays/" + prefab + ".jsonl";
             std::error_code ec;
@@ -344,9 +368,9 @@ class Validator {
             }
             if (options.skipReplays || !replays.contains(prefab))
                 continue;
-            progress.Show("playing " + file);
-            Solution(file, prefab, level);
+            solutions.push_back({file, prefab, level, problems.size()});
         }
+        Solutions(solutions, options.jobs, progress);
         for (const AssetProblem& p : problems)
             std::printf("%s\n", p.Line().c_str());
         std::fflush(stdout);
@@ -374,6 +398,8 @@ void RegisterValidateCommand(CLI::App& app, Command& chosen) {
         "validate", "Check every packaged asset; one line per problem, exit 1 if there is any");
     cmd->add_flag("--skip-replays", options->skipReplays,
                   "Check that every stage has a solution replay, but do not play them");
+    cmd->add_option("--jobs", options->jobs, "Solutions played at once (default: every core)")
+        ->check(CLI::Range(1, 256));
     cmd->fallthrough();
     cmd->callback([options, &chosen] { chosen = [options] { return RunValidate(*options); }; });
 }

@@ -7,14 +7,18 @@
 
 #include "app/AdOptions.h"
 #include "app/ArtPaths.h"
+#include "app/BalanceCommand.h"
 #include "app/CommandExit.h"
 #include "app/Demo.h"
 #include "app/GalleryCommand.h"
+#include "app/NumberOptions.h"
 #include "app/PlayCommand.h"
 #include "app/RemindersCommand.h"
 #include "app/SaveCommands.h"
+#include "app/ScratchProfile.h"
 #include "app/ScreenOptions.h"
 #include "app/SnapshotsCommand.h"
+#include "app/SolveCommand.h"
 #include "app/TableCommands.h"
 #include "app/UiDemoCommand.h"
 #include "app/ValidateCommand.h"
@@ -66,11 +70,13 @@ int main(int argc, char** argv) {
             "DIR"));
     app.add_option("--assets", assetsDir, "Folder of the packaged resources")
         ->check(CLI::ExistingDirectory);
-    app.add_option("--seed", seed, "Seed of the random source (default: from the clock)");
+    app.add_option("--seed", seed, "Seed of the random source (default: from the clock)")
+        ->transform(app::Decimal());
     int pngLevel = engine::png::DEFAULT_LEVEL;
     app.add_option("--png-level", pngLevel,
                    "Deflate level of the PNGs written (screenshots, snapshots): 0-9; "
                    "1, the default, is fast, 9 the smallest")
+        ->transform(app::Decimal())
         ->check(CLI::Range(0, 9));
 
     app::AdOptions ads;
@@ -80,8 +86,10 @@ int main(int argc, char** argv) {
     CLI::App* demoCmd =
         app.add_subcommand("demo", "Headless engine demo: a field of bouncing runners (JSON)");
     demoCmd->add_option("--runners", demo.runners, "Number of runners")
+        ->transform(app::Decimal())
         ->check(CLI::Range(1, 100000));
     demoCmd->add_option("--frames", demo.frames, "Frames to run at 1/60 s")
+        ->transform(app::Decimal())
         ->check(CLI::Range(1, 10000000));
 
     // Runs once the command line is parsed, before any command runs, so that every tool finds
@@ -92,6 +100,7 @@ int main(int argc, char** argv) {
         engine::Paths::SetAssetsDir(FindAssets(assetsDir, argv[0]));
         app::UseGeneratedArt();
         engine::Paths::SetDataDir(engine::Paths::ResolveDataDir(dataDir));
+        app::NoteDataDirGiven(dataDir.has_value());
         engine::log::OpenFile(engine::Paths::DataDir() / "lifelines.log");
         if (seed)
             engine::Random::Global().Seed(*seed);
@@ -112,6 +121,8 @@ int main(int argc, char** argv) {
     app::RegisterValidateCommand(app, chosen);
     app::RegisterRemindersCommand(app, chosen);
     app::RegisterSnapshotsCommand(app, chosen);
+    app::RegisterSolveCommand(app, chosen);
+    app::RegisterBalanceCommand(app, chosen);
 
     try {
         app.parse(argc, argv);

@@ -7,6 +7,7 @@
 
 #include "engine/assets/FieldAdapter.h"
 #include "engine/assets/ValueCodec.h"
+#include "engine/core/Spelling.h"
 
 namespace engine {
 
@@ -68,10 +69,11 @@ class RecordFieldList {
         for (auto it = value.begin(); it != value.end(); ++it) {
             const fields::RecordMember<R>* m = Find(it.key());
             if (!m) {
-                std::string known;
+                std::vector<std::string> known;
                 for (auto& k : members_)
-                    known += (known.empty() ? "" : ", ") + k->name();
-                return reader.Fail("unknown field '" + it.key() + "' (its fields: " + known + ")");
+                    known.push_back(k->name());
+                return reader.Fail("unknown field '" + it.key() + "'" +
+                                   UnknownFieldHint(it.key(), known));
             }
             int outer = reader.index;
             reader.index = -1;

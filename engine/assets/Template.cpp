@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Spelling.h"
 
 namespace engine {
 
@@ -19,6 +20,10 @@ constexpr std::string_view OBJECT_KEYS[] = {"name",     "tag",      "active",   
 
 bool IsObjectKey(std::string_view key) {
     return std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), key) != std::end(OBJECT_KEYS);
+}
+
+std::vector<std::string> ObjectKeys() {
+    return {std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS)};
 }
 
 // A path of hundreds of objects, cut in the middle so that the message stays one readable line.
@@ -64,11 +69,14 @@ class TemplateBuilder final : public FieldReader {
         if (!root.is_object())
             return Fail(
                 fmt::format("{}: the file must hold one object, the template's root", source_));
-        if (!ParseObject(root, -1, RootNameFor(source_), ""))
-            return Fail(message_);
-        for (const Pending& p : pending_)
-            if (!Resolve(p))
-                return Fail(message_);
+        ParseObject(root, -1, RootNameFor(source_), "");
+        // A reference into a part that could not be read would only add a false problem.
+        if (!stopped_ && !partsMissing_)
+            for (const Pending& p : pending_)
+                if (!Resolve(p) && stopped_)
+                    break;
+        if (!problems_.empty())
+            return Fail(Problems());
         return Result<std::shared_ptr<const Template>>::Ok(
             std::make_shared<const Template>(source_, std::move(nodes_)));
     }
@@ -112,9 +120,27 @@ class TemplateBuilder final : public FieldReader {
         return {line, static_cast<int>(at - lineStart) + 1};
     }
 
+    // Every problem of the file is kept, one line each, up to a bound; the file is refused once
+    // they are all known, so that one edit can mend them all.
     bool FailAt(std::string_view objectPath, std::string_view what) {
-        message_ = fmt::format("{}: {}: {}", source_, objectPath, what);
+        if (problems_.size() < Template::MAX_PROBLEMS)
+            problems_.push_back(fmt::format("{}: {}: {}", source_, objectPath, what));
+        else
+            ++unlisted_;
         return false;
+    }
+    // A problem after which nothing further of the file is read (it would be too large).
+    bool Stop(std::string_view objectPath, std::string_view what) {
+        stopped_ = true;
+        return FailAt(objectPath, what);
+    }
+    std::string Problems() const {
+        std::string out;
+        for (const std::string& line : problems_)
+            out += (out.empty() ? "" : "\n") + line;
+        if (unlisted_ > 0)
+            out += fmt::format("\n{}: and {} more problems", source_, unlisted_);
+        return out;
     }
     bool FailField(int node, const ComponentType& type, const FieldAdapter& field,
                    std::string_view what) {
@@ -163,11 +189,13 @@ class TemplateBuilder final : public FieldReader {
     bool ParseObject(const Json& entry, int parent, const std::string& defaultName,
                      const std::string& where) {
         std::string parentPath = parent >= 0 ? NodeAt(parent).path + "/" : std::string();
-        if (!entry.is_object())
+        if (!entry.is_object()) {
+            partsMissing_ = true;
             return FailAt(parentPath + where, fields::Expected("an object entry", entry));
+        }
         const int depth = parent >= 0 ? depth_[static_cast<std::size_t>(parent)] + 1 : 1;
         if (depth > Template::MAX_DEPTH)
-            return FailAt(
+            return Stop(
                 Shortened(parentPath + where),
                 fmt::format("objects are nested deeper than {} levels", Template::MAX_DEPTH));
 
@@ -175,29 +203,37 @@ class TemplateBuilder final : public FieldReader {
         bool hasName = entry.contains("name");
         if (hasName) {
             const Json& n = entry["name"];
-            if (!n.is_string() || n.get<std::string>().empty())
-                return FailAt(parentPath + where, "name: " + fields::Expected("a name", n));
-            name = n.get<std::string>();
+            if (!n.is_string() || n.get<std::string>().empty()) {
+                FailAt(parentPath + where, "name: " + fields::Expected("a name", n));
+                hasName = false;
+            } else {
+                name = n.get<std::string>();
+            }
         }
         std::string pathForErrors = parentPath + (hasName         ? name
                                                   : where.empty() ? defaultName
                                                                   : where);
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (!IsObjectKey(it.key()))
-                return FailAt(pathForErrors, fmt::format("unknown key '{}'", it.key()));
+                FailAt(pathForErrors, fmt::format("unknown key '{}'{}", it.key(),
+                                                  DidYouMean(it.key(), ObjectKeys())));
 
         int self = static_cast<int>(nodes_.size());
         auto templ = entry.find("template");
         if (templ != entry.end()) {
-            if (!templ->is_string())
+            if (!templ->is_string()) {
+                partsMissing_ = true;
                 return FailAt(pathForErrors,
                               "template: " + fields::Expected("a template path", *templ));
+            }
             if (!Inline(templ->get<std::string>(), parent, hasName ? name : std::string(),
-                        parentPath, pathForErrors))
+                        parentPath, pathForErrors)) {
+                partsMissing_ = true;
                 return false;
+            }
         } else {
             if (entry.contains("overrides"))
-                return FailAt(pathForErrors, "overrides: only an entry naming a template has them");
+                FailAt(pathForErrors, "overrides: only an entry naming a template has them");
             if (!Room(1, pathForErrors))
                 return false;
             Template::Node node;
@@ -212,43 +248,54 @@ class TemplateBuilder final : public FieldReader {
         {
             Template::Node& node = NodeAt(self);
             const std::string path = node.path;
-            if (!ReadKey(entry, "tag", node.tag, path) ||
-                !ReadKey(entry, "active", node.active, path) ||
-                !ReadKey(entry, "position", node.position, path) ||
-                !ReadKey(entry, "rotation", node.rotation, path) ||
-                !ReadScale(entry, node.scale, path))
-                return false;
+            ReadKey(entry, "tag", node.tag, path);
+            ReadKey(entry, "active", node.active, path);
+            ReadKey(entry, "position", node.position, path);
+            ReadKey(entry, "rotation", node.rotation, path);
+            ReadScale(entry, node.scale, path);
         }
 
-        if (auto ov = entry.find("overrides"); ov != entry.end() && !ApplyOverrides(*ov, self))
-            return false;
+        if (auto ov = entry.find("overrides"); ov != entry.end())
+            ApplyOverrides(*ov, self);
 
         if (auto comps = entry.find("components"); comps != entry.end()) {
             if (!comps->is_array())
                 return FailAt(NodeAt(self).path,
                               "components: " + fields::Expected("a list of components", *comps));
-            for (std::size_t i = 0; i < comps->size(); ++i)
-                if (!ParseComponent((*comps)[i], self, i))
-                    return false;
+            for (std::size_t i = 0; i < comps->size() && !stopped_; ++i)
+                ParseComponent((*comps)[i], self, i);
         }
         if (auto kids = entry.find("children"); kids != entry.end()) {
-            if (!kids->is_array())
+            if (!kids->is_array()) {
+                partsMissing_ = true;
                 return FailAt(NodeAt(self).path,
                               "children: " + fields::Expected("a list of objects", *kids));
-            for (std::size_t i = 0; i < kids->size(); ++i)
-                if (!ParseObject((*kids)[i], self, "Object", fmt::format("children[{}]", i)))
-                    return false;
+            }
+            for (std::size_t i = 0; i < kids->size() && !stopped_; ++i)
+                ParseObject((*kids)[i], self, "Object", fmt::format("children[{}]", i));
         }
-        return true;
+        return !stopped_;
     }
 
     // Copies the nodes of another template in as a subtree of `parent`.
     bool Inline(const std::string& templatePath, int parent, const std::string& rename,
                 const std::string& parentPath, const std::string& pathForErrors) {
+        // A nested file that was refused is said once, at its first use, and not read again.
+        if (std::find(refused_.begin(), refused_.end(), templatePath) != refused_.end())
+            return false;
         auto loaded = Resources::TryLoadTemplate(templatePath);
-        if (!loaded)
-            return FailAt(pathForErrors,
-                          fmt::format("template '{}': {}", templatePath, loaded.error()));
+        if (!loaded) {
+            refused_.push_back(templatePath);
+            // Each of the nested file's problems stays a line of its own.
+            std::string_view rest = loaded.error();
+            while (!rest.empty()) {
+                auto end = rest.find('\n');
+                FailAt(pathForErrors,
+                       fmt::format("template '{}': {}", templatePath, rest.substr(0, end)));
+                rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            }
+            return false;
+        }
         const Template& nested = *loaded.value();
         if (!Room(nested.nodes().size(), pathForErrors))
             return false;
@@ -258,9 +305,9 @@ class TemplateBuilder final : public FieldReader {
         for (std::size_t k = 1; k < nested.nodes().size(); ++k) {
             nestedDepth[k] = nestedDepth[static_cast<std::size_t>(nested.nodes()[k].parent)] + 1;
             if (base + nestedDepth[k] > Template::MAX_DEPTH)
-                return FailAt(pathForErrors,
-                              fmt::format("template '{}': objects are nested deeper than {} levels",
-                                          templatePath, Template::MAX_DEPTH));
+                return Stop(pathForErrors,
+                            fmt::format("template '{}': objects are nested deeper than {} levels",
+                                        templatePath, Template::MAX_DEPTH));
         }
         const int offset = static_cast<int>(nodes_.size());
         const std::string rootName = rename.empty() ? nested.name() : rename;
@@ -298,9 +345,9 @@ class TemplateBuilder final : public FieldReader {
     bool Room(std::size_t more, std::string_view where) {
         if (nodes_.size() + more <= static_cast<std::size_t>(Template::MAX_OBJECTS))
             return true;
-        return FailAt(where, fmt::format("the template would make more than {} objects (nested "
-                                         "templates included)",
-                                         Template::MAX_OBJECTS));
+        return Stop(where, fmt::format("the template would make more than {} objects (nested "
+                                       "templates included)",
+                                       Template::MAX_OBJECTS));
     }
 
     // "overrides": {"Goal": {...}, "Flag/Sprite": {...}}: component fields of the instance,
@@ -318,20 +365,25 @@ class TemplateBuilder final : public FieldReader {
             std::string typeName = slash == std::string::npos ? key : key.substr(slash + 1);
             std::string why;
             int node = FindNode(instanceRoot, objectPath, why);
-            if (node < 0)
-                return FailAt(rootPath, fmt::format("overrides: '{}': {}", key, why));
+            if (node < 0) {
+                FailAt(rootPath, fmt::format("overrides: '{}': {}", key, why));
+                continue;
+            }
             const ComponentType* type = registry_.Find(typeName);
             int comp = type ? FindEntry(node, type) : -1;
-            if (comp < 0)
-                return FailAt(
+            if (comp < 0) {
+                FailAt(
                     NodeAt(node).path,
                     fmt::format("overrides: '{}': the object has no {} component", key, typeName));
-            if (!it->is_object())
-                return FailAt(NodeAt(node).path,
-                              fmt::format("overrides: '{}': {}", key,
-                                          fields::Expected("an object of fields", *it)));
-            if (!ReadFields(*it, node, comp, /*isOverride=*/true))
-                return false;
+                continue;
+            }
+            if (!it->is_object()) {
+                FailAt(NodeAt(node).path,
+                       fmt::format("overrides: '{}': {}", key,
+                                   fields::Expected("an object of fields", *it)));
+                continue;
+            }
+            ReadFields(*it, node, comp, /*isOverride=*/true);
         }
         return true;
     }
@@ -354,9 +406,12 @@ class TemplateBuilder final : public FieldReader {
             return FailAt(NodeAt(node).path, where + ": a component needs \"type\": \"TypeName\"");
         const std::string typeName = typeIt->get<std::string>();
         const ComponentType* type = registry_.Find(typeName);
-        if (!type)
+        if (!type) {
+            partsMissing_ = true;
             return FailAt(NodeAt(node).path,
-                          fmt::format("{}: unknown component type '{}'", where, typeName));
+                          fmt::format("{}: unknown component type '{}'{}", where, typeName,
+                                      DidYouMean(typeName, registry_.names())));
+        }
         Template::ComponentEntry c;
         c.type = type;
         c.prototype = type->Create();
@@ -366,6 +421,7 @@ class TemplateBuilder final : public FieldReader {
     }
 
     bool ReadFields(const Json& fieldsJson, int node, int comp, bool isOverride) {
+        bool ok = true;
         for (auto it = fieldsJson.begin(); it != fieldsJson.end(); ++it) {
             Template::ComponentEntry& c = NodeAt(node).components[static_cast<std::size_t>(comp)];
             const ComponentType& type = *c.type;
@@ -373,21 +429,22 @@ class TemplateBuilder final : public FieldReader {
                 continue;
             if (it.key() == "enabled") {
                 if (!it->is_boolean())
-                    return FailAt(NodeAt(node).path,
-                                  fmt::format("{}.enabled: {}", type.name(),
-                                              fields::Expected("true or false", *it)));
-                c.enabled = it->get<bool>();
+                    ok = FailAt(NodeAt(node).path,
+                                fmt::format("{}.enabled: {}", type.name(),
+                                            fields::Expected("true or false", *it)));
+                else
+                    c.enabled = it->get<bool>();
                 continue;
             }
             const FieldAdapter* field = type.FindField(it.key());
             if (!field) {
-                std::string known;
+                std::vector<std::string> names;
                 for (auto& f : type.fields())
-                    known += (known.empty() ? "" : ", ") + f->name();
-                return FailAt(
-                    NodeAt(node).path,
-                    fmt::format("{}: unknown field '{}' ({})", type.name(), it.key(),
-                                known.empty() ? "it has no fields" : "its fields: " + known));
+                    names.push_back(f->name());
+                ok = FailAt(NodeAt(node).path,
+                            fmt::format("{}: unknown field '{}'{}", type.name(), it.key(),
+                                        UnknownFieldHint(it.key(), names)));
+                continue;
             }
             // A value given here replaces whatever the nested template set, references included.
             std::erase_if(c.references,
@@ -398,9 +455,9 @@ class TemplateBuilder final : public FieldReader {
             curNode_ = node;
             curComp_ = comp;
             if (!field->Read(*it, *c.prototype, *this))
-                return FailField(node, type, *field, error);
+                ok = FailField(node, type, *field, error);
         }
-        return true;
+        return ok;
     }
 
     // A node by path below `base` ("" or "." is base itself), as Object::FindPath finds objects.
@@ -422,8 +479,13 @@ class TemplateBuilder final : public FieldReader {
                     break;
                 }
             if (found < 0) {
-                why = fmt::format("no object '{}' under '{}'", part,
-                                  nodes_[static_cast<std::size_t>(at)].path);
+                std::vector<std::string> children;
+                for (std::size_t i = static_cast<std::size_t>(at) + 1; i < nodes_.size(); ++i)
+                    if (nodes_[i].parent == at)
+                        children.push_back(nodes_[i].name);
+                why = fmt::format("no object '{}' under '{}'{}", part,
+                                  nodes_[static_cast<std::size_t>(at)].path,
+                                  DidYouMean(part, children));
                 return -1;
             }
             at = found;
@@ -481,7 +543,11 @@ class TemplateBuilder final : public FieldReader {
     std::vector<Pending> pending_;
     int curNode_ = -1;
     int curComp_ = -1;
-    std::string message_;
+    std::vector<std::string> problems_;
+    std::vector<std::string> refused_;  // nested templates that could not be read
+    std::size_t unlisted_ = 0;
+    bool stopped_ = false;       // reading ended early (see Stop)
+    bool partsMissing_ = false;  // an object or component could not be read at all
 };
 
 class TreeWriter final : public FieldWriter {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ class Template {
     // (nested templates expanded) are refused. Real stages stay far below both.
     static constexpr int MAX_DEPTH = 256;
     static constexpr int MAX_OBJECTS = 100000;
+    // A refused file lists at most this many of its problems, then how many more there were.
+    static constexpr std::size_t MAX_PROBLEMS = 50;
 
     // A reference field of a component entry, pointing at a node (and one of its components).
     struct Reference {

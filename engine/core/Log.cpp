@@ -56,6 +56,17 @@ void Write(Level level, std::string_view message) {
     s.logger->log(ToSpd(level), "{}", message);
 }
 
+void Echo(Level level, std::string_view message) {
+    State& s = S();
+    if (level < s.level)
+        return;
+    const auto was = s.console->level();
+    s.console->set_level(spdlog::level::trace);
+    s.console->log(spdlog::details::log_msg(s.logger->name(), ToSpd(level), message));
+    s.console->flush();
+    s.console->set_level(was);
+}
+
 bool OpenFile(const std::filesystem::path& file) {
     try {
         std::filesystem::create_directories(file.parent_path());

@@ -42,6 +42,11 @@ void Error(fmt::format_string<Args...> f, Args&&... args) {
     Write(Level::Error, fmt::format(f, std::forward<Args>(args)...));
 }
 
+// Writes a line to stderr alone (not to the log file nor to captures), in the log's form and
+// under its level filter: for a tool that held lines back (SetStderr(false), Capture) and lets
+// them through after all.
+void Echo(Level level, std::string_view message);
+
 // Collects every line written while it lives (whatever the level filter), for tests and tools.
 class Capture {
   public:

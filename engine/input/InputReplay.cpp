@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <sstream>
+#include <string_view>
 
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
@@ -19,6 +19,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr const char* FORMAT_NAME = "lifelines-replay";
+constexpr int MAX_HEADER_LEVEL = 100000;  // as play --level takes
+constexpr std::size_t MAX_STAGE_NAME = 200;
 
 struct KindName {
     InputEvent::Kind kind;
@@ -147,6 +149,19 @@ bool ReadPixels(const Json& j, int& out) {
     return true;
 }
 
+// An optional "units": "pixels" or "world"; what it says goes into world.
+bool ReadUnits(const Json& o, bool& world, std::string& why) {
+    auto it = o.find("units");
+    if (it == o.end())
+        return true;
+    if (it->is_string() && (*it == "pixels" || *it == "world")) {
+        world = *it == "world";
+        return true;
+    }
+    why = "\"units\" must be \"pixels\" or \"world\"";
+    return false;
+}
+
 }  // namespace
 
 std::string InputRecorder::HeaderLine(const ReplayHeader& h) {
@@ -155,6 +170,12 @@ std::string InputRecorder::HeaderLine(const ReplayHeader& h) {
     j["version"] = h.version;
     j["seed"] = h.seed;
     j["screen"] = {h.screenWidth, h.screenHeight};
+    if (h.worldUnits)
+        j["units"] = "world";
+    if (h.level > 0)
+        j["level"] = h.level;
+    if (!h.stage.empty())
+        j["stage"] = h.stage;
     return j.dump();
 }
 
@@ -172,25 +193,72 @@ std::string InputRecorder::EventLine(std::uint64_t frame, const InputEvent& e) {
     return j.dump();
 }
 
-bool InputRecorder::Start(const std::filesystem::path& file, const ReplayHeader& header) {
+bool InputRecorder::Open(const std::filesystem::path& file) {
     Stop();
     out_.open(file, std::ios::binary | std::ios::trunc);
-    if (!out_ || !(out_ << HeaderLine(header) << '\n' << std::flush)) {
+    if (!out_) {
         log::Error("Replay: cannot write the recording {}", file.string());
         out_.close();
         return false;
     }
+    file_ = file;
     events_ = 0;
+    held_.clear();
     input_.SetEventObserver([this](std::uint64_t frame, const InputEvent& e) {
-        out_ << EventLine(frame, e) << '\n' << std::flush;
+        if (pending_)
+            held_.push_back(EventLine(frame, e));
+        else
+            WriteLine(EventLine(frame, e));
         ++events_;
     });
     return true;
 }
 
+void InputRecorder::WriteLine(const std::string& line) {
+    out_ << line << '\n' << std::flush;
+}
+
+void InputRecorder::WriteHeader() {
+    pending_ = false;
+    WriteLine(HeaderLine(header_));
+    for (const std::string& line : held_)
+        WriteLine(line);
+    held_.clear();
+}
+
+bool InputRecorder::Start(const std::filesystem::path& file, const ReplayHeader& header) {
+    if (!Open(file))
+        return false;
+    header_ = header;
+    WriteHeader();
+    if (!out_) {
+        log::Error("Replay: cannot write the recording {}", file.string());
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool InputRecorder::StartDeferred(const std::filesystem::path& file, const ReplayHeader& header) {
+    if (!Open(file))
+        return false;
+    header_ = header;
+    pending_ = true;
+    return true;
+}
+
+void InputRecorder::SetHeader(const ReplayHeader& header) {
+    if (!pending_)
+        return;
+    header_ = header;
+    WriteHeader();
+}
+
 void InputRecorder::Stop() {
     if (!out_.is_open())
         return;
+    if (pending_)
+        WriteHeader();
     input_.SetEventObserver({});
     out_.close();
 }
@@ -198,6 +266,13 @@ void InputRecorder::Stop() {
 bool InputReplayer::Load(const std::filesystem::path& file) {
     std::string text;
     std::string why;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && size > MAX_FILE_BYTES) {
+        error_ = fmt::format("replay {}: the file is {} bytes; a recording is at most {} MB",
+                             file.string(), size, MAX_FILE_BYTES >> 20);
+        log::Error("{}", error_);
+        return false;
+    }
     if (!ReadWholeFile(file, text, why)) {
         error_ = "replay " + file.string() + ": cannot open the file: " + why;
         log::Error("{}", error_);
@@ -212,21 +287,31 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
     std::string why;
     int lineNumber = 0;
     bool sawHeader = false;
-    std::istringstream lines(text);
-    std::string line;
     auto fail = [&](const std::string& message) {
         error_ = fmt::format("replay {}:{}: {}", sourceName, lineNumber, message);
         log::Error("{}", error_);
         return false;
     };
+    // A pointer may leave the screen a little (a mouse dragged out of the window), never far.
+    auto onScreen = [&](const InputEvent& e) {
+        const float w = static_cast<float>(header.screenWidth);
+        const float h = static_cast<float>(header.screenHeight);
+        return e.x >= -w && e.x <= 2.0f * w && e.y >= -h && e.y <= 2.0f * h;
+    };
 
-    while (std::getline(lines, line)) {
+    // Line by line over the text itself: no copy of a large file.
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos)
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
             continue;
-        Json j = Json::parse(line, nullptr, false);
+        Json j = Json::parse(line.begin(), line.end(), nullptr, false);
         if (j.is_discarded() || !j.is_object())
             return fail("not a JSON object");
 
@@ -251,6 +336,20 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
                 return fail("\"screen\" must be [width, height] in whole pixels");
             if (auto ok = Screen::CheckSize(header.screenWidth, header.screenHeight); !ok)
                 return fail(ok.error());
+            if (!ReadUnits(j, header.worldUnits, why))
+                return fail(why);
+            // Older recordings have neither; they play at the level asked for.
+            if (j.contains("level") &&
+                !ReadInteger(j, "level", header.level, 1, MAX_HEADER_LEVEL, why))
+                return fail(why);
+            if (auto stage = j.find("stage"); stage != j.end()) {
+                if (!stage->is_string() || stage->get<std::string>().empty() ||
+                    stage->get<std::string>().size() > MAX_STAGE_NAME)
+                    return fail(fmt::format(
+                        "\"stage\" must be the name of a stage template (1 to {} characters)",
+                        MAX_STAGE_NAME));
+                header.stage = stage->get<std::string>();
+            }
             continue;
         }
 
@@ -271,6 +370,15 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
             if (!ReadInteger(j, "finger", r.event.fingerId, 0, 1000, why) ||
                 !ReadFloat(j, "x", r.event.x, why) || !ReadFloat(j, "y", r.event.y, why))
                 return fail(why);
+            r.world = header.worldUnits;
+            if (!ReadUnits(j, r.world, why))
+                return fail(why);
+            // World-unit points are far smaller than pixels, so the same bound holds them too.
+            if (!onScreen(r.event))
+                return fail(
+                    fmt::format("the pointer at {}, {} is far outside the {}x{} screen "
+                                "(at most one screen beyond its edges)",
+                                r.event.x, r.event.y, header.screenWidth, header.screenHeight));
         }
         if (*k == InputEvent::Kind::Key) {
             auto key = j.find("key");
@@ -281,6 +389,9 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
                 return fail("\"key\" must be a lower-case letter or one of " + NameList(KEY_NAMES));
             r.event.fingerId = *code;
         }
+        if (events.size() >= MAX_EVENTS)
+            return fail(fmt::format("more than {} events; a recording holds at most that many",
+                                    MAX_EVENTS));
         events.push_back(r);
     }
     if (!sawHeader) {
@@ -313,8 +424,16 @@ void InputReplayer::Detach() {
 }
 
 void InputReplayer::EventsForFrame(std::uint64_t frame, std::vector<InputEvent>& out) {
-    while (next_ < events_.size() && events_[next_].frame <= frame)
-        out.push_back(events_[next_++].event);
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+        const RecordedEvent& r = events_[next_++];
+        InputEvent e = r.event;
+        if (r.world && worldToScreen_) {
+            const Vector2 p = worldToScreen_({e.x, e.y});
+            e.x = p.x;
+            e.y = p.y;
+        }
+        out.push_back(e);
+    }
 }
 
 }  // namespace engine

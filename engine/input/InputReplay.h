@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,20 @@ struct ReplayHeader {
     std::uint32_t seed = 0;
     int screenWidth = 0;
     int screenHeight = 0;
+    // The pointer events' x and y are world units rather than screen pixels (the header's
+    // "units": "world"); an event may say otherwise with a "units" of its own.
+    bool worldUnits = false;
+    // The level and the stage template the recording was made on; 0 and empty in recordings
+    // made before these were kept, which still play.
+    int level = 0;
+    std::string stage;
 };
 
 struct RecordedEvent {
     std::uint64_t frame = 0;
     InputEvent event;
+    // x and y are a point of the world, turned into screen pixels as the event is fed.
+    bool world = false;
 };
 
 // Writes every event handed to the input system, with its frame number, to a JSON-lines file
@@ -39,6 +49,12 @@ class InputRecorder {
     // Writes the header and starts observing the input system; false (logged) when the file
     // cannot be written.
     bool Start(const std::filesystem::path& file, const ReplayHeader& header);
+    // As Start, but the header waits until SetHeader (the game knows its level only once it has
+    // started): events seen before then are held and written after it. Stop writes a header that
+    // is still waiting as it stands.
+    bool StartDeferred(const std::filesystem::path& file, const ReplayHeader& header);
+    void SetHeader(const ReplayHeader& header);
+    bool headerWritten() const { return !pending_; }
     void Stop();
     bool recording() const { return out_.is_open(); }
     int eventCount() const { return events_; }
@@ -47,8 +63,16 @@ class InputRecorder {
     static std::string EventLine(std::uint64_t frame, const InputEvent& event);
 
   private:
+    bool Open(const std::filesystem::path& file);
+    void WriteLine(const std::string& line);
+    void WriteHeader();
+
     Input& input_;
     std::ofstream out_;
+    std::filesystem::path file_;
+    ReplayHeader header_;
+    bool pending_ = false;
+    std::vector<std::string> held_;
     int events_ = 0;
 };
 
@@ -56,6 +80,13 @@ class InputRecorder {
 // refused as a whole, with one logged message naming the file and line.
 class InputReplayer : public InputEventSource {
   public:
+    // Limits that keep a hostile or broken recording from exhausting the program: a file larger
+    // than MAX_FILE_BYTES or holding more than MAX_EVENTS events is refused (a real session
+    // makes a few events a frame: an hour of play stays far below both), and so is a pointer
+    // more than one screen beyond the recorded screen's edges.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 128u << 20;
+    static constexpr std::size_t MAX_EVENTS = 1'000'000;
+
     explicit InputReplayer(Input& input = Input::Instance()) : input_(input) {}
     InputReplayer(const InputReplayer&) = delete;
     InputReplayer& operator=(const InputReplayer&) = delete;
@@ -70,6 +101,11 @@ class InputReplayer : public InputEventSource {
     // Starts feeding the input system: events go in at BeginFrame of their frame.
     void Attach();
     void Detach();
+    // How a point of the world becomes screen pixels when its event is fed: the game's main
+    // camera, asked at that frame. Without it, world events are fed as they are.
+    void SetWorldToScreen(std::function<Vector2(Vector2)> convert) {
+        worldToScreen_ = std::move(convert);
+    }
 
     const ReplayHeader& header() const { return header_; }
     const std::vector<RecordedEvent>& events() const { return events_; }
@@ -86,6 +122,7 @@ class InputReplayer : public InputEventSource {
     ReplayHeader header_;
     std::vector<RecordedEvent> events_;
     std::size_t next_ = 0;
+    std::function<Vector2(Vector2)> worldToScreen_;
     bool loaded_ = false;
     std::string error_;
 };

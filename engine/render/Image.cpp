@@ -7,7 +7,11 @@
 #include <csetjmp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+
+#include <fmt/format.h>
 
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
@@ -157,6 +161,29 @@ bool Save(const std::filesystem::path& file, const Image& image, bool alpha) {
 }
 }  // namespace
 
+namespace {
+// The size a PNG declares in its header, read before any of it is decoded; an error when the
+// file is no PNG or declares more than MAX_PIXELS.
+std::string CheckHeader(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() < static_cast<std::streamsize>(sizeof h) ||
+        std::memcmp(h, SIGNATURE, sizeof SIGNATURE) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0)
+        return "not a PNG file";
+    auto big = [&](int at) {
+        return (std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) |
+               (std::uint32_t{h[at + 2]} << 8) | std::uint32_t{h[at + 3]};
+    };
+    const std::uint64_t w = big(16), ht = big(20);
+    if (w == 0 || ht == 0 || w * ht > static_cast<std::uint64_t>(MAX_PIXELS))
+        return fmt::format("the image is {} x {} pixels; at most {} pixels are read", w, ht,
+                           MAX_PIXELS);
+    return {};
+}
+}  // namespace
+
 std::optional<Image> Read(const std::filesystem::path& file, std::string* whyNot) {
     auto fail = [&](std::string why) -> std::optional<Image> {
         if (whyNot)
@@ -170,7 +197,10 @@ std::optional<Image> Read(const std::filesystem::path& file, std::string* whyNot
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         return fail("no file " + file.string());
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (std::string bad = CheckHeader(file); !bad.empty())
+        return fail("cannot read " + file.string() + ": " + bad);
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
     if (!loaded)
         return fail("cannot read " + file.string() + ": " + IMG_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -33,6 +33,9 @@ struct Image {
 // nothing / false; the image given is never changed. A write that fails part way (a full disk)
 // removes what it left of the file.
 namespace png {
+// Read refuses a file that is not a PNG, or whose header declares more pixels than this
+// (8192 x 8192), before decoding any of it.
+constexpr long long MAX_PIXELS = 8192LL * 8192LL;
 // With whyNot, a failure is described there instead of logged (for callers that report it in
 // their own message).
 std::optional<Image> Read(const std::filesystem::path& file, std::string* whyNot = nullptr);

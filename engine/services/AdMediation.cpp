@@ -62,7 +62,7 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
     AdMediation& owner;
     Options options;
     ServiceEventFile file;
-    std::vector<ServiceRecord> records;
+    ServiceRecordTail records;
     Random random;
     bool keySet = false;
     bool initializing = false;
@@ -85,7 +85,7 @@ struct LocalAdMediation::Core : std::enable_shared_from_this<LocalAdMediation::C
         r.Stamp();
         log::Debug("ads: {}", r.ToJsonLine());
         file.Append(r);
-        records.push_back(std::move(r));
+        records.Add(std::move(r));
     }
     void Call(std::string name, ServiceRecord::Parameters parameters = {}) {
         Record("call", std::move(name), std::move(parameters));
@@ -601,13 +601,12 @@ const LocalAdMediation::Options& LocalAdMediation::options() const {
     return core_->options;
 }
 
-const std::vector<ServiceRecord>& LocalAdMediation::records() const {
-    return core_->records;
+const std::deque<ServiceRecord>& LocalAdMediation::records() const {
+    return core_->records.records();
 }
 
 int LocalAdMediation::Count(const std::string& name) const {
-    return static_cast<int>(std::count_if(core_->records.begin(), core_->records.end(),
-                                          [&](const ServiceRecord& r) { return r.name == name; }));
+    return core_->records.Count(name);
 }
 
 std::filesystem::path LocalAdMediation::file() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -99,10 +100,11 @@ class AdMediation {
 // closed `closeEarlySeconds` in, or fails to display). A load with nothing scripted fails with
 // ERROR_SCRIPT_EMPTY and a warning.
 //
-// Its log: every call, load, show and event is kept in memory (records()) and appended to
+// Its log: every call, load, show and event is appended to
 // events.jsonl as one JSON line with source "ads" (kind "call" or "event"; parameters such as
 // "adUnitId", "ad" — the number of the ad, which follows one ad from its load to its end — and
-// "errorCode"), so that a tester can follow each ad's life. The SDK key is never written: its
+// "errorCode"), so that a tester can follow each ad's life; the last ones are kept in memory too
+// (records()). The SDK key is never written: its
 // record carries its length.
 //
 // Timed work runs in the scene that is current at the call (a scene module pumps it at the start
@@ -200,8 +202,9 @@ class LocalAdMediation : public AdMediation {
     // A new seed for the fills from now on (a replay runs with its recording's seed).
     void Reseed(std::uint32_t seed);
     const Options& options() const;
-    const std::vector<ServiceRecord>& records() const;
-    // How many records carry this name (a call or an event).
+    // The last records (ServiceRecordTail::CAPACITY of them; events.jsonl keeps all).
+    const std::deque<ServiceRecord>& records() const;
+    // How many records carry this name (a call or an event), since the start.
     int Count(const std::string& name) const;
     std::filesystem::path file() const;
 

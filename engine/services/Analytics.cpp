@@ -12,7 +12,7 @@ namespace engine {
 struct LocalAnalytics::Core {
     Options options;
     ServiceEventFile file;
-    std::vector<ServiceRecord> records;
+    ServiceRecordTail records;
     bool initialised = false;
     HideGameCallback onHideGame;
 
@@ -28,7 +28,7 @@ struct LocalAnalytics::Core {
         r.parameters = std::move(parameters);
         r.Stamp();
         file.Append(r);
-        records.push_back(std::move(r));
+        records.Add(std::move(r));
     }
 
     void Answer(const InitCallback& onInitialised) {
@@ -108,22 +108,20 @@ void LocalAnalytics::LogAppEvent(const std::string& name, std::optional<float> v
     core_->Record("event", name, valueToSum, parameters);
 }
 
-const std::vector<ServiceRecord>& LocalAnalytics::records() const {
-    return core_->records;
+const std::deque<ServiceRecord>& LocalAnalytics::records() const {
+    return core_->records.records();
 }
 
 std::vector<ServiceRecord> LocalAnalytics::events() const {
     std::vector<ServiceRecord> out;
-    for (const auto& r : core_->records)
+    for (const auto& r : core_->records.records())
         if (r.kind == "event")
             out.push_back(r);
     return out;
 }
 
 int LocalAnalytics::activations() const {
-    return static_cast<int>(std::count_if(
-        core_->records.begin(), core_->records.end(),
-        [](const ServiceRecord& r) { return r.kind == "call" && r.name == "activateApp"; }));
+    return core_->records.Count("activateApp", "call");
 }
 
 std::filesystem::path LocalAnalytics::file() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -42,9 +43,9 @@ class Analytics {
     static void SetCurrent(std::unique_ptr<Analytics> service);
 };
 
-// The desktop stand-in: it answers the start on a later frame, then keeps every activation and
-// event in memory (records()) and appends each as one JSON line to events.jsonl (its start and
-// answer too). Nothing leaves the machine.
+// The desktop stand-in: it answers the start on a later frame, then appends every activation
+// and event as one JSON line to events.jsonl (its start and answer too) and keeps the last ones
+// in memory (records(), a bounded tail). Nothing leaves the machine.
 //
 // The answer is pumped by the scene that is current when Init is called: Init puts a small
 // frame system into that scene (a scene module), and the answer runs in its BeginFrame,
@@ -80,12 +81,13 @@ class LocalAnalytics : public Analytics {
     void LogAppEvent(const std::string& name, std::optional<float> valueToSum,
                      const Parameters& parameters) override;
 
-    // Everything recorded, in order: the start ("call" "init"), its answer ("answer"
-    // "initialised", parameter "success"), activations ("call" "activateApp") and the app
-    // events ("event", named as sent).
-    const std::vector<ServiceRecord>& records() const;
-    // The app events alone.
+    // The last ServiceRecordTail::CAPACITY records, in order: the start ("call" "init"), its
+    // answer ("answer" "initialised", parameter "success"), activations ("call" "activateApp")
+    // and the app events ("event", named as sent).
+    const std::deque<ServiceRecord>& records() const;
+    // The app events among them.
     std::vector<ServiceRecord> events() const;
+    // Activations since the start.
     int activations() const;
     std::filesystem::path file() const;
 

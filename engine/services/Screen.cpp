@@ -52,6 +52,10 @@ Result<bool> Screen::CheckSize(int w, int h) {
     if (w <= 0 || h <= 0 || w > MAX_SIZE || h > MAX_SIZE)
         return Result<bool>::Fail(fmt::format(
             "screen size {}x{} is out of range (1 to {} pixels a side)", w, h, MAX_SIZE));
+    if (static_cast<long long>(w) * h > MAX_PIXELS)
+        return Result<bool>::Fail(
+            fmt::format("screen size {}x{} is too large ({} pixels; at most {})", w, h,
+                        static_cast<long long>(w) * h, MAX_PIXELS));
     return Result<bool>::Ok(true);
 }
 

@@ -26,6 +26,9 @@ class Screen {
     static constexpr float DEFAULT_DPI = 440.0f;
     static constexpr int DEFAULT_TARGET_FRAME_RATE = 60;
     static constexpr int MAX_SIZE = 16384;
+    // Pixels in all (4096 x 4096): every frame of that size is drawn and kept whole in memory,
+    // so a long thin screen is fine but 16384 x 16384 (a gigabyte a frame) is refused.
+    static constexpr long long MAX_PIXELS = 4096LL * 4096LL;
     static constexpr int MAX_TARGET_FRAME_RATE = 1000;
     // Sleep timeouts: seconds of no input before the display dims, or one of these.
     static constexpr int NEVER_SLEEP = -1;

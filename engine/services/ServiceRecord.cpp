@@ -104,4 +104,19 @@ bool ServiceEventFile::Append(const ServiceRecord& record) {
     return true;
 }
 
+void ServiceRecordTail::Add(ServiceRecord record) {
+    ++counts_[{record.kind, record.name}];
+    if (records_.size() >= CAPACITY)
+        records_.pop_front();
+    records_.push_back(std::move(record));
+}
+
+int ServiceRecordTail::Count(const std::string& name, const std::string& kind) const {
+    int n = 0;
+    for (const auto& [key, count] : counts_)
+        if (key.second == name && (kind.empty() || key.first == kind))
+            n += count;
+    return n;
+}
+
 }  // namespace engine

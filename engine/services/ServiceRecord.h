@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -47,6 +49,23 @@ class ServiceEventFile {
   private:
     std::filesystem::path folder_;
     bool failing_ = false;
+};
+
+// What a local service keeps of its records in memory, for tests and tools to read: the last
+// CAPACITY of them, in order (events.jsonl keeps every one), and how many of each name were
+// ever recorded. A game that runs for days restarting stages keeps the same few kilobytes.
+class ServiceRecordTail {
+  public:
+    static constexpr std::size_t CAPACITY = 1000;
+
+    void Add(ServiceRecord record);
+    const std::deque<ServiceRecord>& records() const { return records_; }
+    // Records of this name (and kind, when given) since the start, the dropped ones too.
+    int Count(const std::string& name, const std::string& kind = {}) const;
+
+  private:
+    std::deque<ServiceRecord> records_;
+    std::map<std::pair<std::string, std::string>, int> counts_;  // by kind and name
 };
 
 }  // namespace engine

@@ -219,8 +219,23 @@ void AI::Tire() {
     }
 }
 
+void AI::EndFate(RunnerFate::End how, std::string cause) {
+    const engine::Vector3 p = transform().position();
+    fate.Ended(how, std::move(cause), static_cast<int>(scene().time.frameCount), {p.x, p.y});
+}
+
+void AI::Touched(const engine::Object& stageObject) {
+    // The object's path below the stage's root ("Objects/Thorn_02"), which names it uniquely
+    // where its own name may not.
+    std::string path = stageObject.name;
+    for (const engine::Object* o = stageObject.parent(); o && o->parent(); o = o->parent())
+        path = o->name + "/" + path;
+    fate.lastObject = std::move(path);
+}
+
 void AI::Setting(engine::Vector2 velocity) {
     Reset();
+    fate.Born(static_cast<int>(scene().time.frameCount));
     currentState = State::run;
     lastDirection =
         velocity.SqrMagnitude() < 0.00001f * 0.00001f ? engine::Vector2{} : velocity.Normalized();
@@ -352,6 +367,11 @@ void AI::Update() {
     t.SetPosition({p.x, p.y, p.y});
     if (p.x < Global::BorderLine01.x || p.x > Global::BorderLine02.x ||
         p.y < Global::BorderLine01.y || p.y > Global::BorderLine02.y) {
+        const char* side = p.x < Global::BorderLine01.x   ? "left"
+                           : p.x > Global::BorderLine02.x ? "right"
+                           : p.y < Global::BorderLine01.y ? "bottom"
+                                                          : "top";
+        EndFate(RunnerFate::End::left, side);
         if (GameManager* game = GameManager::instance()) {
             if (IsZombie())
                 game->ZombieOut(this);
@@ -487,6 +507,7 @@ void AI::OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
             SetDrag(3.0f);
             return;
         case ObstacleType::SandMonster:
+            EndFate(RunnerFate::End::killed, fate.lastObject);
             currentState = State::die;
             MoveTowards(AsVector3(First(parameters)));
             SetAnimation(prevAngle, "Fall");
@@ -496,6 +517,7 @@ void AI::OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
                 };
             return;
         case ObstacleType::Thorn:
+            EndFate(RunnerFate::End::killed, fate.lastObject);
             currentState = State::die;
             SetDrag(10.0f);
             SetAnimation(prevAngle, "Trip");
@@ -505,6 +527,7 @@ void AI::OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
                 };
             return;
         case ObstacleType::Fall:
+            EndFate(RunnerFate::End::fell, fate.lastObject);
             currentState = State::fall;
             SetDrag(3.0f);
             if (engine::Rigidbody2D* body = rb.get())
@@ -530,10 +553,12 @@ void AI::OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
             SetDrag(3.0f);
             MoveTowards(AsVector3(First(parameters)));
             if (GameManager* g = books()) {
-                if (obstacleType == ObstacleType::Step)
+                if (obstacleType == ObstacleType::Step) {
                     g->HumanNextStep(this);
-                else
+                } else {
+                    EndFate(RunnerFate::End::charmed, fate.lastObject);
                     g->HumanOut(this);
+                }
             }
             return;
         case ObstacleType::FallRiver:
@@ -617,6 +642,7 @@ void AI::TurnComplete() {
     currentLimitSpeed = limitSpeed * SpeedRatio(CharacterType::zombie);
     SetAnimation(prevAngle, "Run");
     currentState = State::run;
+    EndFate(RunnerFate::End::zombie, fate.lastObject);
     GameManager* game = GameManager::instance();
     if (game)
         game->HumanOut(this);

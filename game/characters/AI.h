@@ -16,6 +16,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/characters/RunnerFate.h"
 #include "game/core/Enums.h"
 
 class ChangeColor;
@@ -73,6 +74,8 @@ class AI : public engine::Component {
     engine::Ref<Zombie> zombie;
     engine::Color currentColor;
     engine::Ref<engine::Object> emoji;
+    // Run-time: what became of it in this attempt (not serialised, so copies start fresh).
+    RunnerFate fate;
 
     float LimitSpeed() const { return limitSpeed; }
     float AccelSpeed() const { return accelSpeed; }
@@ -95,6 +98,10 @@ class AI : public engine::Component {
                     std::function<void()> action);
     void StageClear();
     void WaitHumanSetting(CharacterType type);
+    // Notes how the runner left play, at this frame and where it stands now.
+    void EndFate(RunnerFate::End how, std::string cause);
+    // A stage object's trigger was entered: the obstacle a later ending is put down to.
+    void Touched(const engine::Object& stageObject);
 
     // Heading in degrees in [0, 360); with animation, plus 22.5 so that sectors are centred on
     // multiples of 45.

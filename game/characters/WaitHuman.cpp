@@ -20,6 +20,7 @@ void WaitHuman::Awake() {
     for (AI* member : aIs) {
         positionList.push_back(member->transform().localPosition());
         member->WaitHumanSetting(skin);  // the group wears the player's character
+        member->fate.spawner = object().name;
         member->Initialize(skin);
         member->SetAnimation(AI::Angle::angle_270, "Stand");
     }
@@ -37,6 +38,7 @@ void WaitHuman::Reset() {
         member->object().SetActive(true);
         member->transform().SetLocalPosition(positionList[i]);
         member->Reset();
+        member->fate.Reset();
         // Each member faces its own way while it waits.
         member->SetAnimation(static_cast<AI::Angle>(engine::Random::Global().Range(0, 8)), "Stand");
     }

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateRef.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/services/Screen.h"
@@ -19,6 +22,7 @@
 #include "game/drawing/LineFactory.h"
 #include "game/save/UserDataManager.h"
 #include "game/stage/StageManager.h"
+#include "game/stage/StageRanges.h"
 #include "game/stage/Step.h"
 #include "game/tables/DataManager.h"
 #include "game/ui/UIManager.h"
@@ -78,7 +82,13 @@ void GameManager::Start() {
                     });
             },
             [](const std::string& error) {
-                engine::log::Error("the game cannot start: {}", error);
+                // A load cut short by the app quitting is no failure to start.
+                if (engine::Application::isQuitting())
+                    return;
+                if (GameManager* game = GameManager::instance())
+                    game->CannotStart("the game cannot start: " + error);
+                else
+                    engine::log::Error("the game cannot start: {}", error);
                 if (engine::Scene* scene = engine::Scene::Current())
                     scene->Quit();
             });
@@ -195,10 +205,15 @@ void GameManager::InLobby(bool nextStage, bool skipAD, bool directStart) {
         lobby(0);
 }
 
+void GameManager::CannotStart(const std::string& why) {
+    engine::log::Error("{}", why);
+    startError_ = why;
+}
+
 void GameManager::LoadStage(bool directStart) {
     DataManager* tables = DataManager::instance();
     if (!tables || tables->MaxStageCount() < 1) {
-        engine::log::Error("GameManager: the stage tables hold no level; nothing to load");
+        CannotStart("GameManager: the stage tables hold no level; nothing to load");
         return;
     }
     const StageData* row = nullptr;
@@ -212,30 +227,50 @@ void GameManager::LoadStage(bool directStart) {
             m_currentStage += 1;
     }
     if (!row) {
-        engine::log::Error("GameManager: no level of stage type {} has a stage row",
-                           CurrentStageType());
+        CannotStart(fmt::format("GameManager: no level of stage type {} has a stage row",
+                                CurrentStageType()));
         return;
     }
-    engine::Object* stage =
-        engine::Instantiate(engine::TemplateRef("Prefabs/Stage/" + row->prefab));
+    // A stage that cannot be played is refused whole, before anything of it runs: its template
+    // must load, stay within the stage limits (runners, colliders) and keep every number in its
+    // range (StageRanges.h), and its root must be a StageManager.
+    const std::string path = "Prefabs/Stage/" + row->prefab;
+    const std::string file = path + ".json";
+    auto loaded = engine::Resources::TryLoadTemplate(path);
+    if (!loaded) {
+        CannotStart(fmt::format("GameManager: level {}: {}", m_currentStage, loaded.error()));
+        return;
+    }
+    if (auto limits = CheckStageLimits(*loaded.value(), file); !limits.empty()) {
+        CannotStart(
+            fmt::format("GameManager: level {}: {}", m_currentStage, limits.front().Line()));
+        return;
+    }
+    engine::Object* stage = engine::Instantiate(*loaded.value());
     if (!stage) {
-        engine::log::Error(
-            "GameManager: the stage template 'Prefabs/Stage/{}' of level {} could not "
-            "be made",
-            row->prefab, m_currentStage);
+        CannotStart(fmt::format("GameManager: level {}: the stage template '{}' could not be made",
+                                m_currentStage, path));
         return;
     }
+    StageManager* manager = stage->GetComponent<StageManager>();
+    std::vector<AssetProblem> problems;
+    if (!manager)
+        problems.push_back({file, stage->name, "", "the root has no StageManager"});
+    else
+        problems = CheckStageRanges(*stage, file);
+    if (!problems.empty()) {
+        stage->SetActive(false);
+        scene().Destroy(stage);
+        CannotStart(
+            fmt::format("GameManager: level {}: {}", m_currentStage, problems.front().Line()));
+        return;
+    }
+    startError_.clear();
     m_stage = stage;
+    m_stageManager = manager;
     // The lobby shows the name the stage's root gives, as players read it ("Stage 5").
     if (UIManager* ui = UIManager::instance())
         ui->SetPrefabName(stage->name);
-    m_stageManager = stage->GetComponent<StageManager>();
-    StageManager* manager = m_stageManager.get();
-    if (!manager) {
-        engine::log::Error("GameManager: the stage template '{}' has no StageManager on its root",
-                           row->prefab);
-        return;
-    }
     manager->SetStageText(m_currentStage);
     manager->Reset();
     if (TutorialStage() || directStart)

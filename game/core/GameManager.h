@@ -76,6 +76,9 @@ class GameManager : public SceneSingleton<GameManager> {
 
     // True once start-up has loaded the tables and the save record (LoadComplete ran).
     bool IsLoaded() const { return loaded_; }
+    // Why the game could not start or the last stage asked for could not be built (the line
+    // it logged as an error), empty while all is well. A front end ends on it.
+    const std::string& StartError() const { return startError_; }
 
     void Init() override;
     void Start();  // start-up, on the first frame
@@ -135,6 +138,8 @@ class GameManager : public SceneSingleton<GameManager> {
 
   private:
     void LoadStage(bool directStart);
+    // Logs the error, keeps it as StartError(), and builds nothing.
+    void CannotStart(const std::string& why);
     void ClearResult();
     void FailResult();
     // T: the three-star share of the demand; T1: the one-star share.
@@ -143,4 +148,5 @@ class GameManager : public SceneSingleton<GameManager> {
 
     bool started_ = false;
     bool loaded_ = false;
+    std::string startError_;
 };

@@ -36,7 +36,8 @@ class SceneSingleton : public engine::Component {
             if (!created->destroyed() && !m_Instance)
                 Register(created);
         }
-        if (!m_Instance)
+        // Once the app quits the singletons are gone on purpose: asking for one is no error.
+        if (!m_Instance && !engine::Application::isQuitting())
             engine::log::Error("SceneSingleton Instance Init ERROR - {}", engine::TypeName<T>());
         return m_Instance;
     }

@@ -226,9 +226,11 @@ void LineFactory::Pencil() {
     if (engine::Object* pic = pencil.get())
         pic->transform().SetPosition({p.x, p.y, pic->transform().position().z});
     float d = engine::Vector2::Distance(p, m_prevPoint);
-    if (d <= POINT_MIN_OFFSET)
+    if (d <= POINT_MIN_OFFSET || !(d <= MAX_FILL_DISTANCE))
         return;
-    while (d > POINT_MAX_OFFSET) {
+    // Counted as well: far from the origin a float step of POINT_MAX_OFFSET may not advance.
+    constexpr int MAX_FILLS = static_cast<int>(MAX_FILL_DISTANCE / POINT_MAX_OFFSET) + 1;
+    for (int fills = 0; d > POINT_MAX_OFFSET && fills < MAX_FILLS; ++fills) {
         engine::Vector2 q = m_prevPoint + (p - m_prevPoint).Normalized() * POINT_MAX_OFFSET;
         AddStrokePoint(q, CHAIN_FILL_POINTS);
         d = engine::Vector2::Distance(p, q);

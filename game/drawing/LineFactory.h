@@ -29,6 +29,10 @@ class LineFactory : public SceneSingleton<LineFactory> {
     // A line normally ends at this many points; filled-in points may carry it to the second.
     static constexpr int CHAIN_POINTS = 50;
     static constexpr int CHAIN_FILL_POINTS = 200;
+    // A move longer than this within one frame is a jump no finger makes (a lost pointer): it is
+    // not drawn, and the stroke goes on once the pointer is back within reach. The fill of a
+    // move is bounded by its distance: at most MAX_FILL_DISTANCE / POINT_MAX_OFFSET points.
+    static constexpr float MAX_FILL_DISTANCE = 40.0f;
 
     // Serialised.
     engine::Ref<engine::Object> pencil;

@@ -91,8 +91,11 @@ bool Goal::CountHuman(AI& runner) {
         return false;
     currentPassCount += 1;
     GoalLabel::Show(label.get(), currentPassCount, PassCount, true);
+    const bool within = currentPassCount <= PassCount;
+    runner.EndFate(within ? RunnerFate::End::home : RunnerFate::End::overflow,
+                   runner.fate.lastObject);
     if (game)
-        game->HumanPass(&runner, currentPassCount <= PassCount);
+        game->HumanPass(&runner, within);
     return true;
 }
 

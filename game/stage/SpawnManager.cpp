@@ -88,6 +88,7 @@ void SpawnManager::Awake() {
             }
             runner->transform().SetLocalScale(scale);
             ai->Initialize(character, LimitSpeed, AccelSpeed, row.Color);
+            ai->fate.spawner = object().name;
             runner->SetActive(false);
             m_instanceList.push_back(runner);
         }
@@ -123,8 +124,10 @@ void SpawnManager::HumanSetting(AI& runner) {
 void SpawnManager::Reset() {
     StopRoutine(spawnHandle);
     for (engine::Object* runner : m_instanceList) {
-        if (AI* ai = runner->GetComponent<AI>())
+        if (AI* ai = runner->GetComponent<AI>()) {
             ai->Reset();
+            ai->fate.Reset();
+        }
         runner->SetActive(false);
     }
     for (auto it = m_doubleList.rbegin(); it != m_doubleList.rend(); ++it)
@@ -171,6 +174,7 @@ void SpawnManager::DoubleSpawn() {
             copy->SetActive(true);
             if (AI* c = copy->GetComponent<AI>()) {
                 c->Initialize(a->GetCharacterType(), LimitSpeed, AccelSpeed, a->Color());
+                c->fate.spawner = object().name + " (extra)";
                 c->Setting(a->Direction());
             }
             m_doubleList.push_back(copy);

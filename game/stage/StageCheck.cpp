@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -26,6 +27,7 @@
 #include "game/stage/ObjectRoot.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/StageManager.h"
+#include "game/stage/StageRanges.h"
 #include "game/stage/Step.h"
 
 std::string AssetProblem::Line() const {
@@ -189,22 +191,18 @@ std::vector<AssetProblem> CheckStage(const engine::Object& root, const std::stri
     std::set<const ::SpawnManager*> called;
     bool stairMarker = false, stepMover = false;
     std::vector<const ::SpawnManager*> spawners;
-    auto goal = [&](const engine::Object& o, const char* type, int passCount, bool labelled) {
-        if (passCount <= 0)
-            check.Report(o, fmt::format("{}.PassCount", type),
-                         fmt::format("must be above 0 (is {})", passCount));
+    auto goal = [&](const engine::Object& o, const char* type, bool labelled) {
         if (!labelled)
             check.Report(o, fmt::format("{}.label", type), "is not set (needs a TextLabel)");
     };
     root.VisitHierarchy(true, [&](const engine::Object& o) {
         for (const auto& c : o.components()) {
             const engine::Component* p = c.get();
-            if (auto* floor = dynamic_cast<const ::FloorInOut*>(p)) {
-                if (!(floor->maxDistance > 0.0f))
-                    check.Report(o, "FloorInOut.maxDistance",
-                                 fmt::format("must be above 0 (is {})", floor->maxDistance));
+            // Numbers that could make the stage unplayable: one table, shared with the loader.
+            for (RangeViolation& v : CheckRanges(*p))
+                check.Report(o, std::move(v.field), std::move(v.message));
+            if (dynamic_cast<const ::FloorInOut*>(p))
                 continue;
-            }
             if (auto* s = dynamic_cast<const ::SpawnManager*>(p)) {
                 spawners.push_back(s);
                 continue;
@@ -212,10 +210,6 @@ std::vector<AssetProblem> CheckStage(const engine::Object& root, const std::stri
             auto* so = dynamic_cast<const ObjectRoot*>(p);
             if (!so)
                 continue;
-            if (auto* count = dynamic_cast<const ZombieCount*>(p); count && count->PassCount <= 0)
-                check.Report(o, "PassCount",
-                             fmt::format("must be above 0 on a counting obstacle (is {})",
-                                         count->PassCount));
             if (auto* step = dynamic_cast<const Step*>(so)) {
                 markedSteps.insert(step->step);
                 check.NeedsTrigger(*so, "Step");
@@ -234,49 +228,33 @@ std::vector<AssetProblem> CheckStage(const engine::Object& root, const std::stri
                                    : dynamic_cast<const Goal_Pass*>(g) ? "Goal_Pass"
                                                                        : "Goal";
                 check.NeedsTrigger(*so, type);
-                goal(o, type, g->PassCount, static_cast<bool>(g->label));
+                goal(o, type, static_cast<bool>(g->label));
                 if (auto* stair = dynamic_cast<const Goal_Stair*>(g))
                     check.Needs(o, stair->floorInOut, "Goal_Stair.floorInOut", "a FloorInOut");
             } else if (auto* z = dynamic_cast<const Goal_Zombie*>(so)) {
                 check.NeedsTrigger(*so, "Goal_Zombie");
-                goal(o, "Goal_Zombie", z->PassCount, static_cast<bool>(z->label));
+                goal(o, "Goal_Zombie", static_cast<bool>(z->label));
             } else if (auto* portal = dynamic_cast<const Portal*>(so)) {
                 check.NeedsTrigger(*so, "Portal");
                 check.Needs(o, portal->Exit, "Portal.Exit", "an exit object");
+                if (portal->Exit.get() == &o)
+                    check.Report(o, "Portal.Exit",
+                                 "is the portal itself: its runners would never move");
             } else if (auto* foot = dynamic_cast<const Stair_Portal_In*>(so)) {
                 check.NeedsTrigger(*so, "Stair_Portal_In");
                 check.Needs(o, foot->portal_Out, "Stair_Portal_In.portal_Out",
                             "a Stair_Portal_Out");
             } else if (auto* head = dynamic_cast<const Stair_Portal_Out*>(so)) {
                 check.Needs(o, head->floorInOut, "Stair_Portal_Out.floorInOut", "a FloorInOut");
-                if (head->direction.SqrMagnitude() == 0.0f)
-                    check.Report(o, "Stair_Portal_Out.direction",
-                                 "is [0, 0]: runners would come out standing");
             } else if (auto* kill = dynamic_cast<const KillingHazard*>(so)) {
-                const char* type = dynamic_cast<const Thorn*>(kill) ? "Thorn" : "SandMonster";
-                check.NeedsTrigger(*so, type);
-                if (kill->emissionTime < 0.0f)
-                    check.Report(o, fmt::format("{}.emissionTime", type),
-                                 fmt::format("must not be negative (is {})", kill->emissionTime));
+                check.NeedsTrigger(*so, dynamic_cast<const Thorn*>(kill) ? "Thorn" : "SandMonster");
             } else if (auto* press = dynamic_cast<const Press*>(so)) {
                 check.NeedsTrigger(*so, "Press");
                 check.Needs(o, press->pressObject, "Press.pressObject", "the moving block");
-                if (!(press->pressTime > 0.0f))
-                    check.Report(o, "Press.pressTime",
-                                 fmt::format("must be above 0 (is {})", press->pressTime));
-                if (press->releaseTime < 0.0f)
-                    check.Report(o, "Press.releaseTime",
-                                 fmt::format("must not be negative (is {})", press->releaseTime));
             } else if (dynamic_cast<const Fall*>(so)) {
                 check.NeedsTrigger(*so, "Fall");
-            } else if (auto* river = dynamic_cast<const FallRiver*>(so)) {
+            } else if (dynamic_cast<const FallRiver*>(so)) {
                 check.NeedsTrigger(*so, "FallRiver");
-                if (river->width < 0.0f)
-                    check.Report(o, "FallRiver.width",
-                                 fmt::format("must not be negative (is {})", river->width));
-                if (river->flowDirection.SqrMagnitude() == 0.0f)
-                    check.Report(o, "FallRiver.flowDirection",
-                                 "is [0, 0]: runners in the water would never leave the field");
             } else if (dynamic_cast<const Charm*>(so)) {
                 check.NeedsTrigger(*so, "Charm");
             } else if (dynamic_cast<const Stumble*>(so)) {
@@ -288,11 +266,8 @@ std::vector<AssetProblem> CheckStage(const engine::Object& root, const std::stri
                 check.Needs(o, waitZ->root, "WaitZombie.root", "the object holding the group");
             } else if (dynamic_cast<const CameraMoveStep*>(so)) {
                 stepMover = true;
-            } else if (auto* follow = dynamic_cast<const CameraMoveWithHuman*>(so)) {
+            } else if (dynamic_cast<const CameraMoveWithHuman*>(so)) {
                 check.NeedsTrigger(*so, "CameraMoveWithHuman");
-                if (!(follow->cameraSpeed > 0.0f))
-                    check.Report(o, "CameraMoveWithHuman.cameraSpeed",
-                                 fmt::format("must be above 0 (is {})", follow->cameraSpeed));
             } else if (dynamic_cast<const CameraMoveEnd*>(so)) {
                 check.NeedsTrigger(*so, "CameraMoveEnd");
             } else if (dynamic_cast<const CameraMove*>(so)) {
@@ -304,28 +279,14 @@ std::vector<AssetProblem> CheckStage(const engine::Object& root, const std::stri
 
     for (const ::SpawnManager* s : spawners) {
         const engine::Object& o = s->object();
-        int runners = 0;
+        std::int64_t runners = 0;
         for (std::size_t i = 0; i < s->spawnData.size(); ++i) {
             const SpawnData& row = s->spawnData[i];
-            if (row.CreateCount < 0)
-                check.Report(o, fmt::format("SpawnManager.SpawnData[{}].CreateCount", i),
-                             fmt::format("must not be negative (is {})", row.CreateCount));
-            else
+            if (row.CreateCount > 0)
                 runners += row.CreateCount;
-            if (!(row.HumanSize > 0.0f))
-                check.Report(o, fmt::format("SpawnManager.SpawnData[{}].HumanSize", i),
-                             fmt::format("must be above 0 (is {})", row.HumanSize));
         }
         if (runners == 0)
             check.Report(o, "SpawnManager.SpawnData", "the spawner has no runners");
-        if (!(s->LimitSpeed > 0.0f))
-            check.Report(o, "SpawnManager.LimitSpeed",
-                         fmt::format("must be above 0 (is {})", s->LimitSpeed));
-        if (s->Delay < 0.0f || s->StartDelay < 0.0f)
-            check.Report(o, s->Delay < 0.0f ? "SpawnManager.Delay" : "SpawnManager.StartDelay",
-                         "must not be negative");
-        if (s->step < 1)
-            check.Report(o, "SpawnManager.step", fmt::format("must be 1 or more (is {})", s->step));
         if (auto* stair = dynamic_cast<const StairSpawnerManager*>(s))
             check.Needs(o, stair->floorInOut, "StairSpawnerManager.FloorInOut", "a FloorInOut");
         // A spawner of a later step waits for every step before it to end at its marker;

@@ -7,9 +7,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Spelling.h"
 
 namespace {
 
@@ -240,7 +242,9 @@ void DataManager::BuildArrivedTables() {
 
 void DataManager::FailLoading(const std::string& message) {
     m_loadFailed = true;
-    engine::log::Error("{}", message);
+    // A load cut short by the app quitting (its reader gone with the scene) is no error.
+    if (!engine::Application::isQuitting())
+        engine::log::Error("{}", message);
     if (LoadFail) {
         auto fail = LoadFail;
         fail(message);
@@ -280,33 +284,11 @@ const std::vector<std::string_view>& ConfigKeys() {
     return keys;
 }
 
-// Letters to change, add or remove to turn one word into the other (case counts).
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 std::string UnknownConfigKey(const std::string& type, std::size_t index) {
     std::string line = fmt::format("{}: row {} (line {}): unknown key \"{}\", ignored",
                                    CONFIG_TABLE, index + 1, index + 2, type);
-    std::string_view nearest;
-    std::size_t best = 3;  // at most two letters off
-    for (std::string_view key : ConfigKeys())
-        if (std::size_t d = EditDistance(type, key); d < best)
-            best = d, nearest = key;
-    if (!nearest.empty())
-        line += fmt::format(" (did you mean \"{}\"?)", nearest);
+    std::vector<std::string> known(ConfigKeys().begin(), ConfigKeys().end());
+    line += engine::DidYouMean(type, known);
     return line;
 }
 
@@ -764,7 +746,10 @@ std::vector<std::string> DataManager::CheckTables() const {
         const char* order = type == 0 ? "A" : "B";
         int previous = 0;
         int length = 0;
-        for (auto [lv, bundle] : levels) {
+        for (const auto& level : levels) {
+            // Named copies, not a structured binding: a lambda below uses them.
+            const int lv = level.first;
+            const int bundle = level.second;
             auto at = [&](const std::string& what) {
                 out.push_back(
                     fmt::format("{}: order {}, level {}: {}", STAGE_ORDER_TABLE, order, lv, what));

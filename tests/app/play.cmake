@@ -92,7 +92,7 @@ endif()
 # point), the tap leaves none, and two plays print the same summary, lines and all.
 set(LL_PLAY_STROKE ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/stroke.jsonl)
 ll_cli_test(NAME play.replay_draws_the_recorded_lines
-            STDOUT "^same {[^\n]*\"seed\":7,\"drawing\":{\"lines\":2,\"points\":81,\"checksum\":\"[0-9a-f]+\",\"tool\":\"pencil\"}"
+            STDOUT "^same {[^\n]*\"seed\":7,\"drawing\":{\"lines\":2,\"points\":81,\"checksum\":\"[0-9a-f]+\",\"tool\":\"pencil\",\"strokes\":\\[\\[\\[-1\\.93[0-9]*,-0\\.92[0-9]*\\],"
             COMMAND sh -c [=[a=$("$0" --data-dir "$1/r1" play --headless --frames 600 --replay "$2") &&
                              b=$("$0" --data-dir "$1/r2" play --headless --frames 600 --replay "$2") &&
                              [ -n "$a" ] && [ "$a" = "$b" ] && echo "same $a"]=]
@@ -104,7 +104,7 @@ ll_cli_test(NAME play.replay_draws_the_recorded_lines
 # is the eraser at the end.
 set(LL_PLAY_ERASE ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/erase.jsonl)
 ll_cli_test(NAME play.replay_erases_with_the_recorded_key
-            STDOUT "^{[^\n]*\"seed\":7,\"drawing\":{\"lines\":3,\"points\":75,\"checksum\":\"[0-9a-f]+\",\"tool\":\"eraser\"}"
+            STDOUT "^{[^\n]*\"seed\":7,\"drawing\":{\"lines\":3,\"points\":75,\"checksum\":\"[0-9a-f]+\",\"tool\":\"eraser\",\"strokes\":\\[\\[\\[0\\.113,-1\\.39[0-9]*\\],"
             COMMAND lifelines --data-dir ${LL_PLAY_DATA}/r3 play --headless --frames 600
                     --replay ${LL_PLAY_ERASE}
             PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)

@@ -29,6 +29,7 @@ ll_cli_test(NAME cli.screen.demo_runs_on_a_given_screen STDOUT "\"runners\":"
 # name | arguments | the line on stderr
 set(LL_SCREEN_BAD
     "zero_width|--screen 0x5|--screen: screen size 0x5 is out of range [(]1 to 16384 pixels a side[)]"
+    "too_many_pixels|--screen 16384x16384|--screen: screen size 16384x16384 is too large [(]268435456 pixels. at most 16777216[)]"
     "not_a_size|--screen abc|--screen: screen size \"abc\" is not WIDTHxHEIGHT in pixels"
     "bad_dpi|--dpi -3|--dpi: screen density -3 dpi is out of range"
     "safe_area_outside|--screen 720x1280 --safe-area 0,100,720,1280|--safe-area: safe area 0,100,720,1280 does not lie inside the 720x1280 screen"

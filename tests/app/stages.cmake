@@ -59,9 +59,10 @@ set(LL_BROKEN [=[set -e
   echo "exit $?"]=])
 ll_cli_test(NAME validate.names_file_object_and_field
             STDOUT "^Table/Table_Stage.csv: No 4: Prefab: no stage template Prefabs/Stage/Stage_Gone.json
-Prefabs/Stage/Stage_001.json: Stage 1/Objects/Goal: Goal.PassCount: must be above 0 \\(is 0\\)
+Prefabs/Stage/Stage_001.json: Stage 1/Objects/Goal: Goal.PassCount: must be from 1 to 1000 runners \\(is 0\\)
 Prefabs/Stage/notes.txt: not a kind of file the game reads here
-Replays/Stage_002.jsonl: does not clear Stage_002: the result is fail after [0-9]+ frames
+Replays/Stage_001.jsonl: the game stopped while playing it: lifelines: play: GameManager: level 1: Prefabs/Stage/Stage_001.json: Stage 1/Objects/Goal: Goal.PassCount: must be from 1 to 1000 runners \\(is 0\\)
+Replays/Stage_002.jsonl: does not clear Stage_002: the result is fail after [0-9]+ frames; [0-9]+ arrivals against a demand of [0-9]+; lost: [0-9]+ [a-z][^\n]*
 Replays/Stage_003.jsonl: level 3 \\(Stage_003\\) has no solution replay
 exit 1\n$"
             COMMAND sh -c "${LL_BROKEN}" $<TARGET_FILE:lifelines> ${LL_STAGES_DATA}/broken

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,66 @@ TEST_F(TemplateTest, BadTemplatesAreRefusedWithOneMessageNamingFileObjectAndFiel
         EXPECT_TRUE(scene.roots().empty());
         EXPECT_FALSE(Resources::TryLoadTemplate(c.path)) << "a refused template is not cached";
     }
+}
+
+// A file with several mistakes is refused with all of them, a line each and the file named on
+// every line, so that one edit can mend them; mistakes that only follow from another (a
+// reference into a component that could not be read) are not added.
+TEST_F(TemplateTest, EveryProblemOfAFileIsReportedAtOnce) {
+    const char* text = R"({"children": [
+        {"name": "Goal", "positon": [1, 2], "components": [{"type": "Spinner", "sped": 2}]},
+        {"name": "Wheel", "components": [
+            {"type": "Spinner", "turns": "three", "target": {"ref": "Gaol"}, "speed": 1}]},
+        {"name": "Hub", "components": [{"type": "Spiner"}]},
+        {"name": "Rim", "components": [{"type": "Spinner", "spinning": 1}]}
+    ]})";
+    log::Capture logs;
+    auto t = Template::TryParse(text, "Many.json");
+    ASSERT_FALSE(t);
+    const std::vector<std::string> says = {
+        "Many.json: Many/Goal: unknown key 'positon' (did you mean \"position\"?)",
+        "Many.json: Many/Goal: Spinner: unknown field 'sped' (did you mean \"speed\"?)",
+        "Many.json: Many/Wheel: Spinner.turns: expected a whole number, got string \"three\"",
+        "Many.json: Many/Hub: components[0]: unknown component type 'Spiner' (did you mean "
+        "\"Spinner\"?)",
+        "Many.json: Many/Rim: Spinner.spinning: expected true or false, got number 1",
+    };
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at <= t.error().size(); at = end + 1) {
+        end = std::min(t.error().find('\n', at), t.error().size());
+        lines.push_back(t.error().substr(at, end - at));
+    }
+    EXPECT_EQ(lines, says);
+    EXPECT_EQ(logs.lines().size(), 0u);
+
+    // With the parts all read, every reference that does not resolve is reported too.
+    auto refs = Template::TryParse(R"({"children": [
+        {"name": "Goal"},
+        {"name": "Wheel", "components": [{"type": "Spinner", "target": {"ref": "Gaol"},
+                                          "label": {"ref": "Whel"}}]}]})",
+                                   "Refs.json");
+    ASSERT_FALSE(refs);
+    EXPECT_NE(refs.error().find("Spinner.target: reference 'Gaol' does not resolve: no object "
+                                "'Gaol' under 'Refs' (did you mean \"Goal\"?)\n"),
+              std::string::npos)
+        << refs.error();
+    EXPECT_NE(refs.error().find("Spinner.label: reference 'Whel' does not resolve: no object "
+                                "'Whel' under 'Refs' (did you mean \"Wheel\"?)"),
+              std::string::npos)
+        << refs.error();
+}
+
+// Past the bound, a file's problems are counted rather than listed.
+TEST_F(TemplateTest, AFileOfManyProblemsListsTheFirstAndCountsTheRest) {
+    std::string text = R"({"children": [)";
+    const std::size_t n = Template::MAX_PROBLEMS + 7;
+    for (std::size_t i = 0; i < n; ++i)
+        text += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + R"(", "x": 1})";
+    auto t = Template::TryParse(text + "]}", "Lots.json");
+    ASSERT_FALSE(t);
+    EXPECT_EQ(std::count(t.error().begin(), t.error().end(), '\n'),
+              static_cast<std::ptrdiff_t>(Template::MAX_PROBLEMS));
+    EXPECT_TRUE(t.error().ends_with("Lots.json: and 7 more problems")) << t.error();
 }
 
 TEST_F(TemplateTest, EveryFieldKindRefusesAWrongValue) {

@@ -211,15 +211,43 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
          ":2:", "\"x\" must be a number within the float range"},
         {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":-4e38}\n",
          ":2:", "\"y\""},
+        // A pointer far off the recorded screen (a fill towards it would never end), and a
+        // screen too large to draw; one screen beyond an edge is still a pointer.
+        {header + "{\"frame\":1,\"kind\":\"move\",\"finger\":0,\"x\":50,\"y\":1e9}\n",
+         ":2:", "far outside the 100x200 screen"},
+        {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":-100,\"y\":400}\n"
+                  "{\"frame\":2,\"kind\":\"up\",\"finger\":0,\"x\":-100.5,\"y\":0}\n",
+         ":3:", "far outside"},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[16384,16384]}\n",
+         ":1:", "too large"},
         {header + "{\"frame\":1,\"kind\":5}\n", ":2:", "\"kind\""},
         {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"E\"}\n", ":2:", "\"key\""},
         {header + "{\"frame\":1,\"kind\":\"key\"}\n", ":2:", "\"key\""},
         {header + "{\"frame\":\"1\",\"kind\":\"pause\"}\n", ":2:", "\"frame\""},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],"
+         "\"units\":\"metres\"}\n",
+         ":1:", "\"units\" must be \"pixels\" or \"world\""},
+        {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":2,\"units\":1}\n",
+         ":2:", "\"units\""},
         // The refusals name every kind and key name a recording may hold.
         {header + "{\"frame\":1,\"kind\":\"tap\"}\n",
          ":2:", "\"kind\" must be one of down, move, up, pause, resume, quit, key"},
         {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"tab\"}\n",
          ":2:", "\"key\" must be a lower-case letter or one of space, enter, escape, f1"},
+        // The stage a recording was made on, when it says so, must be one a play can reach.
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"level\":0}"
+         "\n",
+         ":1:", "\"level\" is out of range"},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"level\":"
+         "\"4\"}"
+         "\n",
+         ":1:", "\"level\" must be a whole number"},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"stage\":7}"
+         "\n",
+         ":1:", "\"stage\" must be the name of a stage template"},
+        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"stage\":"
+         "\"\"}\n",
+         ":1:", "\"stage\""},
     };
     InputReplayer replayer;
     ASSERT_TRUE(replayer.Parse(header + "{\"frame\":3,\"kind\":\"pause\"}\n", "good.jsonl"));
@@ -244,6 +272,95 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
     EXPECT_FALSE(missing.Load(std::filesystem::temp_directory_path()));
     EXPECT_EQ(capture.Count("folder"), 1);
     EXPECT_FALSE(missing.loaded());
+    // A file too large to be a recording is refused before it is read (a sparse file: no disk).
+    const auto huge =
+        std::filesystem::temp_directory_path() / fmt::format("ll-replay-huge-{}.jsonl", ::getpid());
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, InputReplayer::MAX_FILE_BYTES + 1);
+    EXPECT_FALSE(missing.Load(huge));
+    EXPECT_EQ(capture.Count("a recording is at most 128 MB"), 1);
+    std::filesystem::remove(huge);
+}
+
+// World points go through the converter as they are fed, pixel points do not; an event's own
+// "units" wins over the header's, and a header that says world is written back so.
+TEST(ReplayFile, WorldPointsAreTurnedIntoPixelsAsTheyAreFed) {
+    InputReplayer replayer;
+    ASSERT_TRUE(replayer.Parse(
+        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[100,200],"
+        "\"units\":\"world\"}\n"
+        "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":2}\n"
+        "{\"frame\":1,\"kind\":\"move\",\"finger\":0,\"x\":30,\"y\":40,\"units\":\"pixels\"}\n"
+        "{\"frame\":2,\"kind\":\"pause\"}\n",
+        "world.jsonl"))
+        << replayer.lastError();
+    EXPECT_TRUE(replayer.header().worldUnits);
+    EXPECT_NE(InputRecorder::HeaderLine(replayer.header()).find("\"units\":\"world\""),
+              std::string::npos);
+    replayer.SetWorldToScreen([](Vector2 w) {
+        return Vector2{50.0f + 10.0f * w.x, 100.0f - 10.0f * w.y};
+    });
+    std::vector<InputEvent> fed;
+    replayer.EventsForFrame(1, fed);
+    ASSERT_EQ(fed.size(), 2u);
+    EXPECT_EQ(fed[0].x, 60.0f);
+    EXPECT_EQ(fed[0].y, 80.0f);
+    EXPECT_EQ(fed[1].x, 30.0f) << "a pixel event is fed as it is";
+    EXPECT_EQ(fed[1].y, 40.0f);
+    EXPECT_EQ(replayer.events()[0].event.x, 1.0f) << "the loaded events keep their world points";
+}
+
+TEST_F(ReplayFixture, TheHeaderCarriesTheLevelAndStageAndOldHeadersStillRead) {
+    // Recorded before the game had settled on its level: the events wait for the header.
+    {
+        InputRecorder recorder;
+        ASSERT_TRUE(recorder.StartDeferred(file, {ReplayHeader::FORMAT_VERSION, 7, 1080, 2340}));
+        RunSession([&](int frame) {
+            if (frame == 2)
+                Input::QueueEvent({Kind::PointerDown, 0, 1.0f, 2.0f});
+            if (frame == 5) {
+                ReplayHeader header{ReplayHeader::FORMAT_VERSION, 7, 1080, 2340};
+                header.level = 4;
+                header.stage = "Stage_004";
+                recorder.SetHeader(header);
+            }
+            if (frame == 6)
+                Input::QueueEvent({Kind::PointerUp, 0, 1.0f, 2.0f});
+        });
+    }
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":7,\"screen\":[1080,2340],"
+              "\"level\":4,\"stage\":\"Stage_004\"}\n"
+              "{\"frame\":2,\"kind\":\"down\",\"finger\":0,\"x\":1.0,\"y\":2.0}\n"
+              "{\"frame\":6,\"kind\":\"up\",\"finger\":0,\"x\":1.0,\"y\":2.0}\n");
+    InputReplayer replayer;
+    ASSERT_TRUE(replayer.Load(file)) << replayer.lastError();
+    EXPECT_EQ(replayer.header().level, 4);
+    EXPECT_EQ(replayer.header().stage, "Stage_004");
+    EXPECT_EQ(replayer.events().size(), 2u);
+
+    // A recording made before the fields existed reads as one that does not say.
+    ASSERT_TRUE(replayer.Parse(
+        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":3,\"screen\":[10,10]}\n", "old"));
+    EXPECT_EQ(replayer.header().level, 0);
+    EXPECT_EQ(replayer.header().stage, "");
+
+    // A run that ends before the level is known still leaves a header and its events.
+    {
+        InputRecorder recorder;
+        ASSERT_TRUE(recorder.StartDeferred(file, {ReplayHeader::FORMAT_VERSION, 9, 100, 200}));
+        RunSession([](int frame) {
+            if (frame == 3)
+                Input::QueueEvent({Kind::Pause, 0, 0, 0});
+        });
+    }
+    ASSERT_TRUE(replayer.Load(file)) << replayer.lastError();
+    EXPECT_EQ(replayer.header().seed, 9u);
+    EXPECT_EQ(replayer.header().level, 0);
+    EXPECT_EQ(replayer.events().size(), 1u);
 }
 
 TEST(ReplayFile, ARefusedFilePlaysNothing) {

@@ -14,6 +14,7 @@
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/services/AdMediation.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/Haptics.h"
@@ -178,6 +179,33 @@ TEST_F(PlatformServicesTest, AnUnwritableEventFileIsReportedOnceAndRecordsStayIn
     EXPECT_EQ(capture.Count("cannot append to"), 1) << "once for three failed writes";
     EXPECT_EQ(analytics.records().size(), 3u);
     EXPECT_EQ(analytics.events().size(), 1u);
+}
+
+// A game left running for days (restart after restart) keeps only the last records of its
+// local services in memory; the counts and events.jsonl keep everything.
+TEST_F(PlatformServicesTest, TheServicesKeepABoundedTailInMemory) {
+    constexpr std::size_t CAPACITY = engine::ServiceRecordTail::CAPACITY;
+    constexpr int ROUNDS = static_cast<int>(CAPACITY) * 2 + 5;
+    engine::Scene scene;
+    engine::HeadlessRunner runner{scene};
+    LocalAnalytics analytics(In());
+    analytics.Init(nullptr, nullptr);
+    runner.RunFrames(1);
+    engine::LocalAdMediation::Options o;
+    o.folder = dir;
+    engine::LocalAdMediation ads(o);
+    for (int i = 0; i < ROUNDS; ++i) {
+        analytics.ActivateApp();
+        analytics.LogAppEvent("Restart", std::nullopt, {{"n", std::to_string(i)}});
+        ads.IsRewardedAdReady("unit");
+    }
+    EXPECT_EQ(analytics.records().size(), CAPACITY);
+    EXPECT_EQ(analytics.records().back().parameters.at("n"), std::to_string(ROUNDS - 1));
+    EXPECT_EQ(analytics.activations(), ROUNDS);
+    EXPECT_EQ(ads.records().size(), CAPACITY);
+    EXPECT_EQ(ads.Count("isRewardedReady"), ROUNDS);
+    // The start and its answer, then two lines a round from the analytics; one a round from ads.
+    EXPECT_EQ(FileLines().size(), 2u + 3u * ROUNDS);
 }
 
 TEST_F(PlatformServicesTest, AttributionRecordsItsStartWithoutTheKey) {

@@ -214,6 +214,27 @@ TEST_F(AdsTest, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
               (engine::ServiceRecord::Parameters{{"RewardType", "TripleHuman"}}));
 }
 
+// The other order: a video watched to its end must not leave its reward standing for the next
+// one, which is closed early and so answers 0 and pays nothing.
+TEST_F(AdsTest, AVideoClosedEarlyAfterAFullOnePaysNothing) {
+    Start({}, {Outcome::Shown, Outcome::ClosedEarly, Outcome::Shown});
+    auto* analytics = dynamic_cast<engine::LocalAnalytics*>(&engine::Analytics::Current());
+    ASSERT_NE(analytics, nullptr);
+    struct Video {
+        const char* what;
+        int answer;
+        std::size_t paid;  // reward events so far
+    };
+    for (const Video& v : {Video{"watched to the end", 1, 1}, Video{"closed early", 0, 1}}) {
+        SCOPED_TRACE(v.what);
+        std::vector<int> answers;
+        manager->ShowRewardVideo(AdsType::BonusCoin, Into(answers));
+        RunSeconds(3.0);  // the ad, its answer and the next load
+        EXPECT_EQ(answers, std::vector<int>{v.answer});
+        EXPECT_EQ(RewardEvents(*analytics).size(), v.paid);
+    }
+}
+
 // A load is tried four times per request, 3 s apart, and then the request is answered 0.
 TEST_F(AdsTest, FourFailedLoadsAnswerZero) {
     StartWithNothingLoaded();

@@ -99,7 +99,9 @@ TEST(SceneSingleton, AfterQuitNothingIsCreatedButARemainingManagerIsFound) {
     EXPECT_EQ(OtherManager::instance(), other) << "a remaining manager is found again";
 
     EXPECT_EQ(TestManager::instance(), nullptr);
-    EXPECT_EQ(capture.Count("SceneSingleton Instance Init ERROR - TestManager"), 1);
+    // The singletons are gone on purpose once the app quits: asking for one logs nothing (a
+    // session that quits at once must not end on a list of false errors).
+    EXPECT_EQ(capture.Count("SceneSingleton Instance Init ERROR"), 0);
     EXPECT_EQ(scene.FindObjectOfType<TestManager>(), nullptr);
 }
 

@@ -89,6 +89,37 @@ TEST(LineFactory, FastMovesAreFilledInAndCloseSamplesSkipped) {
     d.Pixel(Kind::PointerUp, start);
 }
 
+// Whatever feeds the pointer, a frame's fill is bounded by distance: a jump no finger makes is not
+// drawn (the stroke goes on once the pointer is back), and far from the origin, where a float
+// step of 0.07 no longer advances, the fill stops at its count.
+TEST(LineFactory, TheFillIsBoundedWhateverFeedsThePointer) {
+    constexpr int MOST =
+        static_cast<int>(LineFactory::MAX_FILL_DISTANCE / LineFactory::POINT_MAX_OFFSET) + 2;
+    {
+        SCOPED_TRACE("a jump of a billion units");
+        DrawScene d;
+        d.At(Kind::PointerDown, {0.0f, 0.0f});
+        d.At(Kind::PointerMove, {0.0f, 1e9f});
+        ASSERT_EQ(d.Lines().size(), 1u);
+        EXPECT_EQ(d.Lines()[0]->LineCount(), 0) << "nothing drawn towards it";
+        d.At(Kind::PointerMove, {0.0f, 0.3f});
+        EXPECT_EQ(d.Lines()[0]->LineCount(), 5) << "drawn again once back within reach";
+        d.At(Kind::PointerUp, {0.0f, 0.3f});
+    }
+    {
+        SCOPED_TRACE("a stroke ten million units out");
+        DrawScene d;
+        d.At(Kind::PointerDown, {0.0f, 1e7f});
+        d.At(Kind::PointerMove, {0.0f, 1e7f + 30.0f});
+        std::size_t points = 0;
+        for (const Line* line : d.Lines())
+            points += line->pointList.size();
+        EXPECT_GT(points, 1u);
+        EXPECT_LE(points, static_cast<std::size_t>(MOST) * 2);
+        d.At(Kind::PointerUp, {0.0f, 1e7f});
+    }
+}
+
 // A sample at 0.05 from the last point adds nothing, and the next one measures from that same
 // last point. (Pointer pixels seldom land on exactly 0.05 world units; the pair below is the
 // nearest float pixel to it from below, a hair under 0.05.)

@@ -63,6 +63,47 @@ TEST(GoalTest, TheEleventhArrivalIsCountedAndLost) {
     EXPECT_TRUE(s.game->m_stageClear) << "9 of the 10 demanded clear the stage";
 }
 
+// Where each runner went, as `play --runners` lists it: the goal's first arrivals are home, the
+// one after it was full overflowed it, and one that ran off the field left it by its side; a
+// runner's first ending sticks, as the books count it once.
+TEST(GoalTest, EachRunnersFateNamesTheGoalOrTheSide) {
+    ObstacleScene s;
+    Global::BorderLine01 = {-3.0f, -6.0f};
+    Goal* goal = s.Place<Goal>("Prefabs/Obstacle/Goal", {0.0f, -2.0f});
+    ASSERT_NE(goal, nullptr);
+    goal->PassCount = 2;
+    goal->Reset();
+    std::vector<AI*> humans;
+    for (int i = 0; i < 3; ++i)
+        humans.push_back(
+            s.Launch(CharacterType::human, {0.0f, 0.35f * static_cast<float>(i)}, {0.0f, -1.0f}));
+    AI* runaway = s.Launch(CharacterType::human, {-1.0f, 3.0f}, {-1.0f, 0.0f});
+    const int launched = static_cast<int>(s.scene.time.frameCount);
+    s.RunUntil([&] { return goal->currentPassCount == 3 && !runaway->object().activeSelf(); },
+               12.0);
+
+    using End = RunnerFate::End;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const RunnerFate& f = humans[static_cast<std::size_t>(i)]->fate;
+        EXPECT_EQ(f.end, i < 2 ? End::home : End::overflow);
+        EXPECT_EQ(f.cause, "Goal");
+        EXPECT_EQ(f.birthFrame, launched);
+        EXPECT_GT(f.frame, launched);
+        EXPECT_NEAR(f.position.y, -2.0f + 1.2f, 0.15f) << "ends where it crossed into the goal";
+    }
+    EXPECT_EQ(runaway->fate.end, End::left);
+    EXPECT_EQ(runaway->fate.cause, "left");
+    EXPECT_LT(runaway->fate.position.x, -3.0f);
+
+    // A later report of the same runner does not rewrite how it ended.
+    humans[0]->EndFate(End::killed, "Thorn");
+    EXPECT_EQ(humans[0]->fate.end, End::home);
+    humans[0]->fate.Reset();
+    EXPECT_EQ(humans[0]->fate.end, End::none);
+    EXPECT_EQ(humans[0]->fate.birthFrame, -1) << "a new attempt";
+}
+
 // A human that bounces out of a goal and comes back is not counted again, but is finished
 // again.
 TEST(GoalTest, AHumanBackInTheGoalIsFinishedAgainNotCounted) {

@@ -22,15 +22,14 @@ TEST_F(StageCheckTest, EveryFaultIsOneLineNamingObjectAndField) {
         "(EraserMap is true)",
         "Stage_Broken.json: Stage_Broken: StageManager.BorderLine01: the border [2, -3.8] to [-2, "
         "3.8] is empty: BorderLine01 must lie below and left of BorderLine02",
+        "Stage_Broken.json: Stage_Broken/Late: SpawnManager.SpawnData[0].HumanSize: must be above "
+        "0, at most 10 (is 0)",
         "Stage_Broken.json: Stage_Broken/Marker: Step: has no collider: runners can never reach it",
         "Stage_Broken.json: Stage_Broken/Call: SpawnerCall.SpawnManager: is not set (needs a "
         "SpawnManager)",
         "Stage_Broken.json: Stage_Broken/Solid: CameraMoveEnd: its collider is solid (set "
         "\"isTrigger\": true on it), so runners bounce off it instead of entering",
         "Stage_Broken.json: Stage_Broken/Empty: SpawnManager.SpawnData: the spawner has no runners",
-        "Stage_Broken.json: Stage_Broken/Late: SpawnManager.SpawnData[0].HumanSize: must be above "
-        "0 "
-        "(is 0)",
         "Stage_Broken.json: Stage_Broken/Late: SpawnManager.step: the spawner starts at step 3, "
         "but "
         "no step marker (Step) ends step 2",
@@ -55,13 +54,13 @@ TEST_F(StageCheckTest, HazardFieldsAreChecked) {
     for (const AssetProblem& p : CheckStage(stage->object(), "H.json"))
         lines.push_back(p.Line());
     const std::vector<std::string> expected = {
+        "H.json: Stage_BrokenHazards/Press: Press.pressTime: must be above 0, at most 60 seconds "
+        "(is 0)",
         "H.json: Stage_BrokenHazards/Press: Press.pressObject: is not set (needs the moving block)",
-        "H.json: Stage_BrokenHazards/Press: Press.pressTime: must be above 0 (is 0)",
-        "H.json: Stage_BrokenHazards/River: PassCount: must be above 0 on a counting obstacle (is "
-        "0)",
-        "H.json: Stage_BrokenHazards/River: FallRiver.flowDirection: is [0, 0]: runners in the "
-        "water "
-        "would never leave the field",
+        "H.json: Stage_BrokenHazards/River: FallRiver_Zombie.PassCount: must be from 1 to 1000 "
+        "zombies (is 0)",
+        "H.json: Stage_BrokenHazards/River: FallRiver_Zombie.flowDirection: must have a length "
+        "above 0, at most 100 units per second (is 0)",
         "H.json: Stage_BrokenHazards/Group: WaitHuman: its collider is solid (set \"isTrigger\": "
         "true "
         "on it), so runners bounce off it instead of entering",
