@@ -40,8 +40,8 @@ endforeach()
 
 # Levels are the stage rows the game ships, numbers are decimal, and a tap lies inside the play.
 ll_cli_test(NAME hostile.level_without_a_stage_row EXIT 1 STDOUT "^$"
-            STDERR "^lifelines: play: --level 21: there is no such level [(]the levels are 1 to [0-9]+[)]\n$"
-            COMMAND lifelines --data-dir ${LL_HOSTILE_DATA}/level play --headless --level 21
+            STDERR "^lifelines: play: --level 51: there is no such level [(]the levels are 1 to [0-9]+[)]\n$"
+            COMMAND lifelines --data-dir ${LL_HOSTILE_DATA}/level play --headless --level 51
             PROPERTIES FIXTURES_REQUIRED hostile_clean ENVIRONMENT "${LL_HOSTILE_ENV}")
 foreach(number 010 008)
   string(REGEX REPLACE "^0+" "" level ${number})
