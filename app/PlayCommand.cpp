@@ -378,6 +378,7 @@ void AutoPlay::Update() {
     }
     auto key = [](int code) { return Input::GetKeyDown(code); };
     const bool playing = ui->root == UIRoot::inGame && !ui->hasResult;
+    game->SetFastForwardHeld(playing && Input::GetKey(InputEvent::KEY_SPACE));
     if (key('c') && playing)
         game->StageClear();
     else if (key('f') && playing)
@@ -653,6 +654,11 @@ int RunPlay(const PlayOptions& options) {
                            : key == Window::Key::Escape ? InputEvent::KEY_ESCAPE
                                                         : static_cast<int>(letter);
                 Input::QueueEvent({InputEvent::Kind::Key, code, 0.0f, 0.0f});
+            });
+            // Space acts while held (fast-forward), so letting it go is an event too.
+            win->SetKeyUpHandler([](Window::Key key, char) {
+                if (key == Window::Key::Space)
+                    Input::QueueEvent({InputEvent::Kind::KeyUp, InputEvent::KEY_SPACE, 0.0f, 0.0f});
             });
             // The window steps 1/60 s a frame, as a headless replay does, so that a recording
             // and any attempt saved as a solution play back the same.

@@ -71,6 +71,15 @@ Result<ClipLibrary> ClipLibrary::Parse(std::string_view json, std::string_view s
         return fail("expected an object with a \"clips\" list");
 
     ClipLibrary library;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (it.key() == "atlas") {
+            if (!it->is_string() || it->get<std::string>().empty())
+                return fail("\"atlas\" must be the path of an atlas");
+            library.atlas_ = it->get<std::string>();
+        } else if (it.key() != "clips") {
+            return fail(fmt::format("unknown field \"{}\"", it.key()));
+        }
+    }
     const Json& clips = root["clips"];
     for (std::size_t i = 0; i < clips.size(); ++i) {
         const Json& c = clips[i];

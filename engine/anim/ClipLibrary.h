@@ -34,6 +34,10 @@ class ClipLibrary {
     bool Add(SpriteClip clip);
     const SpriteClip* Find(std::string_view name) const;
     const std::vector<SpriteClip>& clips() const { return clips_; }
+    // The atlas the frames come from ("Image/Characters/zombie.json"); empty: the drawable's own.
+    // An animator given this library switches its drawable to it.
+    const std::string& atlas() const { return atlas_; }
+    void SetAtlas(std::string path) { atlas_ = std::move(path); }
 
     // Parses a library; sourceName goes into the message of a refusal.
     static Result<ClipLibrary> Parse(std::string_view json, std::string_view sourceName);
@@ -45,6 +49,7 @@ class ClipLibrary {
   private:
     static Result<bool> Check(const SpriteClip& clip);
     std::vector<SpriteClip> clips_;
+    std::string atlas_;
 };
 
 }  // namespace engine

@@ -9,9 +9,25 @@ namespace engine {
 
 void SpriteAnimator::Awake() {
     if (!library.empty() && !library_) {
-        if (auto loaded = ClipLibrary::Load(library))
+        if (auto loaded = ClipLibrary::Load(library)) {
             library_ = *loaded;
+            UseLibraryAtlas();
+        }
     }
+}
+
+SpriteTarget* SpriteAnimator::Target() {
+    for (auto& c : object().components())
+        if (auto* target = dynamic_cast<SpriteTarget*>(c.get()))
+            return target;
+    return nullptr;
+}
+
+void SpriteAnimator::UseLibraryAtlas() {
+    if (!library_ || library_->atlas().empty())
+        return;
+    if (SpriteTarget* target = Target())
+        target->UseAtlas(library_->atlas());
 }
 
 void SpriteAnimator::OnEnable() {
@@ -57,6 +73,7 @@ void SpriteAnimator::Stop() {
 void SpriteAnimator::SetLibrary(std::shared_ptr<const ClipLibrary> clips) {
     library_ = std::move(clips);
     ++generation_;
+    UseLibraryAtlas();
     const SpriteClip* same = library_ && clip_ ? library_->Find(currentName_) : nullptr;
     if (!same) {
         clip_ = nullptr;
@@ -74,12 +91,8 @@ void SpriteAnimator::SetLibrary(std::shared_ptr<const ClipLibrary> clips) {
 void SpriteAnimator::Show() {
     if (!clip_)
         return;
-    const std::string& sprite = clip_->frames[static_cast<std::size_t>(frame_)];
-    for (auto& c : object().components())
-        if (auto* target = dynamic_cast<SpriteTarget*>(c.get())) {
-            target->SetSpriteByName(sprite);
-            return;
-        }
+    if (SpriteTarget* target = Target())
+        target->SetSpriteByName(clip_->frames[static_cast<std::size_t>(frame_)]);
 }
 
 bool SpriteAnimator::RaiseFrameEvents() {

@@ -37,7 +37,8 @@ class SpriteAnimator : public Component, public Animated {
     bool Play(std::string_view clipName);
     void Stop();
     // The current clip goes on in the new library from the same frame if it has one of that
-    // name; otherwise the animator stops.
+    // name; otherwise the animator stops. A library that names its atlas switches the drawable to
+    // it first, so the same sprite names show the new library's pictures.
     void SetLibrary(std::shared_ptr<const ClipLibrary> clips);
     const std::shared_ptr<const ClipLibrary>& clipLibrary() const { return library_; }
 
@@ -54,6 +55,8 @@ class SpriteAnimator : public Component, public Animated {
 
   private:
     void Show();
+    SpriteTarget* Target();
+    void UseLibraryAtlas();
     // Raises the events of the current frame; false if the callback changed what plays.
     bool RaiseFrameEvents();
 

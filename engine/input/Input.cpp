@@ -30,6 +30,7 @@ void Input::Reset() {
     queue_.clear();
     fingers_.clear();
     touches_.clear();
+    held_.clear();
     primaryPosition_ = {};
 }
 
@@ -156,6 +157,10 @@ void Input::Apply(const InputEvent& e, Scene& scene) {
             break;
         case InputEvent::Kind::Key:
             keys_.push_back(e.fingerId);
+            held_.insert(e.fingerId);
+            return;
+        case InputEvent::Kind::KeyUp:
+            held_.erase(e.fingerId);
             return;
     }
     if (e.fingerId == 0 &&

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/FrameSystem.h"
@@ -56,6 +57,8 @@ class Input : public FrameSystem {
     static bool touchSupported() { return true; }
     // True when a Key event with that code arrived in this frame.
     static bool GetKeyDown(int code) { return Instance().KeyDown(code); }
+    // True from the Key event with that code until its KeyUp (or a new scene).
+    static bool GetKey(int code) { return Instance().held_.count(code) > 0; }
 
     // The UI toolkit answers whether a screen position lies on one of its elements; without a
     // hook nothing is UI.
@@ -104,6 +107,7 @@ class Input : public FrameSystem {
     std::map<int, Finger> fingers_;
     std::vector<Touch> touches_;
     std::vector<int> keys_;
+    std::set<int> held_;
     Vector2 primaryPosition_;
     std::function<bool(Vector2)> overUI_;
     EventObserver observer_;

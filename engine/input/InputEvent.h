@@ -17,6 +17,8 @@ struct InputEvent {
         // A developer key of a desktop build (the play command's shortcuts), so that recordings
         // keep them; `fingerId` holds the key's code (InputEvent::Key...).
         Key,
+        // The key of a Key event is let go (keys held down: the window's fast-forward).
+        KeyUp,
     };
     // Key codes: a lower-case letter is its character; the others below.
     static constexpr int KEY_SPACE = ' ';

@@ -30,7 +30,7 @@ constexpr KindName KIND_NAMES[] = {
     {InputEvent::Kind::PointerDown, "down"}, {InputEvent::Kind::PointerMove, "move"},
     {InputEvent::Kind::PointerUp, "up"},     {InputEvent::Kind::Pause, "pause"},
     {InputEvent::Kind::Resume, "resume"},    {InputEvent::Kind::Quit, "quit"},
-    {InputEvent::Kind::Key, "key"},
+    {InputEvent::Kind::Key, "key"},          {InputEvent::Kind::KeyUp, "keyup"},
 };
 
 // Key codes by name in a recording: a lower-case letter, or one of these.
@@ -188,7 +188,7 @@ std::string InputRecorder::EventLine(std::uint64_t frame, const InputEvent& e) {
         j["x"] = FloatJson(e.x);
         j["y"] = FloatJson(e.y);
     }
-    if (e.kind == InputEvent::Kind::Key)
+    if (e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::KeyUp)
         j["key"] = KeyNameOf(e.fingerId);
     return j.dump();
 }
@@ -380,7 +380,7 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
                                 "(at most one screen beyond its edges)",
                                 r.event.x, r.event.y, header.screenWidth, header.screenHeight));
         }
-        if (*k == InputEvent::Kind::Key) {
+        if (*k == InputEvent::Kind::Key || *k == InputEvent::Kind::KeyUp) {
             auto key = j.find("key");
             std::optional<int> code;
             if (key != j.end() && key->is_string())

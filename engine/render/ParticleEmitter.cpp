@@ -45,7 +45,11 @@ void ParticleEmitter::Emit(int count) {
     Vector2 dir = direction.Normalized();
     if (dir == Vector2{})
         dir = {0.0f, 1.0f};
-    Random& random = Random::Global();
+    if (ownSeed != 0 && !ownSeeded_) {
+        ownRandom_.Seed(static_cast<std::uint32_t>(ownSeed));
+        ownSeeded_ = true;
+    }
+    Random& random = ownSeed != 0 ? ownRandom_ : Random::Global();
     for (int i = 0; i < count && particleCount() < maxParticles; ++i) {
         float turn = random.Range(-0.5f, 0.5f) * spreadAngle;
         Vector2 v = mathf::Rotate(dir, turn) * startSpeed;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Gradient.h"
@@ -35,6 +37,11 @@ class ParticleEmitter : public Drawable {
     Gradient colorOverLifetime;
     Vector2 gravity{0.0f, 0.0f};
     int maxParticles = 1000;
+    // Draws its spreads from a source of its own (seeded with this) instead of the global one,
+    // so that a feedback effect (a pop at a goal, confetti) never changes what the game's random
+    // source gives the play: a replay plays the same with the effect or without it. 0: the
+    // global source.
+    int ownSeed = 0;
 
     struct Particle {
         Vector2 position;
@@ -67,6 +74,8 @@ class ParticleEmitter : public Drawable {
 
   private:
     AtlasSource atlasSource_;
+    Random ownRandom_;
+    bool ownSeeded_ = false;
     std::vector<Particle> particles_;
     float rateCarry_ = 0.0f;
     float burstClock_ = 0.0f;

@@ -153,6 +153,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
                 "colorOverLifetime", &ParticleEmitter::colorOverLifetime))
             .Add("gravity", &ParticleEmitter::gravity)
             .Add("maxParticles", &ParticleEmitter::maxParticles)
+            .Add("ownSeed", &ParticleEmitter::ownSeed)
             .Add("atlas", &ParticleEmitter::atlasPath)
             .Add("sprite", &ParticleEmitter::sprite)
             .Add("sortingOrder", &ParticleEmitter::sortingOrder);

@@ -31,6 +31,7 @@ class SpriteRenderer : public Drawable, public SpriteTarget, public ColorTarget 
 
     // False (nothing changes) when the atlas has no sprite of that name.
     bool SetSpriteByName(std::string_view name) override;
+    void UseAtlas(std::string_view path) override { atlasPath = std::string(path); }
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
 

@@ -172,22 +172,24 @@ bool Window::PollEvents() {
                                 ev.tfinger.y * static_cast<float>(screenHeight_)});
                 break;
             }
-            case SDL_KEYDOWN: {
-                if (!keys_ || ev.key.repeat)
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const KeyHandler& handler = ev.type == SDL_KEYDOWN ? keys_ : keyUps_;
+                if (!handler || ev.key.repeat)
                     break;
                 SDL_Keycode k = ev.key.keysym.sym;
                 if (k == SDLK_SPACE)
-                    keys_(Key::Space, 0);
+                    handler(Key::Space, 0);
                 else if (k == SDLK_RETURN || k == SDLK_KP_ENTER)
-                    keys_(Key::Enter, 0);
+                    handler(Key::Enter, 0);
                 else if (k == SDLK_ESCAPE)
-                    keys_(Key::Escape, 0);
+                    handler(Key::Escape, 0);
                 else if (k == SDLK_F1)
-                    keys_(Key::F1, 0);
+                    handler(Key::F1, 0);
                 else if (k == SDLK_F2)
-                    keys_(Key::F2, 0);
+                    handler(Key::F2, 0);
                 else if (k >= SDLK_a && k <= SDLK_z)
-                    keys_(Key::Letter, static_cast<char>('a' + (k - SDLK_a)));
+                    handler(Key::Letter, static_cast<char>('a' + (k - SDLK_a)));
                 break;
             }
             default:

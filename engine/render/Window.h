@@ -60,6 +60,8 @@ class Window {
     // The key pressed; for Letter, the lower-case letter.
     using KeyHandler = std::function<void(Key key, char letter)>;
     void SetKeyHandler(KeyHandler handler) { keys_ = std::move(handler); }
+    // Called when one of those keys is let go (for keys that act while held).
+    void SetKeyUpHandler(KeyHandler handler) { keyUps_ = std::move(handler); }
 
     // Takes the platform's events, hands them on as InputEvents (mouse and touch mapped into
     // simulated screen pixels). Minimising or hiding the window sends Pause (the app goes to the
@@ -92,6 +94,7 @@ class Window {
     std::unique_ptr<SdlRenderer> renderer_;
     EventSink sink_;
     KeyHandler keys_;
+    KeyHandler keyUps_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     bool hardware_ = false;

@@ -41,6 +41,7 @@ class Image : public Graphic, public SpriteTarget {
     void SetAtlas(std::shared_ptr<SpriteAtlas> atlas);
     // Shows the sprite of that name from the current atlas; false (nothing changes) if none.
     bool SetSpriteByName(std::string_view name) override;
+    void UseAtlas(std::string_view path) override { atlasPath = std::string(path); }
     // Shows a picture made at run time (a snapshot): its rectangle of the texture. Replaces the
     // atlas sprite until ClearPicture.
     void SetPicture(std::shared_ptr<Texture> texture, RectF rect, Vector2 pivot = {0.5f, 0.5f});

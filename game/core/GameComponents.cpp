@@ -20,7 +20,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<GameManager>("GameManager", [](engine::FieldList<GameManager>& f) {
         f.Add("mainCamera", &GameManager::mainCamera)
             .Add("binder", &GameManager::binder)
-            .Add("m_stumbleRatio", &GameManager::m_stumbleRatio);
+            .Add("m_stumbleRatio", &GameManager::m_stumbleRatio)
+            .Add("feedbackEffect", &GameManager::feedbackEffect);
     });
     registry.Register<DataManager>("DataManager", [](engine::FieldList<DataManager>&) {});
     registry.Register<UserDataManager>("UserDataManager",

@@ -20,6 +20,7 @@
 #include "game/core/GameSounds.h"
 #include "game/core/StageEvents.h"
 #include "game/drawing/LineFactory.h"
+#include "game/save/SnapshotManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/stage/StageManager.h"
 #include "game/stage/StageRanges.h"
@@ -268,6 +269,9 @@ void GameManager::LoadStage(bool directStart) {
     startError_.clear();
     m_stage = stage;
     m_stageManager = manager;
+    // Made with the stage (never inside a physics callback, where a loss reports first).
+    m_feedback = {};
+    Feedback();
     // The lobby shows the name the stage's root gives, as players read it ("Stage 5").
     if (UIManager* ui = UIManager::instance())
         ui->SetPrefabName(stage->name);
@@ -319,6 +323,10 @@ void GameManager::Reset() {
     m_nextStepHumanList.clear();
     m_stageClear = false;
     m_stageFail = false;
+    StopFastForward();
+    ClearFeedback();
+    if (SnapshotManager::IsInstance())  // a clear left during its delay keeps no picture
+        SnapshotManager::instance()->DeleteSnapshot();
     ResetRetryAlarm();
     StopCountdownTimer();
     StopClearTimer();
@@ -383,8 +391,30 @@ void GameManager::StageClear() {
     ResetRetryAlarm();
     if (StageManager* manager = m_stageManager.get())
         manager->StageClear();
+    TakeClearSnapshot();
+    StopFastForward();
+    OnClearFeedback();
     m_clearHandle = StartRoutine(Delay(3.0f, [this] { ClearResult(); }));
     m_countdownHandle = StartRoutine(Countdown(3.0f));
+}
+
+// The stage list shows the player's own picture of a cleared level: the field at the moment of
+// the clear, with the lines as they were drawn, where the main camera looked (a later step of a
+// stage that moves on). It is taken at the clear and stored with the clear's record at the end
+// of the delay (ClearResult), so a stage left during the delay leaves no picture either.
+void GameManager::TakeClearSnapshot() {
+    // Only a scene that has the snapshot camera takes pictures (never a made-up manager).
+    SnapshotManager* snapshots =
+        SnapshotManager::IsInstance() ? SnapshotManager::instance() : nullptr;
+    if (!snapshots || m_currentStage < 1)
+        return;
+    if (engine::Camera* camera = snapshots->snapShotCamera.get())
+        if (const engine::Camera* main = mainCamera.get()) {
+            const engine::Vector3 at = main->transform().position();
+            const engine::Vector3 own = camera->transform().position();
+            camera->transform().SetPosition({at.x, at.y, own.z});
+        }
+    snapshots->GetSnapshot();
 }
 
 // The clear is recorded at the end of its delay, not at the moment of the clear: the stars, the
@@ -422,6 +452,12 @@ void GameManager::ClearResult() {
             save->SetCurrentStageNo(m_currentStage + 1);
         popup = UIPopup::StageComplete;
     }
+    if (SnapshotManager* snapshots =
+            SnapshotManager::IsInstance() ? SnapshotManager::instance() : nullptr;
+        snapshots && !snapshots->saveSnapshot.empty()) {
+        snapshots->SaveSnapshot(m_currentStage);
+        snapshots->DeleteSnapshot();
+    }
     if (ui) {
         ui->RefreshStar();
         ui->StageResult(popup, reward, tables ? tables->GetVideoRewardTimes() : 0, stars);
@@ -436,6 +472,8 @@ void GameManager::StageFail() {
     GameSounds::Fail();
     StopClearTimer();
     StopFailTimer();
+    StopFastForward();
+    OnFailFeedback();
     m_failHandle = StartRoutine(Delay(4.0f, [this] { FailResult(); }));
     StopCountdownTimer();
     m_countdownHandle = StartRoutine(Countdown(4.0f));
@@ -641,6 +679,8 @@ void GameManager::HumanOut(AI* runner) {
     if (Contains(m_goalHumanList, runner) || Contains(m_outHumanList, runner))
         return;
     m_outHumanList.push_back(runner);
+    if (runner)
+        OnDeathFeedback(*runner);
     const float T = ClearThreshold();
     const auto lost = static_cast<int>(m_outHumanList.size());
     if (T > static_cast<float>(m_createCount - lost) || RemainHuman() == m_waitHumanCount)

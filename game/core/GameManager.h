@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/TemplateRef.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Camera.h"
@@ -26,6 +27,11 @@ class GameManager : public SceneSingleton<GameManager> {
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<engine::Object> binder;
     int m_stumbleRatio = 0;
+    // The stage's feedback effects (GameManagerFeedback.cpp): children "Burst" and "Confetti"
+    // (emitters played at a clear), "LostMarks" (one particle on each lost human at a fail) and
+    // "DeathFlash" (one at each loss while the stage runs).
+    // None: no effects (the game's scene names Prefabs/Effect/Stage_Feedback).
+    engine::TemplateRef feedbackEffect;
 
     // Run-time state.
     int m_currentStage = 0;
@@ -40,6 +46,9 @@ class GameManager : public SceneSingleton<GameManager> {
     // The stage loader InLobby scheduled; a later InLobby replaces it, so one stage is loaded.
     engine::RoutineHandle m_loadHandle;
     float m_prevVibrateTIme = 0.0f;
+    bool m_fastForward = false;      // the in-game x2 button is on
+    bool m_fastForwardHeld = false;  // the window's fast-forward key is held
+    engine::Ref<engine::Object> m_feedback;
 
     // The books (emptied by Reset before any runner they name is destroyed).
     int m_createCount = 0;
@@ -136,11 +145,32 @@ class GameManager : public SceneSingleton<GameManager> {
 
     void Update() override;
 
+    // Fast-forward (GameManagerFeedback.cpp): while runners are on their way (a stage is loaded
+    // and neither cleared nor failed) the in-game button or a held key runs the game at
+    // FAST_FORWARD_SCALE. A clear, a fail and every new attempt go back to normal speed; a
+    // paused game stays paused and comes back at the speed chosen.
+    static constexpr float FAST_FORWARD_SCALE = 2.0f;
+    void ToggleFastForward();
+    void SetFastForwardHeld(bool held);
+    void StopFastForward();
+    bool IsFastForward() const;
+    float PlayTimeScale() const;
+    void ApplyPlayTimeScale();
+
+    // Feedback hooks: each shows its effect at that moment (and is where a sound goes).
+    void OnClearFeedback();            // a burst and confetti over the view
+    void OnFailFeedback();             // a mark on every lost human, shown for the delay
+    void OnDeathFeedback(AI& runner);  // a short flash where a human was lost
+
   private:
+    engine::Object* Feedback();
+    void ClearFeedback();
+    engine::Vector2 ViewCentre() const;
     void LoadStage(bool directStart);
     // Logs the error, keeps it as StartError(), and builds nothing.
     void CannotStart(const std::string& why);
     void ClearResult();
+    void TakeClearSnapshot();
     void FailResult();
     // T: the three-star share of the demand; T1: the one-star share.
     float ClearThreshold() const;

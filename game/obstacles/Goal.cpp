@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/characters/AI.h"
 #include "game/core/GameManager.h"
 #include "game/core/Global.h"
@@ -70,6 +71,18 @@ void GoalLabel::StopPulse(engine::TextLabel* label, engine::Vector3 restScale) {
     }
 }
 
+void GoalLabel::PlayArrival(engine::Object* arrival) {
+    if (!arrival)
+        return;
+    for (engine::ParticleEmitter* e : arrival->GetComponentsInChildren<engine::ParticleEmitter>())
+        e->Play();
+    for (engine::AnimationPlayer* p : arrival->GetComponentsInChildren<engine::AnimationPlayer>())
+        if (p->GetClip(ARRIVAL_CLIP)) {
+            p->Stop();
+            p->Play(ARRIVAL_CLIP);
+        }
+}
+
 // ---- Goal ----
 
 void Goal::Awake() {
@@ -94,6 +107,7 @@ bool Goal::CountHuman(AI& runner) {
     const bool within = currentPassCount <= PassCount;
     runner.EndFate(within ? RunnerFate::End::home : RunnerFate::End::overflow,
                    runner.fate.lastObject);
+    GoalLabel::PlayArrival(arrival.get());
     if (game)
         game->HumanPass(&runner, within);
     return true;
@@ -221,6 +235,7 @@ void Goal_Zombie::ProcessZombie(engine::Collider2D& other) {
         if (game)
             game->ZombieDie(runner);
         GoalLabel::Show(label.get(), currentPassCount, PassCount, true);
+        GoalLabel::PlayArrival(arrival.get());
     }
     runner->OnObstacle(setting, {transform().position()}, nullptr);
 }

@@ -26,6 +26,13 @@ class GoalLabel {
     static void Show(engine::TextLabel* label, int count, int required, bool pulse);
     // Stops the pulse and puts the label back at the scale it had when the goal was created.
     static void StopPulse(engine::TextLabel* label, engine::Vector3 restScale);
+
+    // What a goal shows for each arrival: its arrival effect (a goal's optional `arrival`
+    // object, the template Prefabs/Effect/Goal_Arrival) bursts its emitters and plays its
+    // ARRIVAL_CLIP from the start: a small pop and a "+1" rising from the goal. A sound for an
+    // arrival belongs here too.
+    static constexpr const char* ARRIVAL_CLIP = "UI_Play_PlusOne";
+    static void PlayArrival(engine::Object* arrival);
 };
 
 // A goal that finishes the humans it counts: they coast to its centre and celebrate. The first
@@ -33,6 +40,7 @@ class GoalLabel {
 class Goal : public ObjectRoot {
   public:
     engine::Ref<engine::TextLabel> label;
+    engine::Ref<engine::Object> arrival;  // optional: the pop and "+1" of each arrival
     int PassCount = 1;
     int currentPassCount = 0;
 
@@ -78,6 +86,7 @@ class Goal_Stair : public Goal {
 class Goal_Zombie : public ObjectRoot {
   public:
     engine::Ref<engine::TextLabel> label;
+    engine::Ref<engine::Object> arrival;  // optional: the pop and "+1" of each arrival
     int PassCount = 1;
     ObstacleType setting = ObstacleType::SandMonster;
     int currentPassCount = 0;

@@ -11,7 +11,7 @@ namespace {
 
 template <typename T>
 void GoalFields(engine::FieldList<T>& f) {
-    f.Add("label", &T::label).Add("PassCount", &T::PassCount);
+    f.Add("label", &T::label).Add("arrival", &T::arrival).Add("PassCount", &T::PassCount);
 }
 
 }  // namespace

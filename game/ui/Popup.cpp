@@ -28,6 +28,12 @@ void SetTimeScale(engine::Scene& scene, float scale) {
     scene.time.timeScale = scale;
 }
 
+// Back from a pause at the speed the player chose (fast-forward stays on).
+void ResumeTimeScale(engine::Scene& scene) {
+    const GameManager* game = GameManager::instance();
+    SetTimeScale(scene, game ? game->PlayTimeScale() : 1.0f);
+}
+
 // Parameter i, or 0 when there are fewer.
 int Parameter(const std::vector<int>& parameters, std::size_t i) {
     return i < parameters.size() ? parameters[i] : 0;
@@ -106,17 +112,33 @@ void Popup_StageClear::Setup() {
 
 void Popup_StageClear::OpenPopup(const std::vector<int>& parameters) {
     Popup_Result::OpenPopup(parameters);
-    shownStars = Parameter(parameters, 2);
-    for (std::size_t i = 0; i < stars.size(); ++i)
-        Show(stars[i], static_cast<int>(i) < shownStars);
-    StartRoutine(FillStars(std::clamp(shownStars, 0, 3)));
+    StopRoutine(fillHandle_);
+    filledStars = 0;
+    for (auto& star : stars)
+        Show(star, false);
+    shownStars = std::clamp(Parameter(parameters, 2), 0, static_cast<int>(stars.size()));
+    if (shownStars > 0)
+        fillHandle_ = StartRoutine(FillStars(shownStars));
 }
 
 engine::Routine Popup_StageClear::FillStars(int count) {
+    co_await engine::WaitSeconds(starDelay);
     for (int i = 0; i < count; ++i) {
-        co_await engine::WaitRealSeconds(STAR_FILL_SECONDS);
-        GameSounds::Star(i);
+        if (i > 0)
+            co_await engine::WaitSeconds(starInterval);
+        OnStarFilled(i);
     }
+}
+
+void Popup_StageClear::OnStarFilled(int index) {
+    if (index < 0 || index >= static_cast<int>(stars.size()))
+        return;
+    engine::Object* star = stars[static_cast<std::size_t>(index)].get();
+    if (!star)
+        return;
+    star->SetActive(true);  // its AnimationPlayer pops it as it shows (playOnEnable)
+    filledStars = index + 1;
+    GameSounds::Star(index);
 }
 
 void Popup_StageClear::Continue() {
@@ -216,7 +238,7 @@ void Popup_Pause::OpenPopup(const std::vector<int>&) {
 void Popup_Pause::Close() {
     engine::Scene& s = scene();
     Popup::Close();
-    SetTimeScale(s, 1.0f);
+    ResumeTimeScale(s);
 }
 
 void Popup_Pause::Home() {

@@ -58,22 +58,28 @@ class Popup_Result : public Popup {
 // the same parameters.
 class Popup_StageClear : public Popup_Result {
   public:
-    static constexpr float STAR_FILL_SECONDS = 0.3f;
     engine::Ref<engine::ui::Button> adBonusGoldNextButton;
-    // The lit star of each of the three; the first `stars` are shown.
+    // The lit star of each slot (hidden in the layout), filled one by one after starDelay and
+    // then every starInterval seconds; a star pops as it shows (its AnimationPlayer's
+    // playOnEnable clip in the layout).
     std::vector<engine::Ref<engine::Object>> stars;
-    int shownStars = 0;
+    float starDelay = 0.3f;
+    float starInterval = 0.35f;
+    int shownStars = 0;   // the count it was given: these many are filled
+    int filledStars = 0;  // lit so far
 
-    // [reward, times, stars]
+    // [reward, times, stars]: stars from 0 to the number of slots.
     void OpenPopup(const std::vector<int>& parameters) override;
     void Continue();
+    // A star lights and is heard, each a little higher.
+    void OnStarFilled(int index);
 
   protected:
     void Setup() override;
 
   private:
-    // The stars shown are heard one after another, each with its chime, a little higher.
     engine::Routine FillStars(int count);
+    engine::RoutineHandle fillHandle_;
 };
 
 // The result of a fail on a bundle's first stage: the reward, its video bonus, and retry (back

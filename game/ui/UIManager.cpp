@@ -22,6 +22,9 @@
 
 namespace {
 
+// The x2 button's face while fast-forward is on: a warm gold.
+const engine::Color FAST_FORWARD_ON{1.0f, 0.82f, 0.3f, 1.0f};
+
 using ui_helpers::SetText;
 using ui_helpers::Show;
 using ui_helpers::Wire;
@@ -92,6 +95,10 @@ void UIManager::Init() {
         }
     });
     Wire(m_resetButton, [this] { SetPopup(UIPopup::StagePause); });
+    Wire(m_fastForwardButton, [] {
+        if (GameManager* game = GameManager::instance())
+            game->ToggleFastForward();
+    });
     Wire(m_pencilButton, [this] { PencilButton(); });
     Wire(m_eraserButton, [this] { EraserButton(); });
     Wire(m_objectiveButton, [this] { SetPopup(UIPopup::Objective); });
@@ -234,6 +241,12 @@ void UIManager::Reset(bool pencil) {
 
 void UIManager::InStageButtonActive(bool active) {
     Show(m_resetButton, active);
+    Show(m_fastForwardButton, active);
+}
+
+void UIManager::RefreshFastForward(bool on) {
+    if (engine::ui::Button* button = m_fastForwardButton.get())
+        button->normalColor = on ? FAST_FORWARD_ON : engine::Color::White();
 }
 
 void UIManager::SetStar(int star) {
@@ -406,7 +419,8 @@ void UIManager::MoreHuman() {
         if (result == 1)
             if (GameManager* game = GameManager::instance())
                 game->DoubleHuman();
-        SetTimeScale(1.0f);
+        const GameManager* g = GameManager::instance();
+        SetTimeScale(g ? g->PlayTimeScale() : 1.0f);
         if (LineFactory* lines = LineFactory::instance())
             lines->GameStart();
         if (UIManager* ui = UIManager::instance())

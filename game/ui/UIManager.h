@@ -51,6 +51,8 @@ class UIManager : public SceneSingleton<UIManager> {
     engine::Ref<engine::ui::Button> m_prevStageButton;
     engine::Ref<engine::ui::Button> m_nextStageButton;
     engine::Ref<engine::ui::Button> m_resetButton;  // with a TweenColor
+    // The x2 button: toggles fast-forward; shown with the restart button, lit while on.
+    engine::Ref<engine::ui::Button> m_fastForwardButton;
     std::vector<engine::Ref<engine::ui::Image>> m_stageProgress;
     engine::Ref<engine::ui::Text> m_currentStage;
     engine::Ref<engine::ui::Text> m_nextStage;
@@ -122,6 +124,8 @@ class UIManager : public SceneSingleton<UIManager> {
     void SetDoubleButton(bool enable);
     void SetPrefabName(const std::string& text);
     void RefreshUIPencil();
+    // Lights the x2 button while the game runs fast.
+    void RefreshFastForward(bool on);
     void RetryAlarm(bool enable);
     void CheckCharacterAlarm();
     void CheckPenAlarm();

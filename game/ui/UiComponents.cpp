@@ -66,6 +66,7 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
             .Add("m_prevStageButton", &UIManager::m_prevStageButton)
             .Add("m_nextStageButton", &UIManager::m_nextStageButton)
             .Add("m_resetButton", &UIManager::m_resetButton)
+            .Add("m_fastForwardButton", &UIManager::m_fastForwardButton)
             .Add("m_stageProgress", &UIManager::m_stageProgress)
             .Add("m_currentStage", &UIManager::m_currentStage)
             .Add("m_nextStage", &UIManager::m_nextStage)
@@ -83,7 +84,9 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
         "Popup_StageClear", [](engine::FieldList<Popup_StageClear>& f) {
             AddResult(f);
             f.Add("adBonusGoldNextButton", &Popup_StageClear::adBonusGoldNextButton)
-                .Add("stars", &Popup_StageClear::stars);
+                .Add("stars", &Popup_StageClear::stars)
+                .Add("starDelay", &Popup_StageClear::starDelay)
+                .Add("starInterval", &Popup_StageClear::starInterval);
         });
     registry.Register<Popup_StageFail>("Popup_StageFail",
                                        [](engine::FieldList<Popup_StageFail>& f) {

@@ -142,3 +142,19 @@ if(LL_PLAY_XVFB_RUN)
                          ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
                          TIMEOUT 120)
 endif()
+
+# Fast-forward is recorded: a recording that holds Space (the window's fast-forward key) from
+# frame 10 plays level 1, left alone, otherwise than a plain recording of the same seed (the key
+# alone changes nothing else, so a different summary is the game having run at twice its speed),
+# and two plays of it print the same summary.
+set(LL_PLAY_FAST ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/fast.jsonl)
+ll_cli_test(NAME play.replay_keeps_the_fast_forward
+            STDOUT "^fast same\n$"
+            COMMAND sh -c [=[head -1 "$2" > "$1/plain.jsonl" || exit 90
+                             p=$("$0" --data-dir "$1/f0" play --headless --replay "$1/plain.jsonl") &&
+                             a=$("$0" --data-dir "$1/f1" play --headless --replay "$2") &&
+                             b=$("$0" --data-dir "$1/f2" play --headless --replay "$2") || exit 91
+                             [ "$a" != "$p" ] && printf 'fast ' || printf 'unchanged '
+                             [ "$a" = "$b" ] && echo same || echo differ]=]
+                    $<TARGET_FILE:lifelines> ${LL_PLAY_DATA} ${LL_PLAY_FAST}
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)

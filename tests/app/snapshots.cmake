@@ -40,3 +40,19 @@ ll_snapshots_test(NAME snapshots.refuses_levels_past_the_tables
                   SCRIPT [=["$0" --data-dir "$1" snapshots --levels 9-999 || s=$?
                             test -e "$1/Snapshot" && exit 91
                             exit $s]=])
+
+# A level's picture is taken at its clear: playing level 1's solution stores Snapshot_1.sns, a
+# 450 x 800 PNG, and it is the player's own picture (lines and runners on the field), not the
+# bare stage that `snapshots` renders for the same level.
+set(LL_CLEAR_PICTURE_SCRIPT [=["$0" --data-dir "$1/p" play --headless --replay "@ASSETS@/Replays/Stage_001.jsonl" |
+                              grep -o '"result":"[a-z]*"' | cut -d'"' -f4
+                            od -An -tx1 -j16 -N8 "$1/p/Snapshot/Snapshot_1.sns" | {
+                              read a b c d e f g h
+                              printf 'PNG %dx%d\n' $((0x$a$b$c$d)) $((0x$e$f$g$h))
+                            }
+                            "$0" --data-dir "$1/bare" snapshots --levels 1-1 >/dev/null || exit 92
+                            cmp -s "$1/p/Snapshot/Snapshot_1.sns" "$1/bare/Snapshot/Snapshot_1.sns" && echo same || echo own]=])
+string(REPLACE "@ASSETS@" "${CMAKE_SOURCE_DIR}/assets" LL_CLEAR_PICTURE_SCRIPT "${LL_CLEAR_PICTURE_SCRIPT}")
+ll_snapshots_test(NAME snapshots.a_clear_takes_the_players_picture
+                  STDOUT "^clear\nPNG 450x800\nown\n$"
+                  SCRIPT "${LL_CLEAR_PICTURE_SCRIPT}")

@@ -122,6 +122,11 @@ TEST(ArtBaker, EverySheetAndLibraryLoadsInTheEngine) {
         std::string sheet = "Image/" + library.substr(library.find('/') + 1);
         auto it = book.sheets().find(sheet);
         ASSERT_NE(it, book.sheets().end()) << "no sheet " << sheet;
+        // A skin's library names its own sheet, so that a runner handed another skin's library
+        // (a human turning into a zombie) wears that skin's pictures.
+        if (library.starts_with("Animation/Characters/")) {
+            EXPECT_EQ(parsed->atlas(), sheet + ".json");
+        }
         std::set<std::string> names;
         for (const auto& s : it->second)
             names.insert(s.name);

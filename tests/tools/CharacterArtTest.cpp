@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/render/Image.h"
+#include "engine/render/SpriteAtlas.h"
 #include "game/core/Enums.h"
 #include "tools/artgen/ArtBook.h"
 
@@ -193,6 +196,56 @@ TEST_F(CharacterArt, EveryPenTheTableNamesIsDrawn) {
         EXPECT_TRUE(lines.count(cells[lineCol]));
     }
     EXPECT_EQ(rows, EnumCount<PenType>());
+}
+
+// Share of each baked frame's opaque pixels that are plainly green (green above red and blue by
+// more than 0.12): the zombie's skin, which no player skin wears. -1 for a frame not found.
+std::vector<double> GreenShares(const std::string& skin, const std::vector<std::string>& frames) {
+    const std::filesystem::path dir = LL_GENERATED_DIR;
+    auto atlas = engine::SpriteAtlas::Load(dir / ("Image/Characters/" + skin + ".json"));
+    auto sheet = engine::png::Read(dir / ("Image/Characters/" + skin + ".png"));
+    std::vector<double> shares;
+    for (const std::string& frame : frames) {
+        const engine::Sprite* s = atlas && sheet ? atlas->Find(frame) : nullptr;
+        int opaque = 0, green = 0;
+        for (int y = 0; s && y < static_cast<int>(s->rect.h); ++y)
+            for (int x = 0; x < static_cast<int>(s->rect.w); ++x) {
+                const std::uint32_t p = sheet->GetPixel(static_cast<int>(s->rect.x) + x,
+                                                        static_cast<int>(s->rect.y) + y);
+                if ((p & 0xFF) < 200)
+                    continue;
+                ++opaque;
+                const double r = (p >> 24) / 255.0, g = ((p >> 16) & 0xFF) / 255.0,
+                             b = ((p >> 8) & 0xFF) / 255.0;
+                green += g - std::max(r, b) > 0.12;
+            }
+        shares.push_back(opaque ? static_cast<double>(green) / opaque : -1.0);
+    }
+    return shares;
+}
+
+// A player tells a zombie from a human at a glance: the zombie's green skin fills a good part of
+// every picture of it, and the skins a player can wear show next to none of it, from the front,
+// the side and the back. (A runner that turns wears these very pictures: its clip library names
+// the zombie's sheet.)
+TEST(CharacterLook, ZombiesShowAGreenNoPlayerSkinWears) {
+    const std::vector<std::string> frames{"Stand_180_0", "Run_90_2", "Run_0_1"};
+    for (const auto& [type, name] : EnumNames<CharacterType>::entries) {
+        const std::string skin(name);
+        if (skin.starts_with("test"))
+            continue;  // the test skins are for tests only, never sold
+        SCOPED_TRACE(skin);
+        const std::vector<double> shares = GreenShares(skin, frames);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(frames[i]);
+            EXPECT_GE(shares[i], 0.0) << "no frame";
+            if (type == CharacterType::zombie) {
+                EXPECT_GT(shares[i], 0.15);
+            } else {
+                EXPECT_LT(shares[i], 0.02);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ bool WriteSheet(const fs::path& outDir, const std::string& sheet,
 }
 
 bool WriteLibrary(const fs::path& outDir, const std::string& library,
-                  const std::vector<ClipSpec>& clips) {
+                  const std::vector<ClipSpec>& clips, const std::string& atlas) {
     std::vector<const ClipSpec*> order;
     std::set<std::string> names;
     for (const auto& c : clips) {
@@ -191,7 +191,10 @@ bool WriteLibrary(const fs::path& outDir, const std::string& library,
         }
         list.push_back(clip);
     }
-    std::string text = "{\n \"clips\": [";
+    std::string text = "{\n";
+    if (!atlas.empty())
+        text += " \"atlas\": " + nlohmann::json(atlas).dump() + ",\n";
+    text += " \"clips\": [";
     for (std::size_t i = 0; i < list.size(); ++i)
         text += (i == 0 ? "\n  " : ",\n  ") + list[i].dump();
     text += "\n ]\n}\n";
@@ -217,12 +220,21 @@ double ArtBook::PixelsPerUnitOf(const std::string& sheet) const {
     return it == pixelsPerUnit_.end() ? PIXELS_PER_UNIT : it->second;
 }
 
+void ArtBook::SetLibraryAtlas(const std::string& library, const std::string& atlasPath) {
+    libraryAtlas_[library] = atlasPath;
+}
+
+std::string ArtBook::LibraryAtlasOf(const std::string& library) const {
+    auto it = libraryAtlas_.find(library);
+    return it == libraryAtlas_.end() ? std::string{} : it->second;
+}
+
 bool ArtBook::Write(const std::filesystem::path& outDir) const {
     for (const auto& [sheet, sprites] : sheets_)
         if (!WriteSheet(outDir, sheet, sprites, PixelsPerUnitOf(sheet)))
             return false;
     for (const auto& [library, clips] : libraries_)
-        if (!WriteLibrary(outDir, library, clips))
+        if (!WriteLibrary(outDir, library, clips, LibraryAtlasOf(library)))
             return false;
     return true;
 }

@@ -58,6 +58,10 @@ class ArtBook {
     // stage backgrounds are drawn at shown size).
     void SetPixelsPerUnit(const std::string& sheet, double pixelsPerUnit);
     double PixelsPerUnitOf(const std::string& sheet) const;
+    // The atlas a library's frames come from, written into the library ("atlas"), so that an
+    // animator handed the library shows its pictures and not those of the atlas it had.
+    void SetLibraryAtlas(const std::string& library, const std::string& atlasPath);
+    std::string LibraryAtlasOf(const std::string& library) const;
 
     // Writes every sheet as <out>/<sheet>.png + .json and every library as <out>/<library>.json.
     // The same book always gives the same bytes. Returns false after printing why on stderr.
@@ -70,6 +74,7 @@ class ArtBook {
     std::map<std::string, std::vector<SpriteSpec>> sheets_;
     std::map<std::string, std::vector<ClipSpec>> libraries_;
     std::map<std::string, double> pixelsPerUnit_;
+    std::map<std::string, std::string> libraryAtlas_;
 };
 
 // The parts of the book, each in its own file.

@@ -1096,7 +1096,7 @@ Style SkinStyle(CharacterType type) {
             s.hasHair = false;
             break;
         case CharacterType::zombie:
-            s.skin = Hex(0x9CB38A);
+            s.skin = Hex(0x8DC26A);  // a green no player skin wears: a zombie at a glance
             s.hair = Hex(0x3F4A33);
             s.hasHair = false;
             s.shirt = s.sleeve = Hex(0x8A7A99);
@@ -1171,6 +1171,7 @@ void BakeCharacters(ArtBook& book) {
         const std::string sheet = "Image/Characters/" + skin;
         const std::string library = "Animation/Characters/" + skin;
         const Style st = SkinStyle(type);
+        book.SetLibraryAtlas(library, sheet + ".json");
         for (int heading : HEADINGS) {
             const View v = MakeView(heading);
             const std::string suffix = "_" + std::to_string(heading);

@@ -1,4 +1,5 @@
-// Effects: the splat a runner leaves on thorns and presses, and the sparkle of a skill.
+// Effects: the splat a runner leaves on thorns and presses, the sparkle of a skill, and the
+// feedback of play: confetti, a ring for pops and flashes, and the mark of a lost runner.
 #include <cmath>
 #include <string>
 
@@ -71,6 +72,44 @@ void DrawSparkle(cairo_t* cr, double w, double h, double phase) {
     cairo_restore(cr);
 }
 
+// A strip of confetti paper with a fold across it.
+void DrawConfetti(cairo_t* cr, double w, double h, Rgb colour) {
+    RoundedRect(cr, 3, 3, w - 6, h - 6, 4);
+    FillOutline(cr, colour, 2.0);
+    cairo_move_to(cr, w * 0.5, 4);
+    cairo_line_to(cr, w * 0.5, h - 4);
+    Stroke(cr, WHITE, 2.0, 0.45);
+}
+
+// A white ring with a soft inner glow; emitters tint it and grow it (a pop, a flash).
+void DrawRing(cairo_t* cr, double w, double h) {
+    const double cx = w / 2, cy = h / 2, r = std::fmin(w, h) / 2 - 8;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(glow, 0.7, 1, 1, 1, 0.35);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0.0);
+    cairo_set_source(cr, glow);
+    Circle(cr, cx, cy, r);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    Circle(cr, cx, cy, r - 6);
+    Stroke(cr, WHITE, 10);
+}
+
+// The mark over a runner that was lost: a red disc with a white cross, outlined.
+void DrawLostMark(cairo_t* cr, double w, double h) {
+    const double cx = w / 2, cy = h / 2, r = std::fmin(w, h) / 2 - 6;
+    Circle(cr, cx, cy, r);
+    FillOutline(cr, BERRY, OUTLINE * 1.5);
+    const double k = r * 0.42;
+    cairo_move_to(cr, cx - k, cy - k);
+    cairo_line_to(cr, cx + k, cy + k);
+    cairo_move_to(cr, cx + k, cy - k);
+    cairo_line_to(cr, cx - k, cy + k);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    Stroke(cr, WHITE, r * 0.28);
+}
+
 }  // namespace
 
 void BakeEffects(ArtBook& book) {
@@ -103,6 +142,15 @@ void BakeEffects(ArtBook& book) {
     book.AddClip(LIBRARY, sparkle);
     book.AddSprite(SHEET, {"Sparkle", 64, 64, 0.5, 0.5,
                            [](cairo_t* cr, double w, double h) { DrawSparkle(cr, w, h, 0.5); }});
+
+    const Rgb confetti[] = {CORAL, SUN, LEAF, SKY};
+    for (int i = 0; i < 4; ++i)
+        book.AddSprite(SHEET, {"Confetti_" + std::to_string(i), 48, 24, 0.5, 0.5,
+                               [c = confetti[i]](cairo_t* cr, double w, double h) {
+                                   DrawConfetti(cr, w, h, c);
+                               }});
+    book.AddSprite(SHEET, {"Ring", 128, 128, 0.5, 0.5, DrawRing});
+    book.AddSprite(SHEET, {"Lost_Mark", 128, 128, 0.5, 0.5, DrawLostMark});
 }
 
 }  // namespace artgen

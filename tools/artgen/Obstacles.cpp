@@ -344,47 +344,247 @@ void DrawWall(cairo_t* cr, double w, double h) {
     }
 }
 
-void DrawBackground(cairo_t* cr, double w, double h, int which) {
-    bool dusk = which == 2;
-    Rgb skyTop = dusk ? Rgb{0.98, 0.62, 0.45} : Rgb{0.55, 0.80, 0.96};
-    Rgb skyLow = dusk ? Rgb{1.0, 0.86, 0.62} : Rgb{0.88, 0.95, 0.98};
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(sky, 0, skyTop.r, skyTop.g, skyTop.b);
-    cairo_pattern_add_color_stop_rgb(sky, 0.7, skyLow.r, skyLow.g, skyLow.b);
-    cairo_set_source(cr, sky);
+// The grounds the stages are played on, seen from above: runners move without gravity, so the
+// field is a patch of ground and the walls and obstacles stand on it. Each wraps at its top and
+// bottom edge, so that the next step's ground below joins it without a seam. They are kept soft
+// and low in contrast, so that the dark-outlined runners, lines and obstacles read on them.
+
+// Calls draw(y) at y and at y +- h, so that a mark that crosses the top or bottom edge shows
+// again at the other one.
+template <typename Fn>
+void Wrapped(double h, double y, double reach, Fn draw) {
+    draw(y);
+    if (y - reach < 0)
+        draw(y + h);
+    if (y + reach > h)
+        draw(y - h);
+}
+
+// A soft blotch of a colour, for patches of lighter or darker ground.
+void Patch(cairo_t* cr, double x, double y, double r, Rgb c, double alpha) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
+    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, g);
+    Circle(cr, x, y, r);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+void Patches(cairo_t* cr, double w, double h, int n, int salt, Rgb light, Rgb dark) {
+    for (int i = 0; i < n; ++i) {
+        const double x = w * Hash(i, salt), y = h * Hash(i, salt + 1);
+        const double r = 90 + 140 * Hash(i, salt + 2);
+        Wrapped(h, y, r, [&](double at) { Patch(cr, x, at, r, i % 2 ? light : dark, 0.35); });
+    }
+}
+
+// Grass and a winding earth path (book 1).
+void DrawMeadow(cairo_t* cr, double w, double h) {
+    const Rgb grass = Hex(0x8CC56A), light = Hex(0xA3D37D), dark = Hex(0x76B05A);
+    Set(cr, grass);
     cairo_paint(cr);
-    cairo_pattern_destroy(sky);
-    // The sun and a few clouds.
-    Circle(cr, w * 0.78, h * 0.14, w * 0.09);
-    Fill(cr, dusk ? CORAL : SUN, 0.9);
-    for (int i = 0; i < 4; ++i) {
-        double cx = w * (0.15 + 0.7 * Hash(i, 61 + which));
-        double cy = h * (0.08 + 0.3 * Hash(i, 62 + which));
-        for (int k = 0; k < 3; ++k) {
-            Circle(cr, cx + (k - 1) * 50, cy - (k == 1 ? 20 : 0), k == 1 ? 50 : 38);
-        }
-        Fill(cr, WHITE, dusk ? 0.55 : 0.8);
+    Patches(cr, w, h, 18, 300, light, dark);
+    // The path: one full wave over the height, so its ends meet.
+    const Rgb earth = Hex(0xD9BC8A), edge = Hex(0xBF9F6E);
+    auto pathX = [&](double y) { return w * 0.5 + w * 0.22 * std::sin(2 * PI * y / h); };
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_move_to(cr, pathX(-20), -20);
+        for (double y = 0; y <= h + 20; y += 20)
+            cairo_line_to(cr, pathX(y), y);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        Stroke(cr, pass == 0 ? edge : earth, pass == 0 ? 150 : 128);
     }
-    // Rolling hills in three layers.
-    Rgb hill = dusk ? Rgb{0.80, 0.55, 0.42} : LEAF;
-    for (int layer = 0; layer < 3; ++layer) {
-        double base = h * (0.62 + 0.12 * layer);
-        cairo_move_to(cr, 0, h);
-        cairo_line_to(cr, 0, base);
-        for (int i = 0; i <= 4; ++i) {
-            double x0 = w * i / 4;
-            double bump = 60 + 40 * Hash(i + layer * 7, 71 + which);
-            cairo_curve_to(cr, x0 + w / 12, base - bump, x0 + w / 6, base - bump, x0 + w / 4, base);
-        }
-        cairo_line_to(cr, w, h);
-        cairo_close_path(cr);
-        Fill(cr,
-             Mix(hill, layer == 0 ? skyLow : (dusk ? WOOD_DARK : LEAF_DARK), 0.45 - 0.2 * layer));
+    for (int i = 0; i < 60; ++i) {
+        const double y = h * Hash(i, 310);
+        const double x = pathX(y) + 100 * (Hash(i, 311) - 0.5);
+        Circle(cr, x, y, 4 + 5 * Hash(i, 312));
+        Fill(cr, i % 3 ? edge : Hex(0xE8D3AA), 0.8);
     }
-    // Grass dots on the nearest hill.
+    // Tufts of grass and a few flowers off the path.
+    for (int i = 0; i < 260; ++i) {
+        const double x = w * Hash(i, 320), y = h * Hash(i, 321);
+        if (std::fabs(x - pathX(y)) < 90)
+            continue;
+        const double s = 8 + 8 * Hash(i, 322);
+        cairo_move_to(cr, x - s, y - s);
+        cairo_line_to(cr, x, y);
+        cairo_line_to(cr, x + s * 0.9, y - s * 1.1);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + 1, y - s * 1.4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        Stroke(cr, i % 2 ? dark : LEAF_DARK, 3, 0.55);
+    }
+    const Rgb petals[] = {WHITE, Hex(0xFFE07A), Hex(0xF7A8B8)};
     for (int i = 0; i < 40; ++i) {
-        Circle(cr, w * Hash(i, 81 + which), h * (0.88 + 0.11 * Hash(i, 82)), 5);
-        Fill(cr, WHITE, 0.25);
+        const double x = w * Hash(i, 330), y = h * Hash(i, 331);
+        if (std::fabs(x - pathX(y)) < 100)
+            continue;
+        for (int k = 0; k < 5; ++k) {
+            const double a = 2 * PI * k / 5;
+            Circle(cr, x + 7 * std::cos(a), y + 7 * std::sin(a), 5);
+        }
+        Fill(cr, petals[i % 3], 0.85);
+        Circle(cr, x, y, 4);
+        Fill(cr, SUN_DARK, 0.9);
+    }
+}
+
+// Sand with wind ripples, shells and pebbles (book 2).
+void DrawSand(cairo_t* cr, double w, double h) {
+    const Rgb sand = Hex(0xEDD5A3), light = Hex(0xF6E4BC), dark = Hex(0xDDBF86);
+    Set(cr, sand);
+    cairo_paint(cr);
+    Patches(cr, w, h, 16, 400, light, dark);
+    // Ripples: wavy strokes across, 40 rows over the height so that they wrap.
+    for (int row = 0; row < 40; ++row) {
+        const double y0 = h * row / 40.0 + 12 * Hash(row, 401);
+        const double phase = 2 * PI * Hash(row, 402);
+        const double x0 = w * (Hash(row, 403) * 0.5 - 0.1),
+                     x1 = x0 + w * (0.4 + 0.5 * Hash(row, 404));
+        cairo_move_to(cr, x0, y0 + 8 * std::sin(phase + x0 / 60));
+        for (double x = x0; x <= x1; x += 12)
+            cairo_line_to(cr, x, y0 + 8 * std::sin(phase + x / 60));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        Stroke(cr, dark, 4, 0.6);
+    }
+    for (int i = 0; i < 70; ++i) {
+        const double x = w * Hash(i, 410), y = h * Hash(i, 411);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, 1.0, 0.7);
+        Circle(cr, 0, 0, 5 + 7 * Hash(i, 412));
+        cairo_restore(cr);
+        Fill(cr, i % 2 ? SAND_DARK : STONE, 0.7);
+    }
+    for (int i = 0; i < 9; ++i) {
+        const double x = w * Hash(i, 420), y = h * (0.05 + 0.9 * Hash(i, 421));
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, 2 * PI * Hash(i, 422));
+        cairo_move_to(cr, 0, 14);
+        for (int k = 0; k <= 6; ++k) {
+            const double a = PI + PI * k / 6;
+            cairo_line_to(cr, 22 * std::cos(a), 14 + 26 * std::sin(a));
+            cairo_move_to(cr, 0, 14);
+        }
+        Stroke(cr, Hex(0xC9A273), 3, 0.8);
+        cairo_arc(cr, 0, 14, 24, PI, 2 * PI);
+        Stroke(cr, Hex(0xC9A273), 3, 0.8);
+        cairo_restore(cr);
+    }
+}
+
+// Paving stones with moss in the joints (book 3).
+void DrawPaving(cairo_t* cr, double w, double h) {
+    const Rgb grout = Hex(0x8E8A86);
+    Set(cr, grout);
+    cairo_paint(cr);
+    const int rows = 16;  // 100 px rows: the pattern wraps at the height
+    const double bh = h / rows;
+    for (int r = 0; r < rows; ++r) {
+        const double shift = (r % 2) * 60.0 + 30 * Hash(r, 501);
+        double x = -shift;
+        for (int c = 0; x < w; ++c) {
+            const double bw = 110 + 70 * Hash(r * 13 + c, 502);
+            RoundedRect(cr, x + 4, r * bh + 4, bw - 8, bh - 8, 10);
+            const double t = Hash(r * 13 + c, 503);
+            Fill(cr, Mix(Hex(0xB9B4AE), Hex(0xA39E98), t));
+            // A worn, lighter top on some stones.
+            if (Hash(r * 13 + c, 504) < 0.4) {
+                RoundedRect(cr, x + 14, r * bh + 12, bw * 0.5, bh * 0.25, 8);
+                Fill(cr, WHITE, 0.12);
+            }
+            x += bw;
+        }
+    }
+    for (int i = 0; i < 45; ++i) {
+        const double x = w * Hash(i, 510);
+        const double y = bh * std::round(rows * Hash(i, 511)) + 2 * (Hash(i, 512) - 0.5);
+        for (int k = 0; k < 4; ++k)
+            Wrapped(h, y, 12, [&](double at) {
+                Circle(cr, x + k * 9 - 12, at + 4 * (Hash(i * 4 + k, 513) - 0.5), 6);
+            });
+        Fill(cr, LEAF_DARK, 0.6);
+    }
+}
+
+// Ice with cracks, frost and drifts of snow (book 4).
+void DrawIce(cairo_t* cr, double w, double h) {
+    const Rgb ice = Hex(0xCFE8F4), light = Hex(0xE9F6FB), dark = Hex(0xB3D7EA);
+    Set(cr, ice);
+    cairo_paint(cr);
+    Patches(cr, w, h, 20, 600, light, dark);
+    // Cracks: branching zigzags.
+    for (int i = 0; i < 14; ++i) {
+        double x = w * Hash(i, 601), y = h * Hash(i, 602);
+        double a = 2 * PI * Hash(i, 603);
+        cairo_move_to(cr, x, y);
+        for (int k = 0; k < 7; ++k) {
+            a += (Hash(i * 7 + k, 604) - 0.5) * 1.4;
+            x += 34 * std::cos(a);
+            y += 34 * std::sin(a);
+            cairo_line_to(cr, x, y);
+        }
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        Stroke(cr, WHITE, 4, 0.8);
+    }
+    for (int i = 0; i < 9; ++i) {
+        // Spread over the width in three columns, so that the drifts do not bunch up.
+        const double x = w * ((i % 3) + 0.15 + 0.7 * Hash(i, 610)) / 3.0,
+                     y = h * (i + Hash(i, 611)) / 9.0;
+        // A low heap of snow: its shaded side first, then the lit top, a little up and left.
+        Wrapped(h, y, 90, [&](double at) {
+            for (int pass = 0; pass < 2; ++pass) {
+                const double d = pass == 0 ? 7.0 : 0.0;
+                for (int k = 0; k < 4; ++k)
+                    Circle(cr, x + (k - 1.5) * 30 + d, at + 8 * std::sin(k * 1.7) + d,
+                           (26 + 10 * Hash(i * 4 + k, 612)) * (pass == 0 ? 1.0 : 0.9));
+                Fill(cr, pass == 0 ? Hex(0x9FC7DD) : WHITE, pass == 0 ? 0.7 : 0.95);
+            }
+        });
+    }
+    for (int i = 0; i < 40; ++i) {
+        const double x = w * Hash(i, 620), y = h * Hash(i, 621);
+        Star(cr, x, y, 9, 3, 4);
+        Fill(cr, WHITE, 0.9);
+    }
+}
+
+// Forest floor with fallen leaves and twigs (book 5).
+void DrawLeaves(cairo_t* cr, double w, double h) {
+    const Rgb earth = Hex(0xB58B62), light = Hex(0xC49A70), dark = Hex(0xA07A54);
+    Set(cr, earth);
+    cairo_paint(cr);
+    Patches(cr, w, h, 18, 700, light, dark);
+    const Rgb leafColours[] = {Hex(0xE0893E), Hex(0xD0603A), Hex(0xE8B64A), Hex(0x9DA64A)};
+    for (int i = 0; i < 150; ++i) {
+        const double x = w * Hash(i, 701), y = h * Hash(i, 702);
+        const double s = 14 + 10 * Hash(i, 703);
+        Wrapped(h, y, s, [&](double at) {
+            cairo_save(cr);
+            cairo_translate(cr, x, at);
+            cairo_rotate(cr, 2 * PI * Hash(i, 704));
+            cairo_move_to(cr, -s, 0);
+            cairo_curve_to(cr, -s * 0.3, -s * 0.7, s * 0.3, -s * 0.7, s, 0);
+            cairo_curve_to(cr, s * 0.3, s * 0.7, -s * 0.3, s * 0.7, -s, 0);
+            Fill(cr, leafColours[i % 4], 0.9);
+            cairo_move_to(cr, -s, 0);
+            cairo_line_to(cr, s, 0);
+            Stroke(cr, WOOD_DARK, 2, 0.5);
+            cairo_restore(cr);
+        });
+    }
+    for (int i = 0; i < 14; ++i) {
+        const double x = w * Hash(i, 710), y = h * Hash(i, 711);
+        const double a = 2 * PI * Hash(i, 712), l = 40 + 40 * Hash(i, 713);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + l * std::cos(a), y + l * std::sin(a));
+        cairo_move_to(cr, x + l * 0.5 * std::cos(a), y + l * 0.5 * std::sin(a));
+        cairo_line_to(cr, x + l * 0.5 * std::cos(a) + 16 * std::cos(a + 0.7),
+                      y + l * 0.5 * std::sin(a) + 16 * std::sin(a + 0.7));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        Stroke(cr, WOOD_DARK, 5, 0.7);
     }
 }
 
@@ -423,14 +623,13 @@ void BakeObstacles(ArtBook& book) {
     Add(book, "Stumble", 300, 100, 0.5, 0.5, DrawStumble);
     Add(book, "Wall", 256, 256, 0.5, 0.5, DrawWall);
 
-    // Backgrounds fill the whole 900 x 1600 design screen and are drawn at that size, one sheet
-    // each, so a stage loads only its own.
-    for (int which : {1, 2}) {
+    // The grounds fill the whole 900 x 1600 design screen and are drawn at that size, one sheet
+    // each, so a stage loads only its own: one theme a book of stages.
+    const DrawFn grounds[] = {DrawMeadow, DrawSand, DrawPaving, DrawIce, DrawLeaves};
+    for (int which = 1; which <= 5; ++which) {
         std::string name = "Background_0" + std::to_string(which);
         std::string sheet = "Image/Backgrounds/" + name;
-        book.AddSprite(sheet, {name, 900, 1600, 0.5, 0.5, [which](cairo_t* cr, double w, double h) {
-                                   DrawBackground(cr, w, h, which);
-                               }});
+        book.AddSprite(sheet, {name, 900, 1600, 0.5, 0.5, grounds[which - 1]});
         book.SetPixelsPerUnit(sheet, SHOWN_PIXELS_PER_UNIT);
     }
 }

@@ -23,10 +23,14 @@ namespace {
 class FakeSprite : public Component, public SpriteTarget {
   public:
     std::vector<std::string> shown;
+    std::string atlas;
+    std::string atlasOfLastShown;  // the atlas in use when the last frame was shown
     bool SetSpriteByName(std::string_view name) override {
         shown.emplace_back(name);
+        atlasOfLastShown = atlas;
         return true;
     }
+    void UseAtlas(std::string_view path) override { atlas = std::string(path); }
     std::string current() const { return shown.empty() ? "" : shown.back(); }
 };
 
@@ -154,13 +158,18 @@ TEST_F(AnimatorFixture, LibrarySwapKeepsTheClipGoingOrStops) {
     runner.RunFrames(1 + 9);
     ASSERT_EQ(anim->currentFrame(), 1);
 
-    anim->SetLibrary(MakeLibrary("gold_"));
+    // A library that names its atlas puts the drawable on it before the frame is shown.
+    auto gold = MakeLibrary("gold_");
+    gold->SetAtlas("Image/Gold.json");
+    anim->SetLibrary(gold);
     EXPECT_TRUE(anim->isPlaying());
     EXPECT_EQ(anim->currentFrame(), 1);
     EXPECT_EQ(sprite->current(), "gold_r1");
+    EXPECT_EQ(sprite->atlasOfLastShown, "Image/Gold.json");
     runner.RunFrames(6);
     EXPECT_EQ(sprite->current(), "gold_r0");
 
+    // One that names none leaves the drawable's atlas as it is.
     auto other = std::make_shared<ClipLibrary>();
     other->Add({"Idle", {"i0"}, 1.0f, true, {}});
     anim->SetLibrary(other);
@@ -169,6 +178,7 @@ TEST_F(AnimatorFixture, LibrarySwapKeepsTheClipGoingOrStops) {
     EXPECT_EQ(sprite->current(), "gold_r0");
     EXPECT_TRUE(anim->Play("Idle"));
     EXPECT_EQ(sprite->current(), "i0");
+    EXPECT_EQ(sprite->atlas, "Image/Gold.json");
 }
 
 TEST_F(AnimatorFixture, CallbackThatSwitchesClipsEndsTheOldClipsEvents) {
@@ -213,13 +223,14 @@ TEST(ClipLibraryTest, CodeRefusesClipsThatCannotPlay) {
 }
 
 TEST(ClipLibraryTest, ParsesTheDocumentedFormat) {
-    auto lib = ClipLibrary::Parse(R"({"clips": [
+    auto lib = ClipLibrary::Parse(R"({"atlas": "Image/Runner.json", "clips": [
         {"name": "Run", "frames": ["r0", "r1"], "frameRate": 8, "loop": true,
          "events": [{"frame": 1, "text": "Step"}]},
         {"name": "Die", "frames": ["d0"], "loop": false}
     ]})",
                                   "test");
     ASSERT_TRUE(lib) << lib.error();
+    EXPECT_EQ(lib->atlas(), "Image/Runner.json");
     const SpriteClip* run = lib->Find("Run");
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->frames, (std::vector<std::string>{"r0", "r1"}));
@@ -239,6 +250,9 @@ TEST(ClipLibraryTest, RefusesBadDocumentsNamingTheProblem) {
     const Case cases[] = {
         {"{", "not valid JSON"},
         {R"({"clip": []})", "\"clips\" list"},
+        {R"({"atlas": 3, "clips": []})", "path of an atlas"},
+        {R"({"atlas": "", "clips": []})", "path of an atlas"},
+        {R"({"clips": [], "sheet": "x"})", "unknown field \"sheet\""},
         {R"({"clips": [{"frames": ["a"]}]})", "no name"},
         {R"({"clips": [{"name": "A", "frames": []}]})", "no frames"},
         {R"({"clips": [{"name": "A", "frames": [3]}]})", "list of sprite names"},

@@ -141,6 +141,8 @@ TEST_F(ReplayFixture, TheFileIsOneHeaderThenOneEventPerLine) {
                 Input::QueueEvent({Kind::Key, 'e', 0, 0});
                 Input::QueueEvent({Kind::Key, InputEvent::KEY_SPACE, 0, 0});
             }
+            if (frame == 8)
+                Input::QueueEvent({Kind::KeyUp, InputEvent::KEY_SPACE, 0, 0});
         });
     }
     std::ifstream in(file);
@@ -151,19 +153,24 @@ TEST_F(ReplayFixture, TheFileIsOneHeaderThenOneEventPerLine) {
               "{\"frame\":2,\"kind\":\"down\",\"finger\":0,\"x\":0.1,\"y\":2.5}\n"
               "{\"frame\":4,\"kind\":\"pause\"}\n"
               "{\"frame\":5,\"kind\":\"key\",\"key\":\"e\"}\n"
-              "{\"frame\":5,\"kind\":\"key\",\"key\":\"space\"}\n");
+              "{\"frame\":5,\"kind\":\"key\",\"key\":\"space\"}\n"
+              "{\"frame\":8,\"kind\":\"keyup\",\"key\":\"space\"}\n");
 
-    // Played back, the keys are down in their frame only.
+    // Played back, the keys are down in their frame only; space is held from its key line to
+    // its keyup (the fast-forward key), 'e', never let go, until the scene ends.
     InputReplayer replayer;
     ASSERT_TRUE(replayer.Load(file)) << replayer.lastError();
     replayer.Attach();
-    std::vector<int> keyFrames;
+    std::vector<int> keyFrames, heldFrames;
     RunSession([&](int frame) {
         if (Input::GetKeyDown('e') && Input::GetKeyDown(InputEvent::KEY_SPACE))
             keyFrames.push_back(frame);
+        if (Input::GetKey(InputEvent::KEY_SPACE) && Input::GetKey('e'))
+            heldFrames.push_back(frame);
     });
     replayer.Detach();
     EXPECT_EQ(keyFrames, std::vector<int>{6});
+    EXPECT_EQ(heldFrames, (std::vector<int>{6, 7, 8}));
 }
 
 TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {

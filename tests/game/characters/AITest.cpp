@@ -555,3 +555,30 @@ TEST(AIStageClear, AHumanTurningAfterTheClearCollapses) {
     EXPECT_TRUE(human->GetComponent<Zombie>()->blood);
     EXPECT_FALSE(human->GetComponent<Zombie>()->enableInfection);
 }
+
+// Every skin that turns wears the zombie's pictures, not its own under the zombie's clip names,
+// and wears its own again once it is reset: the clip library carries its atlas.
+TEST(AIInfection, ATurnedRunnerOfEverySkinWearsTheZombiePictures) {
+    RunnerScene s;
+    const auto zombieAtlas = engine::SpriteAtlas::Get("Image/Characters/zombie.json");
+    ASSERT_TRUE(zombieAtlas);
+    for (const auto& [type, name] : EnumNames<CharacterType>::entries) {
+        if (type == CharacterType::zombie)
+            continue;
+        SCOPED_TRACE(std::string(name));
+        AI* ai = s.Make(type, {0, 0});
+        ASSERT_NE(ai, nullptr);
+        ai->Setting({0, 1});
+        const auto ownAtlas = ai->sprite->atlas();
+        ASSERT_TRUE(ownAtlas);
+        ASSERT_NE(ownAtlas, zombieAtlas);
+        ai->OnObstacle(ObstacleType::ChangeZombie, {Color{0.5f, 0.8f, 0.5f, 1}}, nullptr);
+        s.Seconds(1.5);
+        ASSERT_TRUE(ai->IsZombie());
+        EXPECT_EQ(ai->sprite->atlas(), zombieAtlas);
+        EXPECT_TRUE(zombieAtlas->Find(ai->sprite->sprite)) << ai->sprite->sprite;
+        ai->Reset();
+        EXPECT_EQ(ai->sprite->atlas(), ownAtlas);
+        ai->object().SetActive(false);
+    }
+}

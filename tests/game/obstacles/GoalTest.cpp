@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/ParticleEmitter.h"
 #include "game/obstacles/Goal.h"
 #include "tests/game/obstacles/ObstacleKit.h"
 
@@ -293,6 +294,20 @@ TEST(GoalTest, ARetryShowsZeroAndStopsThePulse) {
         ASSERT_EQ(*count, 1);
         ASSERT_TRUE(Pulsing(label));
         ASSERT_GT(label->transform().localScale().x, rest.x * 1.05f);
+        // The count shows its arrival over the goal: a pop of particles and a "+1" that fades.
+        engine::Object* arrival = o->FindChild("Arrival");
+        ASSERT_NE(arrival, nullptr);
+        int popped = 0;
+        for (auto* e : arrival->GetComponentsInChildren<engine::ParticleEmitter>()) {
+            e->Simulate(1.0f / 60.0f);  // the render system steps them in the game; none here
+            popped += e->particleCount();
+        }
+        EXPECT_GT(popped, 0);
+        auto* plusOne = arrival->FindChild("PlusOne")->GetComponent<engine::TextLabel>();
+        EXPECT_EQ(plusOne->text, "+1");
+        EXPECT_GT(plusOne->color.a, 0.9f);
+        s.Frames(60);
+        EXPECT_LT(plusOne->color.a, 0.01f) << "gone once it has risen";
 
         s.game->Reset();
         root->Reset();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/render/SpriteAtlas.h"
 #include "game/characters/WaitHuman.h"
 #include "game/characters/WaitZombie.h"
 #include "game/save/UserDataManager.h"
@@ -17,6 +18,11 @@ using runner_test::Clip;
 namespace {
 
 const engine::Color RED{1, 0, 0, 1};
+
+// The sheet a runner's pictures come from: the skin's own, not only its clip names.
+std::shared_ptr<engine::SpriteAtlas> SheetOf(CharacterType skin) {
+    return engine::SpriteAtlas::Get("Image/Characters/" + std::string(EnumName(skin)) + ".json");
+}
 
 bool Near(engine::Color a, engine::Color b) {
     return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f &&
@@ -55,6 +61,7 @@ TEST(WaitHumans, CreationAndResetCountTheGroup) {
     for (AI* m : s.group->AIs()) {
         EXPECT_EQ(m->animator->clipLibrary(),
                   s.catalogue->GetSpriteAnimation(CharacterType::corgi));
+        EXPECT_EQ(m->sprite->atlas(), SheetOf(CharacterType::corgi)) << "the corgi's pictures";
         EXPECT_EQ(m->characterType, CharacterType::corgi);
         EXPECT_EQ(Clip(*m), "Stand_180");
     }
@@ -149,6 +156,7 @@ TEST(WaitHumans, AGroupWokenByAZombieTurnsASecondLater) {
         EXPECT_TRUE(m->IsZombie());
         EXPECT_TRUE(s.Lost(m));
         EXPECT_TRUE(Near(m->sprite->color, green));
+        EXPECT_EQ(m->sprite->atlas(), SheetOf(CharacterType::zombie)) << "they look turned";
     }
 
     s.registry->Reset();
@@ -157,6 +165,7 @@ TEST(WaitHumans, AGroupWokenByAZombieTurnsASecondLater) {
         EXPECT_EQ(m->GetComponent<Zombie>(), nullptr);
         EXPECT_EQ(m->animator->clipLibrary(),
                   s.catalogue->GetSpriteAnimation(CharacterType::human));
+        EXPECT_EQ(m->sprite->atlas(), SheetOf(CharacterType::human));
         EXPECT_EQ(m->currentState, AI::State::idle);
     }
     EXPECT_FALSE(s.group->Touch());
@@ -204,6 +213,7 @@ TEST(WaitZombies, StandThenRunOffAtEveryStart) {
     for (AI* z : group->aIs) {
         EXPECT_TRUE(z->IsZombie());
         EXPECT_TRUE(z->zombie && z->zombie->enableInfection);
+        EXPECT_EQ(z->sprite->atlas(), SheetOf(CharacterType::zombie));
         EXPECT_EQ(Clip(*z), "Stand_180");
         homes.push_back(z->transform().position());
     }

@@ -90,9 +90,10 @@ TEST_F(ProgressFlow, ANewPlayerClearingTheFirstFiveLevelsHasFifteenStarsAndBookT
         // The frame of the result: the stars, the level and the reward in one write.
         EXPECT_EQ(store->progressWrites - writesBefore, 1);
         EXPECT_EQ(save->GetGold(), goldBefore + ui->resultReward);
-        // The clear popup shows the count it recorded.
+        // The clear popup shows the count it recorded, filling its stars one by one.
         const std::string popup =
             ui->resultPopup == UIPopup::StageComplete ? CLEAR : "Popups/StageStepClear";
+        RunSeconds(1.2);
         for (int k = 0; k < 3; ++k)
             EXPECT_TRUE(Shown(popup + "/Panel/Stars/Star" + std::to_string(k) + "/On")) << k;
     }
