@@ -10,6 +10,7 @@
 #include "app/BalanceCommand.h"
 #include "app/CommandExit.h"
 #include "app/Demo.h"
+#include "app/EditCommand.h"
 #include "app/GalleryCommand.h"
 #include "app/NumberOptions.h"
 #include "app/PlayCommand.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     app::RegisterSnapshotsCommand(app, chosen);
     app::RegisterSolveCommand(app, chosen);
     app::RegisterBalanceCommand(app, chosen);
+    app::RegisterEditCommand(app, chosen);
 
     try {
         app.parse(argc, argv);
