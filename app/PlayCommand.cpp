@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -480,6 +481,32 @@ const char* ResultName(const GameManager& game) {
     return "none";
 }
 
+// A file opened only to check that it can be written: a play that is refused later, or that
+// never writes it, leaves no empty file behind. A file that was there before stays as it was.
+class CheckedOutput {
+  public:
+    CheckedOutput() = default;
+    CheckedOutput(const CheckedOutput&) = delete;
+    CheckedOutput& operator=(const CheckedOutput&) = delete;
+    ~CheckedOutput() {
+        std::error_code ec;
+        if (made_)
+            std::filesystem::remove(file_, ec);
+    }
+
+    bool Open(const std::string& file) {
+        std::error_code ec;
+        file_ = file;
+        made_ = !std::filesystem::exists(file, ec) && !ec;
+        return static_cast<bool>(std::ofstream(file, std::ios::binary | std::ios::app));
+    }
+    void Written() { made_ = false; }
+
+  private:
+    std::string file_;
+    bool made_ = false;
+};
+
 int RunPlay(const PlayOptions& options) {
     if (options.frames > 0 && options.untilResult)
         Refuse("play", "--frames and --until-result exclude each other");
@@ -510,13 +537,12 @@ int RunPlay(const PlayOptions& options) {
                                        tap->frame, options.frames));
         taps.push_back(*tap);
     }
-    if (!options.screenshot.empty() &&
-        !std::ofstream(options.screenshot, std::ios::binary | std::ios::app))
+    CheckedOutput screenshotFile, audioFile;
+    if (!options.screenshot.empty() && !screenshotFile.Open(options.screenshot))
         Refuse("play", "cannot write " + options.screenshot);
     if (!options.audioOut.empty() && window)
         Refuse("play", "--audio-out is for headless play (add --headless)");
-    if (!options.audioOut.empty() &&
-        !std::ofstream(options.audioOut, std::ios::binary | std::ios::app))
+    if (!options.audioOut.empty() && !audioFile.Open(options.audioOut))
         Refuse("play", "cannot write " + options.audioOut);
 
     // The window plays through the device; headless play records, and mixes for --audio-out.
@@ -687,6 +713,7 @@ int RunPlay(const PlayOptions& options) {
                                    Screen::Current().height());
             if (!failed.empty())
                 Refuse("play", failed);
+            screenshotFile.Written();
         }
         replayer.Detach();
         replayer.SetWorldToScreen(nullptr);
@@ -742,6 +769,7 @@ int RunPlay(const PlayOptions& options) {
             std::string why;
             if (!wav::Write(options.audioOut, mix, 1, why))
                 Refuse("play", options.audioOut + " " + why);
+            audioFile.Written();
             out["audioOut"] = Json{{"file", options.audioOut},
                                    {"seconds", static_cast<double>(mix.size()) / wav::SAMPLE_RATE}};
         }

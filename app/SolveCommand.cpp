@@ -20,6 +20,7 @@
 #include "app/LevelTemplates.h"
 #include "app/PlayPool.h"
 #include "app/Strokes.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/Random.h"
 #include "engine/services/Screen.h"
 
@@ -336,10 +337,21 @@ int Solver::Run() {
     const Candidate& robust = check.front();
 
     {
-        std::ofstream file(out, std::ios::binary | std::ios::trunc);
-        if (!file || !(file << StrokesReplay(best.strokes, Header(best.clearSeed))) ||
-            !file.flush())
-            Refuse("solve", "cannot write " + out);
+        // Through a file beside it, so a failed write never costs a solution already there;
+        // a device or pipe given as --out is written straight.
+        const bool regular = std::filesystem::is_regular_file(out, ec);
+        const std::string target = regular ? out + ".part" : out;
+        std::string why;
+        if (!engine::WriteWholeFile(target, StrokesReplay(best.strokes, Header(best.clearSeed)),
+                                    why))
+            Refuse("solve", target + " " + why);
+        if (regular) {
+            std::filesystem::rename(target, out, ec);
+            if (ec) {
+                std::filesystem::remove(target, ec);
+                Refuse("solve", "cannot replace " + out);
+            }
+        }
         unwritten.keep = true;
     }
     Say(

@@ -19,3 +19,16 @@ ll_cli_test(NAME sound.audio_out_that_cannot_be_written_is_refused EXIT 1
             COMMAND lifelines --data-dir ${LL_SOUND_DATA}/b play --headless --frames 5
                     --audio-out ${LL_SOUND_DATA}/no-such-folder/a.wav
             PROPERTIES FIXTURES_REQUIRED sound_clean ENVIRONMENT "${LL_SOUND_ENV}")
+
+# A play refused after its outputs were checked (here: a level the tables do not have) leaves no
+# empty --audio-out or --screenshot file behind, and a file that was there before stays as it was.
+ll_cli_test(NAME sound.refused_play_leaves_no_output_files
+            STDOUT "^exit 1\nkept before\n$"
+            COMMAND sh -c [=[rm -rf "$1" && mkdir -p "$1" && echo before > "$1/old.wav"
+              "$0" --data-dir "$1/d" play --headless --level 99999 --audio-out "$1/a.wav" --screenshot "$1/a.png" 2> /dev/null
+              echo "exit $?"
+              "$0" --data-dir "$1/d" play --headless --level 99999 --audio-out "$1/old.wav" 2> /dev/null
+              ls "$1" | grep -v -e '^d$' -e '^old.wav$' | sed 's/^/left /'
+              [ "$(cat "$1/old.wav")" = before ] && echo "kept before"]=]
+                    $<TARGET_FILE:lifelines> ${LL_SOUND_DATA}/refused
+            PROPERTIES FIXTURES_REQUIRED sound_clean ENVIRONMENT "${LL_SOUND_ENV}")
