@@ -1,5 +1,6 @@
 # The level designer's loop on the example stage of docs/stage-format.md ("A worked example"),
-# kept in docs/examples/: added as level 21 to a copy of the shipped assets, it validates, its
+# kept in docs/examples/: added as level 21 to a copy of the shipped assets cut to their first
+# twenty levels (the copy keeps the shipped Stage_021 and later as spare files), it validates, its
 # hand-written world-unit solution clears it and `play --runners` says where every runner went,
 # doing nothing fails it on the first spikes; and a copy with three mistakes in it has all of
 # them reported at once, the file's path once on each line, with what was meant.
@@ -12,6 +13,7 @@ set(LL_DESIGNER_SETUP [=[set -eu
   then echo "refusing to clear $0" && exit 1
   fi
   rm -rf "$0" && mkdir -p "$0" && cp -r "$1/assets" "$0/assets"
+  sed -i '22,$d' "$0/assets/Table/Table_Stage.csv" "$0/assets/Table/Table_StageOrder.csv"
   cp "$1/docs/examples/Stage_021.json" "$0/assets/Prefabs/Stage/"
   cp "$1/docs/examples/Stage_021.jsonl" "$0/assets/Replays/"
   # The copy keeps books 1 and 2 only, so that the example is level 21 however many ship.
