@@ -232,8 +232,7 @@ bool InputRecorder::Start(const std::filesystem::path& file, const ReplayHeader&
     header_ = header;
     WriteHeader();
     if (!out_) {
-        log::Error("Replay: cannot write the recording {}", file.string());
-        Stop();
+        Stop();  // says so
         return false;
     }
     return true;
@@ -254,13 +253,20 @@ void InputRecorder::SetHeader(const ReplayHeader& header) {
     WriteHeader();
 }
 
-void InputRecorder::Stop() {
+bool InputRecorder::Stop() {
     if (!out_.is_open())
-        return;
+        return true;
     if (pending_)
         WriteHeader();
     input_.SetEventObserver({});
+    // A write that failed on the way (a full disk) leaves the stream failed: the file lacks
+    // lines from there on, and says so once here rather than passing for a whole recording.
+    bool ok = static_cast<bool>(out_);
     out_.close();
+    ok = ok && static_cast<bool>(out_);
+    if (!ok)
+        log::Error("Replay: cannot write the recording {}: the file is incomplete", file_.string());
+    return ok;
 }
 
 bool InputReplayer::Load(const std::filesystem::path& file) {

@@ -55,7 +55,8 @@ class InputRecorder {
     bool StartDeferred(const std::filesystem::path& file, const ReplayHeader& header);
     void SetHeader(const ReplayHeader& header);
     bool headerWritten() const { return !pending_; }
-    void Stop();
+    // Ends the recording; false (logged) when some of it could not be written.
+    bool Stop();
     bool recording() const { return out_.is_open(); }
     int eventCount() const { return events_; }
 

@@ -93,11 +93,11 @@ class PhysicsWorld final : public FrameSystem, public SceneModule {
     // Box2D's contact count (broad-phase pairs, touching or not): what the step costs.
     int contactCount() const;
 
+    // Every collider that has fixtures, body by body.
+    std::vector<Collider2D*> Colliders() const;
     // Colliders whose shape contains the point / overlaps the box (centre, full size, angle in
     // degrees), among those whose category bits meet the mask; each collider once, triggers
     // included. Shapes are as of the last step.
-    // Every collider that has fixtures, body by body.
-    std::vector<Collider2D*> Colliders() const;
     std::vector<Collider2D*> OverlapPoint(Vector2 point, std::uint16_t mask = 0xFFFF) const;
     std::vector<Collider2D*> OverlapBox(Vector2 center, Vector2 size, float angle = 0.0f,
                                         std::uint16_t mask = 0xFFFF) const;

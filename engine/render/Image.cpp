@@ -164,7 +164,7 @@ bool Save(const std::filesystem::path& file, const Image& image, bool alpha) {
 namespace {
 // The size a PNG declares in its header, read before any of it is decoded; an error when the
 // file is no PNG or declares more than MAX_PIXELS.
-std::string CheckHeader(const std::filesystem::path& file) {
+std::string ReadHeader(const std::filesystem::path& file, Size& size) {
     std::ifstream in(file, std::ios::binary);
     unsigned char h[24] = {};
     in.read(reinterpret_cast<char*>(h), sizeof h);
@@ -180,6 +180,7 @@ std::string CheckHeader(const std::filesystem::path& file) {
     if (w == 0 || ht == 0 || w * ht > static_cast<std::uint64_t>(MAX_PIXELS))
         return fmt::format("the image is {} x {} pixels; at most {} pixels are read", w, ht,
                            MAX_PIXELS);
+    size = Size{static_cast<int>(w), static_cast<int>(ht)};
     return {};
 }
 }  // namespace
@@ -197,7 +198,8 @@ std::optional<Image> Read(const std::filesystem::path& file, std::string* whyNot
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         return fail("no file " + file.string());
-    if (std::string bad = CheckHeader(file); !bad.empty())
+    Size declared;
+    if (std::string bad = ReadHeader(file, declared); !bad.empty())
         return fail("cannot read " + file.string() + ": " + bad);
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
@@ -239,7 +241,7 @@ int Level() {
 }
 
 std::optional<Size> ReadSize(const std::filesystem::path& file, std::string* whyNot) {
-    // The signature and the IHDR chunk: 8 + 4 + 4 + 13 bytes, width and height big-endian.
+    // The same header check as Read: a size given here is one Read will decode later.
     auto fail = [&](std::string why) -> std::optional<Size> {
         if (whyNot)
             *whyNot = std::move(why);
@@ -247,25 +249,13 @@ std::optional<Size> ReadSize(const std::filesystem::path& file, std::string* why
             log::Error("png: {}: {}", file.string(), why);
         return std::nullopt;
     };
-    std::FILE* f = std::fopen(file.string().c_str(), "rb");
-    if (!f)
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
         return fail("no file " + file.string());
-    unsigned char head[24];
-    const std::size_t got = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got != sizeof head || std::memcmp(head, SIGNATURE, 8) != 0 ||
-        std::memcmp(head + 12, "IHDR", 4) != 0)
-        return fail("cannot read " + file.string() + ": not a PNG file");
-    auto be32 = [&](int at) {
-        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
-               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
-    };
-    const std::uint32_t w = be32(16);
-    const std::uint32_t h = be32(20);
-    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu)
-        return fail("cannot read " + file.string() + ": its size is not a picture's");
-    return Size{static_cast<int>(w), static_cast<int>(h)};
+    Size size;
+    if (std::string bad = ReadHeader(file, size); !bad.empty())
+        return fail("cannot read " + file.string() + ": " + bad);
+    return size;
 }
 
 }  // namespace png

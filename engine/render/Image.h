@@ -51,7 +51,8 @@ inline constexpr int DEFAULT_LEVEL = 1;
 bool SetLevel(int level);
 int Level();
 
-// The picture's size from its header alone, nothing decoded.
+// The picture's size from its header alone, nothing decoded; refused as Read refuses it (not a
+// PNG, more than MAX_PIXELS), so that a size given here is one Read can decode.
 struct Size {
     int width = 0;
     int height = 0;

@@ -124,6 +124,23 @@ int InotifyFileWatch::AddTree(const fs::path& folder, bool reportFiles) {
     return missed;
 }
 
+void InotifyFileWatch::Unwatch(const fs::path& folder) {
+    // The watches follow a moved folder wherever it goes: out of the tree, its edits would be
+    // reported under the names it had here. Moved within the tree, it is watched again under
+    // its new name (IN_MOVED_TO).
+    const std::string& gone = folder.native();
+    for (auto it = folders_.begin(); it != folders_.end();) {
+        const std::string& f = it->second.native();
+        if (f == gone || (f.size() > gone.size() && f.compare(0, gone.size(), gone) == 0 &&
+                          f[gone.size()] == '/')) {
+            inotify_rm_watch(fd_, it->first);
+            it = folders_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 std::string InotifyFileWatch::Relative(const fs::path& path) const {
     return RelativeTo(root_, path);
 }
@@ -155,6 +172,8 @@ std::vector<std::string> InotifyFileWatch::TakeChanges() {
             if (event->mask & IN_ISDIR) {
                 if (event->mask & (IN_CREATE | IN_MOVED_TO))
                     AddTree(path, true);
+                else if (event->mask & IN_MOVED_FROM)
+                    Unwatch(path);
                 continue;
             }
             // A new file is reported when its writer closes it, not while it is still empty.

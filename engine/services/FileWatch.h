@@ -57,6 +57,8 @@ class InotifyFileWatch : public FileWatch {
     // appeared after the watch began are reported, since their events came before the watch.
     // Returns how many folders could not be watched.
     int AddTree(const std::filesystem::path& folder, bool reportFiles);
+    // Drops the watches of a folder moved away and of the folders below it.
+    void Unwatch(const std::filesystem::path& folder);
     std::string Relative(const std::filesystem::path& path) const;
 
     int fd_ = -1;

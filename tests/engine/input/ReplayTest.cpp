@@ -370,6 +370,23 @@ TEST_F(ReplayFixture, TheHeaderCarriesTheLevelAndStageAndOldHeadersStillRead) {
     EXPECT_EQ(replayer.events().size(), 1u);
 }
 
+// A recording whose lines cannot all be written (a full disk) says so when it ends, rather than
+// leaving a cut-short file that passes for a whole one.
+TEST(ReplayFile, ARecordingThatCannotBeWrittenIsReportedWhenItStops) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    log::Capture capture;
+    InputRecorder recorder;
+    ASSERT_TRUE(recorder.StartDeferred("/dev/full", {ReplayHeader::FORMAT_VERSION, 1, 100, 200}));
+    RunSession([](int frame) {
+        if (frame == 2)
+            Input::QueueEvent({Kind::Pause, 0, 0, 0});
+    });
+    EXPECT_FALSE(recorder.Stop());
+    EXPECT_EQ(capture.Count("/dev/full"), 1);
+    EXPECT_TRUE(recorder.Stop()) << "a stopped recorder has nothing more to report";
+}
+
 TEST(ReplayFile, ARefusedFilePlaysNothing) {
     InputReplayer replayer;
     log::Capture capture;

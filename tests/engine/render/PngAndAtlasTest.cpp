@@ -199,6 +199,11 @@ TEST(SpriteAtlasFile, DecodesItsPictureOnlyWhenFirstDrawn) {
 TEST(SpriteAtlasFile, RefusesBadDescriptionsWithOneMessage) {
     TempDir dir;
     ASSERT_TRUE(png::Write(dir.path / "sheet.png", Image(4, 4, Color::White())));
+    // A header that declares 100000 x 100000 pixels: the atlas must not take the size on trust,
+    // or its first draw would make a picture of that size.
+    dir.Write("giant.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0"
+                                       "\x08\x06\0\0\0",
+                                       29));
     struct Case {
         std::string name;
         std::string json;
@@ -224,6 +229,7 @@ TEST(SpriteAtlasFile, RefusesBadDescriptionsWithOneMessage) {
          "needs numbers"},
         {"hugeppu", R"({"image": "sheet.png", "pixelsPerUnit": 1e300, "sprites": {}})",
          "pixelsPerUnit"},
+        {"giantpng", R"({"image": "giant.png", "sprites": {}})", "at most"},
     };
     for (const Case& c : cases) {
         dir.Write(c.name + ".json", c.json);

@@ -146,6 +146,26 @@ TEST(FileWatchInotify, AFileStillBeingWrittenIsReportedOnceItsWriterClosesIt) {
     fs::remove_all(dir);
 }
 
+// A folder moved out of the watched tree takes no watch with it: edits made to it where it went
+// are not reported under the names it had. Moved back in, it is watched again.
+TEST(FileWatchInotify, AFolderMovedAwayIsNoLongerWatched) {
+    const fs::path base = fs::temp_directory_path() / ("ll-watch-away-" + std::to_string(getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "root/Prefabs/Stage");
+    Write(base / "root/Prefabs/Stage/Stage_001.json", "{}");
+    engine::InotifyFileWatch watch;
+    ASSERT_TRUE(watch.Watch(base / "root")) << watch.error();
+    fs::rename(base / "root/Prefabs", base / "Prefabs");
+    watch.TakeChanges();
+    Write(base / "Prefabs/Stage/Stage_001.json", "{\"moved\":1}");
+    EXPECT_EQ(watch.TakeChanges(), Names{}) << "the folder is outside the tree now";
+    fs::rename(base / "Prefabs", base / "root/Prefabs");
+    EXPECT_EQ(watch.TakeChanges(), Names{"Prefabs/Stage/Stage_001.json"});
+    Write(base / "root/Prefabs/Stage/Stage_001.json", "{\"back\":22}");
+    EXPECT_EQ(watch.TakeChanges(), Names{"Prefabs/Stage/Stage_001.json"});
+    fs::remove_all(base);
+}
+
 TEST(FileWatchPolling, ScansAtMostOncePerInterval) {
     const fs::path dir = fs::temp_directory_path() / ("ll-watch-poll-" + std::to_string(getpid()));
     fs::remove_all(dir);
