@@ -14,20 +14,7 @@
 #include "engine/render/PixelLevel.h"
 #include "engine/render/TriangleFill.h"
 
-#define LL_PIXEL_LEVEL v3
-#define LL_PIXEL_VARIANT 1
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("arch=x86-64-v3"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("arch=x86-64-v3")
-#endif
-
+#include "engine/render/PixelV3Begin.inc"
 #include "engine/render/TriangleFill.cpp"
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "engine/render/PixelV3End.inc"
 #endif

@@ -38,9 +38,9 @@ TEST(SoundBaker, SameCodeSameBytesAsTheBuildsBake) {
     ASSERT_TRUE(soundgen::BakeAll(first.path()));
     ASSERT_TRUE(soundgen::BakeAll(second.path()));
     std::size_t files = 0;
-    for (const soundgen::SoundSpec& spec : soundgen::Catalogue()) {
-        SCOPED_TRACE(spec.name);
-        const fs::path relative = fs::path("Sound") / (spec.name + ".wav");
+    for (const soundgen::SoundRecipe& recipe : soundgen::Catalogue()) {
+        SCOPED_TRACE(recipe.name);
+        const fs::path relative = fs::path("Sound") / (recipe.name + ".wav");
         const std::string a = ReadBytes(first.path() / relative);
         ASSERT_FALSE(a.empty());
         EXPECT_TRUE(a == ReadBytes(second.path() / relative)) << "differs between two bakes";
@@ -55,11 +55,11 @@ TEST(SoundBaker, SameCodeSameBytesAsTheBuildsBake) {
 // must be, begins at once and ends in silence; each music loop is long and joins its end to
 // its start without a jump.
 TEST(SoundBaker, EverySoundIsShapedForItsUse) {
-    for (const soundgen::SoundSpec& spec : soundgen::Catalogue()) {
-        SCOPED_TRACE(spec.name);
+    for (const soundgen::SoundRecipe& recipe : soundgen::Catalogue()) {
+        SCOPED_TRACE(recipe.name);
         engine::wav::Samples s;
         std::string why;
-        ASSERT_TRUE(engine::wav::Read(GENERATED / "Sound" / (spec.name + ".wav"), s, why)) << why;
+        ASSERT_TRUE(engine::wav::Read(GENERATED / "Sound" / (recipe.name + ".wav"), s, why)) << why;
         const double seconds = static_cast<double>(s.size()) / engine::wav::SAMPLE_RATE;
         float peak = 0.0f;
         for (float v : s)
@@ -67,7 +67,7 @@ TEST(SoundBaker, EverySoundIsShapedForItsUse) {
         EXPECT_GT(peak, 0.3f);
         EXPECT_LT(peak, 0.95f) << "headroom for mixing";
         const std::size_t ms10 = engine::wav::SAMPLE_RATE / 100;
-        if (spec.music) {
+        if (recipe.music) {
             EXPECT_GE(seconds, 8.0);
             EXPECT_GT(Rms(s, 0, s.size()), 0.05);
             EXPECT_LT(std::abs(s.front() - s.back()), 0.05f) << "the loop jumps at its seam";

@@ -329,8 +329,8 @@ Buffer MusicPlay() {
 
 }  // namespace
 
-std::vector<SoundSpec> Catalogue() {
-    std::vector<SoundSpec> list = {
+std::vector<SoundRecipe> Catalogue() {
+    std::vector<SoundRecipe> list = {
         {"Arrival", false, Arrival},
         {"Button", false, Button},
         {"Clear", false, Clear},
@@ -363,12 +363,12 @@ bool BakeAll(const std::filesystem::path& out, std::size_t* files, double* secon
     std::filesystem::create_directories(out / "Sound", ec);
     std::size_t written = 0;
     double total = 0.0;
-    for (const SoundSpec& spec : Catalogue()) {
-        Buffer b = spec.make();
-        if (!spec.music)
+    for (const SoundRecipe& recipe : Catalogue()) {
+        Buffer b = recipe.make();
+        if (!recipe.music)
             FadeOut(b, 0.01);
         std::string why;
-        const auto file = out / "Sound" / (spec.name + ".wav");
+        const auto file = out / "Sound" / (recipe.name + ".wav");
         if (!engine::wav::Write(file, b, 1, why)) {
             std::fprintf(stderr, "soundgen: %s: %s\n", file.string().c_str(), why.c_str());
             return false;

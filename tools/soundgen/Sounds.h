@@ -10,14 +10,14 @@
 namespace soundgen {
 
 // One baked sound: its file name under Sound/ (without ".wav") and how it is made.
-struct SoundSpec {
+struct SoundRecipe {
     std::string name;
     bool music = false;  // a loop: its end joins its start
     std::function<Buffer()> make;
 };
 
 // Every sound and music loop of the game, in name order.
-std::vector<SoundSpec> Catalogue();
+std::vector<SoundRecipe> Catalogue();
 
 // Writes <out>/Sound/<name>.wav for each, 16-bit mono at 44.1 kHz. False (the reason on
 // stderr) when a file cannot be written.
