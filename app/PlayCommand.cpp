@@ -30,6 +30,7 @@
 #include "engine/audio/RecordingAudio.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/audio/Wav.h"
+#include "engine/core/AppIdentity.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -653,8 +654,8 @@ int RunPlay(const PlayOptions& options) {
                     break;
             }
         } else {
-            auto win =
-                Window::Open("Lifelines", Screen::Current().width(), Screen::Current().height());
+            auto win = Window::Open(AppIdentity::Current().displayName, Screen::Current().width(),
+                                    Screen::Current().height());
             if (!win)
                 Refuse("play", "no window (is there a display?)");
             DevOverlay* overlay = MakeOverlay(scene);

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "app/CommandExit.h"
+#include "engine/core/FloatText.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -31,22 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-// A float as the shortest decimal that reads back as it (0.3, not 0.30000001192092896); the
-// writer always gives it a decimal point or an exponent.
-Json FloatJson(float f) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
-    double d = f;
-    if (ec == std::errc())
-        std::from_chars(buffer, end, d);
-    return Json(d);
-}
-
 Json ValueJson(const CSVValue& value) {
     if (auto* i = std::get_if<std::int32_t>(&value))
         return Json(*i);
     if (auto* f = std::get_if<float>(&value))
-        return FloatJson(*f);
+        return engine::ShortestDouble(*f);
     return Json(std::get<std::string>(value));
 }
 
@@ -135,7 +124,7 @@ Json TablesJson(const DataManager& dm) {
     config["PenCost"] = c.PenCost;
     config["StarRatio"] = Json::array();
     for (float r : c.StarRatio)
-        config["StarRatio"].push_back(FloatJson(r));
+        config["StarRatio"].push_back(engine::ShortestDouble(r));
     config["RewardRatio"] = Json::object();
     for (auto [times, weight] : c.RewardRatio)
         config["RewardRatio"][std::to_string(times)] = weight;
@@ -171,7 +160,7 @@ Json TablesJson(const DataManager& dm) {
         Json u = Json::object();
         for (const auto& [lv, d] : levels)
             u[std::to_string(lv)] = {{"upgradeType", NameOf(d.upgradeType)},
-                                     {"ability", FloatJson(d.ability)},
+                                     {"ability", engine::ShortestDouble(d.ability)},
                                      {"price", d.price}};
         upgrades[std::to_string(type)] = std::move(u);
     }
@@ -179,9 +168,10 @@ Json TablesJson(const DataManager& dm) {
 
     Json characters = Json::object();
     for (const auto& [type, d] : dm.characterDictionary)
-        characters[NameOf(type)] = {{"shopNo", d.shopNo},   {"shopCategory", d.shopCategory},
-                                    {"premium", d.premium}, {"speedRatio", FloatJson(d.speedRatio)},
-                                    {"name", d.name},       {"price", d.price}};
+        characters[NameOf(type)] = {
+            {"shopNo", d.shopNo},   {"shopCategory", d.shopCategory},
+            {"premium", d.premium}, {"speedRatio", engine::ShortestDouble(d.speedRatio)},
+            {"name", d.name},       {"price", d.price}};
     j["characterDictionary"] = std::move(characters);
 
     Json pens = Json::object();

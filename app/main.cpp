@@ -25,11 +25,13 @@
 #include "app/ValidateCommand.h"
 #include "engine/EngineComponents.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/render/Image.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/core/GameIdentity.h"
 
 namespace {
 
@@ -53,7 +55,10 @@ std::filesystem::path FindAssets(const std::optional<std::string>& flag, const c
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Lifelines: draw lines, guide the runners home."};
+    // Before anything is logged or written: the engine names folders and files after it.
+    engine::AppIdentity::Set(GameIdentity());
+    const engine::AppIdentity& identity = engine::AppIdentity::Current();
+    CLI::App app{identity.displayName + ": draw lines, guide the runners home."};
     app.require_subcommand(0, 1);
     // Global options may come after the subcommand too (lifelines play --screen 1080x2340):
     // subcommands made from here on hand the options they do not know to the program.
@@ -102,7 +107,7 @@ int main(int argc, char** argv) {
         app::UseGeneratedArt();
         engine::Paths::SetDataDir(engine::Paths::ResolveDataDir(dataDir));
         app::NoteDataDirGiven(dataDir.has_value());
-        engine::log::OpenFile(engine::Paths::DataDir() / "lifelines.log");
+        engine::log::OpenFile(engine::Paths::DataDir() / (identity.name + ".log"));
         if (seed)
             engine::Random::Global().Seed(*seed);
         engine::png::SetLevel(pngLevel);

@@ -24,6 +24,7 @@ class AnimationSystem : public FrameSystem {
     static void Register(Animated* animated, Scene& scene);
     static void Unregister(Animated* animated);
 
+    FrameOrder frameOrder() const override { return FrameOrder::Animation; }
     void Animate(Scene& scene) override;
 
   private:

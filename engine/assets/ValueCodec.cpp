@@ -1,10 +1,11 @@
 #include "engine/assets/ValueCodec.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include <fmt/format.h>
+
+#include "engine/core/FloatText.h"
 
 namespace engine::fields {
 
@@ -51,8 +52,7 @@ bool ReadFloat(const Json& j, float& out) {
 }
 
 Json WriteFloat(float v) {
-    std::string s = fmt::format("{}", v);
-    return std::strtod(s.c_str(), nullptr);
+    return ShortestDouble(v);
 }
 
 bool ValueCodec<bool>::Read(const Json& j, bool& out, FieldReader& r) {

@@ -41,8 +41,6 @@ class Audio {
 
     void SetSoundVolume(float volume);
     void SetMusicVolume(float volume);
-    float soundVolume() const { return soundVolume_; }
-    float musicVolume() const { return musicVolume_; }
     // The player's switches.
     void SetSoundOn(bool on);
     void SetMusicOn(bool on);

@@ -33,7 +33,6 @@ class Mixer {
     void Render(std::size_t count, float* out);
 
     int Voices(std::string_view name) const;
-    std::size_t voiceCount() const { return voices_.size(); }
     std::size_t trackCount() const { return tracks_.size(); }
     void Reset();
 

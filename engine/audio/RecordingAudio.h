@@ -36,7 +36,6 @@ class RecordingAudio : public Audio {
 
     // Mixes from now on: every sample from the current scene time is kept.
     void StartCapture();
-    bool capturing() const { return capturing_; }
     // Mixes up to `seconds` of real time since the scene started and gives the mono samples at
     // wav::SAMPLE_RATE captured since StartCapture.
     const wav::Samples& FinishCapture(double seconds);

@@ -36,11 +36,6 @@ void Component::StopRoutine(RoutineHandle& handle) {
     handle = {};
 }
 
-void Component::StopAllRoutines() {
-    if (object_)
-        scene().routines().StopAll(this);
-}
-
 bool Component::IsRoutineRunning(const RoutineHandle& handle) const {
     return handle && object_ && scene().routines().IsRunning(handle.id);
 }

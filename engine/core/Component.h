@@ -46,7 +46,6 @@ class Component {
     RoutineHandle StartRoutine(Routine routine);
     // Ends the routine (if still running) and sets the handle to none.
     void StopRoutine(RoutineHandle& handle);
-    void StopAllRoutines();
     bool IsRoutineRunning(const RoutineHandle& handle) const;
 
     template <typename T>

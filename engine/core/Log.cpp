@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/AppIdentity.h"
+
 namespace engine::log {
 
 namespace {
@@ -18,7 +20,8 @@ struct State {
 
     State() {
         console = std::make_shared<spdlog::sinks::stderr_sink_mt>();
-        logger = std::make_shared<spdlog::logger>("lifelines", console);
+        // Made at the first line logged, after the program has said who it is.
+        logger = std::make_shared<spdlog::logger>(AppIdentity::Current().name, console);
         logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
         logger->set_level(spdlog::level::trace);
         logger->flush_on(spdlog::level::warn);

@@ -10,7 +10,8 @@ namespace engine {
 // Folders the program reads and writes.
 class Paths {
   public:
-    // --data-dir, else $XDG_DATA_HOME/lifelines, else ~/.local/share/lifelines.
+    // --data-dir, else $XDG_DATA_HOME/<name>, else ~/.local/share/<name>, else ./<name>-data in
+    // the working folder, with the program's AppIdentity name.
     static std::filesystem::path ResolveDataDir(const std::optional<std::string>& override);
 
     static void SetDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }

@@ -216,19 +216,47 @@ void Scene::CompactComponents() {
 }
 
 void Scene::AddSystem(FrameSystem* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
-        systems_.push_back(system);
+    if (std::find(systems_.begin(), systems_.end(), system) != systems_.end())
+        return;
+    // After every system of the same or an earlier place: equals keep the order they joined in.
+    auto at = std::upper_bound(
+        systems_.begin(), systems_.end(), system->frameOrder(),
+        [](FrameOrder order, const FrameSystem* s) { return order < s->frameOrder(); });
+    const auto index = static_cast<std::size_t>(at - systems_.begin());
+    systems_.insert(at, system);
+    // Joining ahead of the system being called: the running step goes on with the next one.
+    if (inSystemStep_ && index <= systemCursor_)
+        ++systemCursor_;
 }
 
 void Scene::RemoveSystem(FrameSystem* system) {
-    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+    auto at = std::find(systems_.begin(), systems_.end(), system);
+    if (at == systems_.end())
+        return;
+    const auto index = static_cast<std::size_t>(at - systems_.begin());
+    systems_.erase(at);
+    // Leaving at or ahead of the system being called: no system is skipped or called twice.
+    if (inSystemStep_ && index <= systemCursor_)
+        --systemCursor_;
+}
+
+template <typename Call>
+void Scene::EachSystem(Call call) {
+    // Steps do not nest (a system never runs a frame), so one cursor serves. It may step below
+    // 0 (wrapping) when the first system leaves during its own call; the increment brings it back.
+    struct Step {
+        bool& on;
+        explicit Step(bool& flag) : on(flag) { on = true; }
+        ~Step() { on = false; }
+    } step(inSystemStep_);
+    for (systemCursor_ = 0; systemCursor_ < systems_.size(); ++systemCursor_)
+        call(*systems_[systemCursor_]);
 }
 
 void Scene::RunFrame(double rawDelta) {
     time.BeginFrame(rawDelta);
 
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->BeginFrame(*this);
+    EachSystem([this](FrameSystem& s) { s.BeginFrame(*this); });
 
     int steps = time.TakeFixedSteps();
     if (steps > 0) {
@@ -244,8 +272,8 @@ void Scene::RunFrame(double rawDelta) {
                     c->FixedUpdate();
             }
             --iterating_;
-            for (std::size_t i = 0; i < systems_.size(); ++i)
-                systems_[i]->FixedStep(*this, time.fixedDeltaTime);
+            EachSystem(
+                [this](FrameSystem& system) { system.FixedStep(*this, time.fixedDeltaTime); });
         }
         time.inFixedStep = false;
         time.deltaTime = frameDelta;
@@ -262,10 +290,8 @@ void Scene::RunFrame(double rawDelta) {
 
     routines_.Tick();
 
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->Animate(*this);
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->Render(*this);
+    EachSystem([this](FrameSystem& s) { s.Animate(*this); });
+    EachSystem([this](FrameSystem& s) { s.Render(*this); });
 
     ProcessDestroyQueue();
     FlushGraveyard();

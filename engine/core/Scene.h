@@ -23,8 +23,9 @@ class SceneModule {
 };
 
 // The game's single scene: the object tree, time, routines, the frame loop that drives them,
-// and the modules of the layers above (the physics world). One frame (RunFrame):
-//   1. frame systems' BeginFrame (input, pause and resume notifications)
+// and the modules of the layers above (the physics world). One frame (RunFrame), each step's
+// frame systems in their declared FrameOrder:
+//   1. frame systems' BeginFrame (input, pause and resume notifications, UI events, services)
 //   2. fixed steps while the accumulator allows: FixedUpdate hooks, then the frame systems'
 //      FixedStep (physics: one step, then the queued trigger and contact events)
 //   3. Update hooks, in the order the components were added
@@ -106,8 +107,13 @@ class Scene {
         return ref;
     }
 
+    // Frame systems run in the order of their FrameOrder (FrameSystem.h), not in the order they
+    // join. One that joins during a step takes part in it when its place comes after the system
+    // being called, else from the next step on. Adding a system twice, or removing one that is
+    // not there, does nothing.
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
+    const std::vector<FrameSystem*>& systems() const { return systems_; }
 
     // Runs one frame that took rawDelta seconds of real time.
     void RunFrame(double rawDelta);
@@ -133,6 +139,8 @@ class Scene {
     void SweepDestroyed();
     void FlushGraveyard();
     std::vector<std::unique_ptr<Object>>& ContainerOf(Object& o);
+    template <typename Call>
+    void EachSystem(Call call);
 
     RoutineScheduler routines_{time};
     // Destroyed last, newest first, once every object is gone.
@@ -148,7 +156,10 @@ class Scene {
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     bool batching_ = false;
     std::vector<std::vector<std::unique_ptr<Object>>*> sweep_;
+    // In FrameOrder; systemCursor_ is the index of the system being called during a step.
     std::vector<FrameSystem*> systems_;
+    std::size_t systemCursor_ = 0;
+    bool inSystemStep_ = false;
     int lastInstanceId_ = 0;
     bool quitting_ = false;
     bool tearingDown_ = false;

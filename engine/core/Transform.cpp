@@ -76,8 +76,4 @@ Vector2 Transform::TransformDirection(Vector2 local) const {
     return mathf::Rotate(local, rotation());
 }
 
-Vector2 Transform::InverseTransformDirection(Vector2 world) const {
-    return mathf::Rotate(world, -rotation());
-}
-
 }  // namespace engine

@@ -38,9 +38,6 @@ class Transform {
     Vector3 InverseTransformPoint(Vector3 world) const;
     // Applies this object's world rotation to a vector (no scale, no translation).
     Vector2 TransformDirection(Vector2 local) const;
-    Vector2 InverseTransformDirection(Vector2 world) const;
-
-    void Translate(Vector3 delta) { SetPosition(position() + delta); }
 
   private:
     Object& owner_;

@@ -38,6 +38,7 @@ class InputEventSource {
 // Scene::NotifyApplicationPause; Quit calls Scene::Quit.
 //
 // There is one input system per process; register it with scene.AddSystem(&Input::Instance()).
+// It is the first system of every step (FrameOrder::Input).
 class Input : public FrameSystem {
   public:
     static Input& Instance();
@@ -54,7 +55,6 @@ class Input : public FrameSystem {
     static int touchCount() { return static_cast<int>(Instance().touches_.size()); }
     // Out of range: a default touch (and an error in the log).
     static Touch GetTouch(int index);
-    static bool touchSupported() { return true; }
     // True when a Key event with that code arrived in this frame.
     static bool GetKeyDown(int code) { return Instance().KeyDown(code); }
     // True from the Key event with that code until its KeyUp (or a new scene).
@@ -85,6 +85,7 @@ class Input : public FrameSystem {
     // Forgets the fingers and the queued events; the UI hook, observer and source stay.
     void Reset();
 
+    FrameOrder frameOrder() const override { return FrameOrder::Input; }
     void BeginFrame(Scene& scene) override;
 
   private:

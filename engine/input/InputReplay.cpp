@@ -2,12 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/FileIO.h"
+#include "engine/core/FloatText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/services/Screen.h"
@@ -18,7 +19,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* FORMAT_NAME = "lifelines-replay";
+// "<program>-replay": the program's name, as it handed it to the engine.
+std::string FormatName() {
+    return AppIdentity::Current().name + "-replay";
+}
 constexpr int MAX_HEADER_LEVEL = 100000;  // as play --level takes
 constexpr std::size_t MAX_STAGE_NAME = 200;
 
@@ -94,16 +98,6 @@ bool IsPointer(InputEvent::Kind kind) {
            kind == InputEvent::Kind::PointerUp;
 }
 
-// The shortest decimal that reads back as the same float, so a replay sees the exact positions.
-Json FloatJson(float f) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
-    double d = f;
-    if (ec == std::errc())
-        std::from_chars(buffer, end, d);
-    return Json(d);
-}
-
 template <typename T>
 bool ReadInteger(const Json& o, const char* key, T& out, T lo, T hi, std::string& why) {
     auto it = o.find(key);
@@ -166,7 +160,7 @@ bool ReadUnits(const Json& o, bool& world, std::string& why) {
 
 std::string InputRecorder::HeaderLine(const ReplayHeader& h) {
     Json j;
-    j["format"] = FORMAT_NAME;
+    j["format"] = FormatName();
     j["version"] = h.version;
     j["seed"] = h.seed;
     j["screen"] = {h.screenWidth, h.screenHeight};
@@ -185,8 +179,8 @@ std::string InputRecorder::EventLine(std::uint64_t frame, const InputEvent& e) {
     j["kind"] = NameOf(e.kind);
     if (IsPointer(e.kind)) {
         j["finger"] = e.fingerId;
-        j["x"] = FloatJson(e.x);
-        j["y"] = FloatJson(e.y);
+        j["x"] = ShortestDouble(e.x);  // the exact position, in few digits
+        j["y"] = ShortestDouble(e.y);
     }
     if (e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::KeyUp)
         j["key"] = KeyNameOf(e.fingerId);
@@ -325,9 +319,9 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
             sawHeader = true;
             auto format = j.find("format");
             if (format == j.end() || !format->is_string() ||
-                format->get<std::string>() != FORMAT_NAME)
-                return fail(std::string("the first line must be the header with \"format\": \"") +
-                            FORMAT_NAME + "\"");
+                format->get<std::string>() != FormatName())
+                return fail("the first line must be the header with \"format\": \"" + FormatName() +
+                            "\"");
             if (!ReadInteger(j, "version", header.version, 1, 1 << 20, why))
                 return fail(why);
             if (header.version != ReplayHeader::FORMAT_VERSION)

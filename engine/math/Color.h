@@ -55,7 +55,6 @@ struct Color {
     static constexpr Color Green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
     static constexpr Color Blue() { return {0.0f, 0.0f, 1.0f, 1.0f}; }
     static constexpr Color Yellow() { return {1.0f, 0.92f, 0.016f, 1.0f}; }
-    static constexpr Color Gray() { return {0.5f, 0.5f, 0.5f, 1.0f}; }
 };
 
 }  // namespace engine

@@ -107,9 +107,6 @@ constexpr float Clamp01(float v) {
 constexpr float Lerp(float a, float b, float t) {
     return a + (b - a) * Clamp01(t);
 }
-inline bool Approximately(float a, float b, float eps = 1e-5f) {
-    return std::fabs(a - b) <= eps;
-}
 // A whole number of pixels from a float computed out of layout values, which a careless file
 // can make huge or infinite: NaN is 0 and anything beyond +-2^29 is held there, so that neither
 // the conversion nor a difference of two such values can overflow an int.

@@ -2,11 +2,6 @@
 
 namespace engine {
 
-void CircleCollider2D::SetRadius(float value) {
-    radius = value;
-    Rebuild();
-}
-
 void CircleCollider2D::BuildShapes(ShapeBuilder& builder) const {
     builder.AddCircle(offset, radius);
 }

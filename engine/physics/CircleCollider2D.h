@@ -8,8 +8,6 @@ class CircleCollider2D : public Collider2D {
   public:
     float radius = 0.5f;
 
-    void SetRadius(float value);
-
   protected:
     void BuildShapes(ShapeBuilder& builder) const override;
 };

@@ -327,22 +327,10 @@ void Collider2D::SetTrigger(bool trigger) {
     Rebuild();
 }
 
-void Collider2D::SetOffset(Vector2 value) {
-    offset = value;
-    Rebuild();
-}
-
 void Collider2D::SetFriction(float value) {
     friction = value;
     for (b2Fixture* f : fixtures_)
         f->SetFriction(value);
-    ResetContactMaterials();
-}
-
-void Collider2D::SetBounciness(float value) {
-    bounciness = value;
-    for (b2Fixture* f : fixtures_)
-        f->SetRestitution(value);
     ResetContactMaterials();
 }
 

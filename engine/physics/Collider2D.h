@@ -61,10 +61,8 @@ class Collider2D : public Component {
     // Switching the trigger flag rebuilds the fixtures: the old contacts end (a trigger's exit
     // is delivered) and new ones begin on the next step.
     void SetTrigger(bool trigger);
-    void SetOffset(Vector2 value);
-    // Friction and bounciness change in place, touching contacts included.
+    // Friction changes in place, touching contacts included.
     void SetFriction(float value);
-    void SetBounciness(float value);
     // Values are 16-bit masks; contacts are re-checked on the next step.
     void SetFilter(int category, int mask);
 

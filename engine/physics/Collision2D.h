@@ -37,7 +37,6 @@ struct Collision2D {
     Object& object() const;  // the other object
     // The first contact's normal; zero when there is no contact point.
     Vector2 normal() const { return contactCount > 0 ? contacts[0].normal : Vector2{}; }
-    ContactPoint2D GetContact(int index) const { return contacts[static_cast<std::size_t>(index)]; }
 };
 
 }  // namespace engine

@@ -79,6 +79,7 @@ class PhysicsWorld final : public FrameSystem, public SceneModule {
     ~PhysicsWorld() override;
 
     // One fixed step of dt seconds, then the events (the scene calls it).
+    FrameOrder frameOrder() const override { return FrameOrder::Physics; }
     void FixedStep(Scene& scene, float dt) override;
     // One step of dt seconds without delivering events.
     void Step(float dt);

@@ -41,7 +41,6 @@ class FontCache {
     std::optional<Vector2> Measure(const std::string& font, const std::string& text, int pixelSize);
     // The distance between the baselines of two lines at that size; 0 for an unusable font.
     int LineHeight(const std::string& font, int pixelSize);
-    std::size_t textCount() const { return texts_.size(); }
     void Clear();
 
   private:

@@ -49,20 +49,6 @@ void Image::SetPixel(int x, int y, Color c) {
     SetPixel(x, y, c.ToRGBA8());
 }
 
-void Image::BlendPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return;
-    Color d = Color::FromRGBA8(GetPixel(x, y));
-    float a = std::clamp(c.a, 0.0f, 1.0f);
-    float outA = a + d.a * (1.0f - a);
-    if (outA <= 0.0f) {
-        SetPixel(x, y, Color::Clear());
-        return;
-    }
-    auto mix = [&](float s, float t) { return (s * a + t * d.a * (1.0f - a)) / outA; };
-    SetPixel(x, y, Color{mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), outA});
-}
-
 void Image::FillRect(int x, int y, int w, int h, Color c) {
     std::uint32_t v = c.ToRGBA8();
     for (int yy = std::max(0, y); yy < std::min(height, y + h); ++yy)

@@ -24,8 +24,6 @@ struct Image {
     std::uint32_t GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     void SetPixel(int x, int y, std::uint32_t rgba);
-    // Blends c over the pixel (straight alpha).
-    void BlendPixel(int x, int y, Color c);
     void FillRect(int x, int y, int w, int h, Color c);
 };
 

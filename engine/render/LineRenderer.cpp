@@ -65,16 +65,6 @@ LineMaterial LineRenderer::material() {
     return {texture_, materialColor};
 }
 
-void LineRenderer::SetMaterial(LineMaterial m) {
-    texture_ = std::move(m.texture);
-    texturePath.clear();
-    textureSprite.clear();
-    loadedTexture_.clear();
-    loadedSprite_.clear();
-    uvRect_ = {0.0f, 0.0f, 1.0f, 1.0f};
-    materialColor = m.color;
-}
-
 void LineRenderer::Draw(DrawContext& context) {
     geometry_.Clear();
     if (positions.empty() || materialColor.a <= 0.0f)

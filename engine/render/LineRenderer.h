@@ -41,21 +41,18 @@ class LineRenderer : public Drawable, public ColorTarget {
     Color materialColor;
 
     int positionCount() const { return static_cast<int>(positions.size()); }
-    void SetPositions(std::vector<Vector3> points) { positions = std::move(points); }
     void SetPosition(int index, Vector3 p);
 
     // Width at the two ends; setting them makes the curve a straight ramp between them.
     float startWidth() const { return widthCurve.Evaluate(0.0f) * widthMultiplier; }
     float endWidth() const { return widthCurve.Evaluate(1.0f) * widthMultiplier; }
     void SetWidth(float start, float end);
-    void SetStartWidth(float w) { SetWidth(w, endWidth()); }
     void SetEndWidth(float w) { SetWidth(startWidth(), w); }
     // Width and colour at t along the line (0–1), before the camera's scaling.
     float WidthAt(float t) const { return widthCurve.Evaluate(t) * widthMultiplier; }
     Color ColorAt(float t) const;
 
     LineMaterial material();
-    void SetMaterial(LineMaterial m);
 
     Color GetColor() const override { return materialColor; }
     void SetColor(Color c) override { materialColor = c; }

@@ -30,6 +30,7 @@ class RenderSystem : public FrameSystem {
     // Drawn after the world and before the UI: debug views over the field, under the screens.
     void SetOverlayPass(Pass pass) { overlayPass_ = std::move(pass); }
 
+    FrameOrder frameOrder() const override { return FrameOrder::Render; }
     void Animate(Scene& scene) override;
     void Render(Scene& scene) override;
     // Render without the Present, so the frame can still be read back.

@@ -71,10 +71,7 @@ Window::~Window() {
 }
 
 void Window::Send(const InputEvent& e) {
-    if (sink_)
-        sink_(e);
-    else
-        Input::QueueEvent(e);
+    Input::QueueEvent(e);
 }
 
 std::vector<InputEvent::Kind> WindowLife::On(Change change) {

@@ -49,10 +49,6 @@ class Window {
     SdlRenderer& renderer() { return *renderer_; }
     bool hardware() const { return hardware_; }
 
-    // Where translated events go; by default the engine's input system.
-    using EventSink = std::function<void(const InputEvent&)>;
-    void SetEventSink(EventSink sink) { sink_ = std::move(sink); }
-
     // Keys of the desktop keyboard, for developer shortcuts of desktop builds only: a phone has
     // no keyboard, so the window never hands keys to the input system itself (a program that
     // wants its shortcuts recorded queues them there as Key events).
@@ -71,7 +67,6 @@ class Window {
     // Brings the window back from the background (shown, restored, raised), as opening the app
     // from one of its notifications does, and sends its Resume.
     void Restore();
-    bool inBackground() const { return life_.background(); }
 
     // Frames step this many seconds each instead of the real frame delta (0: the real delta), so
     // that a session recorded in the window plays back the same in the headless runner.
@@ -92,7 +87,6 @@ class Window {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
-    EventSink sink_;
     KeyHandler keys_;
     KeyHandler keyUps_;
     int screenWidth_ = 0;

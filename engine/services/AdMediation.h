@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameSystem.h"
 #include "engine/core/Result.h"
 #include "engine/math/Color.h"
 #include "engine/services/ServiceRecord.h"
@@ -113,6 +114,8 @@ class AdMediation {
 class LocalAdMediation : public AdMediation {
   public:
     static constexpr const char* SOURCE = "ads";
+    // Where its timed work takes its turn in the frame (ServiceWork).
+    static constexpr FrameOrder WORK_ORDER = FrameOrder::AdWork;
     // Under the assets folder.
     static constexpr const char* SETTINGS_FILE = "Settings/LocalAds.json";
 

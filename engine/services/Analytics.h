@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameSystem.h"
 #include "engine/services/ServiceRecord.h"
 
 namespace engine {
@@ -58,6 +59,8 @@ class Analytics {
 class LocalAnalytics : public Analytics {
   public:
     static constexpr const char* SOURCE = "analytics";
+    // Where its answers take their turn in the frame (ServiceWork).
+    static constexpr FrameOrder WORK_ORDER = FrameOrder::AnalyticsWork;
 
     struct Options {
         // Frames between Init and its answer (at least 1).

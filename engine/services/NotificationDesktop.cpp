@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Log.h"
 #include "engine/services/Notifications.h"
 
@@ -201,7 +202,8 @@ std::optional<std::uint32_t> DesktopNotifier::Post(const Notification& n,
     // Hints: normal urgency, and the channel the notification was sent on.
     const char* urgencyKey = "urgency";
     unsigned char urgency = 1;
-    const char* channelKey = "x-lifelines-channel";
+    const std::string channelHint = "x-" + AppIdentity::Current().name + "-channel";
+    const char* channelKey = channelHint.c_str();
     const char* channel = n.channel.c_str();
     ok = ok && dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints) &&
          dbus_message_iter_open_container(&hints, DBUS_TYPE_DICT_ENTRY, nullptr, &entry) &&

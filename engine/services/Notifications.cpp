@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Log.h"
 #include "engine/services/NotificationDesktop.h"
 #include "engine/services/Preferences.h"
@@ -280,7 +281,7 @@ void LocalNotifications::PostDue() {
                 log::Info("notifications: {}; notifications that fall due stay in the list", why);
         }
         if (desktop_)
-            if (auto id = desktop_->Post(e.notification, "Lifelines"))
+            if (auto id = desktop_->Post(e.notification, AppIdentity::Current().displayName))
                 e.desktopId = *id;
     }
 }

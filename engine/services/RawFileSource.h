@@ -85,6 +85,7 @@ class DeferredRawFileSource : public RawFileSource, public FrameSystem {
     void SetDelayFrames(const std::string& path, int frames);
     std::size_t pending() const { return pending_.size(); }
 
+    FrameOrder frameOrder() const override { return FrameOrder::RawFiles; }
     void BeginFrame(Scene& scene) override;
 
   private:

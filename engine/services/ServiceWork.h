@@ -16,7 +16,8 @@ namespace engine {
 // when the work was asked for, so that it is lost with that scene. At the start of each frame it
 // takes out the work that has fallen due, by frame count and by the scene's real time, and runs
 // it earliest due time first, then in the order it was posted; work posted meanwhile waits for a
-// later frame. Each service has its own pump (`Service` tells them apart).
+// later frame. Each service has its own pump (`Service` tells them apart), at the place in the
+// frame the service declares (`Service::WORK_ORDER`).
 template <typename Service>
 class ServiceWork final : public SceneModule, public FrameSystem {
   public:
@@ -26,6 +27,8 @@ class ServiceWork final : public SceneModule, public FrameSystem {
     ServiceWork& operator=(const ServiceWork&) = delete;
 
     static ServiceWork& Of(Scene& scene) { return scene.Module<ServiceWork>(); }
+
+    FrameOrder frameOrder() const override { return Service::WORK_ORDER; }
 
     // Runs `work` at the start of the first frame whose count reaches dueFrame once the scene's
     // real time has reached dueTime.

@@ -45,12 +45,13 @@ class UiSystem : public FrameSystem {
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    // Registers with the scene (after the input system), draws through the render system's UI
-    // pass, and answers the input system's "is the pointer over the UI". The scene and the
+    // Registers with the scene (it runs after the input system), draws through the render system's
+    // UI pass, and answers the input system's "is the pointer over the UI". The scene and the
     // render system must outlive this system, which unhooks itself from both when it goes. The
     // render system may be null (tests without drawing).
     void Install(Scene& scene, RenderSystem* render);
 
+    FrameOrder frameOrder() const override { return FrameOrder::Ui; }
     void BeginFrame(Scene& scene) override;
     void Draw(Scene& scene, Renderer& target);
 

@@ -1,13 +1,13 @@
 #include "game/tables/DataManager.h"
 
 #include <algorithm>
-#include <charconv>
 #include <initializer_list>
 #include <set>
 #include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Application.h"
+#include "engine/core/FloatText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
@@ -21,9 +21,7 @@ std::string TextOf(const CSVValue& value) {
         return *s;
     if (auto* i = std::get_if<std::int32_t>(&value))
         return std::to_string(*i);
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::get<float>(value));
-    return ec == std::errc() ? std::string(buffer, end) : std::string();
+    return engine::ShortestText(std::get<float>(value));
 }
 
 // Reads the cells of one row and describes the first problem as "table: row N (line M),

@@ -22,12 +22,6 @@ void AddShopItem(engine::FieldList<T>& f) {
         .Add("index", &T::index);
 }
 
-template <typename T>
-void RegisterPlainPopup(engine::ComponentRegistry& registry, const char* name) {
-    registry.Register<T>(name,
-                         [](engine::FieldList<T>& f) { f.Add("buttonClose", &T::buttonClose); });
-}
-
 }  // namespace
 
 void RegisterShopAndStageUiComponents(engine::ComponentRegistry& registry) {

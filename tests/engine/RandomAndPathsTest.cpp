@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <set>
+#include <string>
+#include <utility>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 
@@ -34,20 +39,33 @@ TEST(Random, SameSeedSameSequenceAndRangesStayInBounds) {
     EXPECT_EQ(r.Range(5, 1), 5);
 }
 
-TEST(Paths, DataDirPrefersFlagThenXdgThenHome) {
-    const char* oldXdg = std::getenv("XDG_DATA_HOME");
-    std::string saved = oldXdg ? oldXdg : "";
-    setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
-    EXPECT_EQ(Paths::ResolveDataDir(std::string("/tmp/flag")), "/tmp/flag");
-    EXPECT_EQ(Paths::ResolveDataDir(std::nullopt), "/tmp/xdg/lifelines");
-    setenv("XDG_DATA_HOME", "", 1);
-    const char* home = std::getenv("HOME");
-    if (home && *home) {
-        EXPECT_EQ(Paths::ResolveDataDir(std::nullopt),
-                  std::filesystem::path(home) / ".local/share/lifelines");
+// The folder is named after the program (AppIdentity): unnamed, the engine's tests see "app".
+TEST(Paths, DataDirPrefersFlagThenXdgThenHomeNamedAfterTheProgram) {
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto oldXdg = saved("XDG_DATA_HOME");
+    const auto oldHome = saved("HOME");
+    const AppIdentity before = AppIdentity::Current();
+    const std::filesystem::path here = std::filesystem::current_path();
+    for (const std::string name : {"app", "puzzle"}) {
+        if (name != "app")
+            AppIdentity::Set({name, "Puzzle"});
+        setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+        setenv("HOME", "/tmp/home", 1);
+        EXPECT_EQ(Paths::ResolveDataDir(std::string("/tmp/flag")), "/tmp/flag");
+        EXPECT_EQ(Paths::ResolveDataDir(std::string()), "/tmp/xdg/" + name) << "empty flag";
+        EXPECT_EQ(Paths::ResolveDataDir(std::nullopt), "/tmp/xdg/" + name);
+        setenv("XDG_DATA_HOME", "", 1);
+        EXPECT_EQ(Paths::ResolveDataDir(std::nullopt), "/tmp/home/.local/share/" + name);
+        unsetenv("HOME");
+        EXPECT_EQ(Paths::ResolveDataDir(std::nullopt), here / (name + "-data"));
     }
-    if (oldXdg)
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
+    AppIdentity::Set(before);
+    for (auto [name, value] : {std::pair{"XDG_DATA_HOME", oldXdg}, std::pair{"HOME", oldHome}})
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
 }

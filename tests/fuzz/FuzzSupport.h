@@ -19,10 +19,12 @@
 #include "engine/EngineComponents.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/render/Image.h"
 #include "engine/services/Preferences.h"
+#include "game/core/GameIdentity.h"
 
 namespace fuzz {
 
@@ -135,6 +137,7 @@ inline const std::filesystem::path& Resources() {
 // Once per process: errors are expected by the thousand, so only the fuzzer's own output shows.
 inline void Setup() {
     static const bool done = [] {
+        engine::AppIdentity::Set(GameIdentity());
         engine::log::SetLevel(engine::log::Level::Off);
         engine::Paths::SetAssetsDir(Resources());
         engine::Resources::SetRoot(Resources());

@@ -1,5 +1,6 @@
-// The sheet of small portraits: one per skin and per pen, small, drawn, and found by the names
-// the engine's lookup gives.
+// The sheet of small portraits: one per skin and per pen, small, drawn, and named as the game's
+// screens look them up (Portrait_<skin>, Portrait_Pen_NN; tests/game/ui/PortraitsTest.cpp looks
+// them up in the baked folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 #include <unistd.h>
 
-#include "engine/render/Portraits.h"
 #include "engine/render/SpriteAtlas.h"
 #include "tools/artgen/ArtBook.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PortraitSheet, OneSmallDrawnPortraitPerSkinAndPenFoundByItsName) {
+TEST(PortraitSheet, OneSmallDrawnPortraitPerSkinAndPenUnderItsName) {
     artgen::ArtBook book;
     artgen::BakeCharacters(book);
     artgen::BakePens(book);
@@ -50,7 +50,6 @@ TEST(PortraitSheet, OneSmallDrawnPortraitPerSkinAndPenFoundByItsName) {
     // Far smaller than one character sheet (1980 x 1782).
     EXPECT_LE(atlas->texture()->width() * atlas->texture()->height(), 1024 * 1024);
 
-    engine::SpriteAtlas::Provide(engine::portraits::ATLAS, atlas);
     // An atlas decodes its picture when first asked for the pixels: before the folder goes.
     const engine::Image& pixels = atlas->texture()->image();
     fs::remove_all(dir);
@@ -62,25 +61,17 @@ TEST(PortraitSheet, OneSmallDrawnPortraitPerSkinAndPenFoundByItsName) {
         return opaque > static_cast<int>(s.rect.w * s.rect.h) / 10;
     };
     for (const std::string& skin : skins) {
-        const engine::Sprite* s = engine::portraits::Find(engine::portraits::SkinSprite(skin));
+        const engine::Sprite* s = atlas->Find("Portrait_" + skin);
         ASSERT_TRUE(s) << skin;
         EXPECT_TRUE(drawn(*s)) << skin;
     }
-    for (int pen = 0; pen < static_cast<int>(pens); ++pen) {
-        const engine::Sprite* s = engine::portraits::Find(engine::portraits::PenSprite(pen));
+    for (std::size_t pen = 0; pen < pens; ++pen) {
+        const std::string digits = std::to_string(pen);
+        const engine::Sprite* s =
+            atlas->Find("Portrait_Pen_" + (digits.size() < 2 ? "0" + digits : digits));
         ASSERT_TRUE(s) << pen;
         EXPECT_TRUE(drawn(*s)) << pen;
     }
-    EXPECT_EQ(engine::portraits::Find("Portrait_nobody"), nullptr);
-    engine::SpriteAtlas::ForgetAll();
-}
-
-// Pens are named with two digits, as their shop pictures are, past the ninth pen too.
-TEST(PortraitNames, PensTakeTwoDigitsAndSkinsTheirSheetsName) {
-    EXPECT_EQ(engine::portraits::PenSprite(0), "Portrait_Pen_00");
-    EXPECT_EQ(engine::portraits::PenSprite(7), "Portrait_Pen_07");
-    EXPECT_EQ(engine::portraits::PenSprite(12), "Portrait_Pen_12");
-    EXPECT_EQ(engine::portraits::SkinSprite("corgi"), "Portrait_corgi");
 }
 
 }  // namespace

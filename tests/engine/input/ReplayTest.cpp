@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -149,7 +150,7 @@ TEST_F(ReplayFixture, TheFileIsOneHeaderThenOneEventPerLine) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(),
-              "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":7,\"screen\":[1080,2340]}\n"
+              "{\"format\":\"app-replay\",\"version\":1,\"seed\":7,\"screen\":[1080,2340]}\n"
               "{\"frame\":2,\"kind\":\"down\",\"finger\":0,\"x\":0.1,\"y\":2.5}\n"
               "{\"frame\":4,\"kind\":\"pause\"}\n"
               "{\"frame\":5,\"kind\":\"key\",\"key\":\"e\"}\n"
@@ -175,7 +176,7 @@ TEST_F(ReplayFixture, TheFileIsOneHeaderThenOneEventPerLine) {
 
 TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
     const std::string header =
-        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[100,200]}\n";
+        "{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[100,200]}\n";
     struct Case {
         std::string text;
         const char* where;
@@ -184,12 +185,11 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
     const Case cases[] = {
         {"", ":1:", "empty"},
         {"{\"frame\":1,\"kind\":\"down\"}\n", ":1:", "header"},
-        {"{\"format\":\"lifelines-replay\",\"version\":2,\"seed\":1,\"screen\":[1,1]}\n",
+        {"{\"format\":\"app-replay\",\"version\":2,\"seed\":1,\"screen\":[1,1]}\n",
          ":1:", "version 2"},
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":-1,\"screen\":[1,1]}\n",
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":-1,\"screen\":[1,1]}\n",
          ":1:", "\"seed\""},
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[0,5]}\n",
-         ":1:", "0x5"},
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[0,5]}\n", ":1:", "0x5"},
         {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":2}\nnot json\n",
          ":3:", "not a JSON object"},
         {header + "\n{\"frame\":0,\"kind\":\"move\",\"finger\":0,\"x\":1,\"y\":2}\n",
@@ -201,18 +201,18 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
          ":2:", "\"x\""},
         {header + "{\"frame\":1,\"kind\":\"up\",\"x\":1,\"y\":2}\n", ":2:", "\"finger\""},
         // Fields of the wrong type or beyond what their value can hold.
-        {"{\"format\":3}\n", ":1:", "\"format\": \"lifelines-replay\""},
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[4294968376,2340]}"
+        {"{\"format\":3}\n", ":1:", "\"format\": \"app-replay\""},
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[4294968376,2340]}"
          "\n",
          ":1:", "\"screen\" must be [width, height]"},
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[-4294966216,2340]}"
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[-4294966216,2340]}"
          "\n",
          ":1:", "\"screen\" must be [width, height]"},
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1080.5,2340]}\n",
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[1080.5,2340]}\n",
          ":1:", "\"screen\" must be [width, height]"},
-        {"{\"format\":\"lifelines-replay\",\"version\":\"1\",\"seed\":1,\"screen\":[1,1]}\n",
+        {"{\"format\":\"app-replay\",\"version\":\"1\",\"seed\":1,\"screen\":[1,1]}\n",
          ":1:", "\"version\""},
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":4294967296,\"screen\":[1,1]}\n",
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":4294967296,\"screen\":[1,1]}\n",
          ":1:", "\"seed\""},
         {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1e300,\"y\":2}\n",
          ":2:", "\"x\" must be a number within the float range"},
@@ -225,13 +225,13 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
         {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":-100,\"y\":400}\n"
                   "{\"frame\":2,\"kind\":\"up\",\"finger\":0,\"x\":-100.5,\"y\":0}\n",
          ":3:", "far outside"},
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[16384,16384]}\n",
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[16384,16384]}\n",
          ":1:", "too large"},
         {header + "{\"frame\":1,\"kind\":5}\n", ":2:", "\"kind\""},
         {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"E\"}\n", ":2:", "\"key\""},
         {header + "{\"frame\":1,\"kind\":\"key\"}\n", ":2:", "\"key\""},
         {header + "{\"frame\":\"1\",\"kind\":\"pause\"}\n", ":2:", "\"frame\""},
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],"
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],"
          "\"units\":\"metres\"}\n",
          ":1:", "\"units\" must be \"pixels\" or \"world\""},
         {header + "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":2,\"units\":1}\n",
@@ -242,17 +242,17 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
         {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"tab\"}\n",
          ":2:", "\"key\" must be a lower-case letter or one of space, enter, escape, f1"},
         // The stage a recording was made on, when it says so, must be one a play can reach.
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"level\":0}"
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"level\":0}"
          "\n",
          ":1:", "\"level\" is out of range"},
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"level\":"
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"level\":"
          "\"4\"}"
          "\n",
          ":1:", "\"level\" must be a whole number"},
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"stage\":7}"
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"stage\":7}"
          "\n",
          ":1:", "\"stage\" must be the name of a stage template"},
-        {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"stage\":"
+        {"{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"stage\":"
          "\"\"}\n",
          ":1:", "\"stage\""},
     };
@@ -294,7 +294,7 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
 TEST(ReplayFile, WorldPointsAreTurnedIntoPixelsAsTheyAreFed) {
     InputReplayer replayer;
     ASSERT_TRUE(replayer.Parse(
-        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[100,200],"
+        "{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[100,200],"
         "\"units\":\"world\"}\n"
         "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":2}\n"
         "{\"frame\":1,\"kind\":\"move\",\"finger\":0,\"x\":30,\"y\":40,\"units\":\"pixels\"}\n"
@@ -315,6 +315,25 @@ TEST(ReplayFile, WorldPointsAreTurnedIntoPixelsAsTheyAreFed) {
     EXPECT_EQ(fed[1].x, 30.0f) << "a pixel event is fed as it is";
     EXPECT_EQ(fed[1].y, 40.0f);
     EXPECT_EQ(replayer.events()[0].event.x, 1.0f) << "the loaded events keep their world points";
+}
+
+// The format is the program's: "<name>-replay" with the name the program handed the engine, so
+// its replays read back and another program's are refused.
+TEST(ReplayFile, TheFormatIsNamedAfterTheProgram) {
+    const AppIdentity before = AppIdentity::Current();
+    AppIdentity::Set({"puzzle", "Puzzle"});
+    const std::string line = InputRecorder::HeaderLine({ReplayHeader::FORMAT_VERSION, 5, 10, 20});
+    InputReplayer replayer;
+    const bool ours = replayer.Parse(line + "\n", "ours");
+    const bool theirs = replayer.Parse(
+        "{\"format\":\"app-replay\",\"version\":1,\"seed\":5,\"screen\":[10,20]}\n", "theirs");
+    const std::string why = replayer.lastError();
+    AppIdentity::Set(before);
+
+    EXPECT_EQ(line, "{\"format\":\"puzzle-replay\",\"version\":1,\"seed\":5,\"screen\":[10,20]}");
+    EXPECT_TRUE(ours);
+    EXPECT_FALSE(theirs);
+    EXPECT_NE(why.find("\"format\": \"puzzle-replay\""), std::string::npos) << why;
 }
 
 TEST_F(ReplayFixture, TheHeaderCarriesTheLevelAndStageAndOldHeadersStillRead) {
@@ -339,7 +358,7 @@ TEST_F(ReplayFixture, TheHeaderCarriesTheLevelAndStageAndOldHeadersStillRead) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(),
-              "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":7,\"screen\":[1080,2340],"
+              "{\"format\":\"app-replay\",\"version\":1,\"seed\":7,\"screen\":[1080,2340],"
               "\"level\":4,\"stage\":\"Stage_004\"}\n"
               "{\"frame\":2,\"kind\":\"down\",\"finger\":0,\"x\":1.0,\"y\":2.0}\n"
               "{\"frame\":6,\"kind\":\"up\",\"finger\":0,\"x\":1.0,\"y\":2.0}\n");
@@ -351,7 +370,7 @@ TEST_F(ReplayFixture, TheHeaderCarriesTheLevelAndStageAndOldHeadersStillRead) {
 
     // A recording made before the fields existed reads as one that does not say.
     ASSERT_TRUE(replayer.Parse(
-        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":3,\"screen\":[10,10]}\n", "old"));
+        "{\"format\":\"app-replay\",\"version\":1,\"seed\":3,\"screen\":[10,10]}\n", "old"));
     EXPECT_EQ(replayer.header().level, 0);
     EXPECT_EQ(replayer.header().stage, "");
 
@@ -390,11 +409,11 @@ TEST(ReplayFile, ARecordingThatCannotBeWrittenIsReportedWhenItStops) {
 TEST(ReplayFile, ARefusedFilePlaysNothing) {
     InputReplayer replayer;
     log::Capture capture;
-    ASSERT_FALSE(replayer.Parse(
-        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[10,10]}\n"
-        "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":1}\n"
-        "{\"frame\":2,\"kind\":\"up\",\"finger\":0}\n",
-        "half.jsonl"));
+    ASSERT_FALSE(
+        replayer.Parse("{\"format\":\"app-replay\",\"version\":1,\"seed\":1,\"screen\":[10,10]}\n"
+                       "{\"frame\":1,\"kind\":\"down\",\"finger\":0,\"x\":1,\"y\":1}\n"
+                       "{\"frame\":2,\"kind\":\"up\",\"finger\":0}\n",
+                       "half.jsonl"));
     Scene scene;
     scene.AddSystem(&Input::Instance());
     replayer.Attach();

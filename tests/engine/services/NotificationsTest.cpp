@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Log.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Notifications.h"
@@ -26,6 +27,7 @@
 namespace fs = std::filesystem;
 using namespace std::chrono;
 using clock_test::At;
+using engine::AppIdentity;
 using engine::LocalNotifications;
 using engine::LocalTime;
 using engine::Notification;
@@ -226,9 +228,11 @@ class FakeDaemon {
   public:
     struct Posted {
         std::uint32_t id;
+        std::string app;
         std::string summary;
         std::string body;
         std::vector<std::string> actions;
+        std::vector<std::string> hints;  // their keys
     };
 
     explicit FakeDaemon(const std::string& address, bool bodyMarkup = false)
@@ -312,15 +316,24 @@ class FakeDaemon {
             dbus_message_iter_init(m, &args);
             const char* text = nullptr;
             for (int i = 0; i < 5; ++i, dbus_message_iter_next(&args))
-                if (i >= 3) {
+                if (i == 0 || i >= 3) {
                     dbus_message_iter_get_basic(&args, &text);
-                    (i == 3 ? p.summary : p.body) = text;
+                    (i == 0 ? p.app : i == 3 ? p.summary : p.body) = text;
                 }
             dbus_message_iter_recurse(&args, &actions);
             while (dbus_message_iter_get_arg_type(&actions) == DBUS_TYPE_STRING) {
                 dbus_message_iter_get_basic(&actions, &text);
                 p.actions.push_back(text);
                 dbus_message_iter_next(&actions);
+            }
+            DBusMessageIter hints, entry;
+            dbus_message_iter_next(&args);
+            dbus_message_iter_recurse(&args, &hints);
+            while (dbus_message_iter_get_arg_type(&hints) == DBUS_TYPE_DICT_ENTRY) {
+                dbus_message_iter_recurse(&hints, &entry);
+                dbus_message_iter_get_basic(&entry, &text);
+                p.hints.push_back(text);
+                dbus_message_iter_next(&hints);
             }
             {
                 std::lock_guard lock(mutex_);
@@ -363,6 +376,12 @@ bool PollUntil(LocalNotifications& service, Done done) {
 }  // namespace
 
 TEST_F(NotificationsTest, DueNotificationsGoToTheDesktopAndOpenTheApp) {
+    // Posted under the name the program handed the engine.
+    struct Identity {
+        AppIdentity before = AppIdentity::Current();
+        Identity() { AppIdentity::Set({"puzzle", "Puzzle Game"}); }
+        ~Identity() { AppIdentity::Set(before); }
+    } identity;
     PrivateBus bus(dir);
     ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
     FakeDaemon daemon(bus.address());
@@ -384,6 +403,8 @@ TEST_F(NotificationsTest, DueNotificationsGoToTheDesktopAndOpenTheApp) {
     EXPECT_EQ(daemon.posted()[0].summary, "This way!!");
     EXPECT_EQ(daemon.posted()[0].body, "a < b & c");  // no body markup offered: as it is
     EXPECT_EQ(daemon.posted()[0].actions, (std::vector<std::string>{"default", "Open"}));
+    EXPECT_EQ(daemon.posted()[0].app, "Puzzle Game");
+    EXPECT_EQ(daemon.posted()[0].hints, (std::vector<std::string>{"urgency", "x-puzzle-channel"}));
 
     clock.Set(At(2026, 12, 25, 13, 0, 0));
     ASSERT_TRUE(PollUntil(service, [&] { return daemon.posted().size() == 2; }));

@@ -133,6 +133,28 @@ TEST_F(PlatformServicesTest, FailedAnalyticsStartIsAnsweredButRecordsNothing) {
     EXPECT_EQ(lines[1]["parameters"]["success"], "false");
 }
 
+// The platform covering and uncovering the game runs the hide-game callback given to Init, at
+// once, with whether the game is shown; before Init, or without a callback, nothing runs.
+TEST_F(PlatformServicesTest, HidingTheGameRunsTheCallbackGivenToInit) {
+    engine::Scene scene;
+    engine::HeadlessRunner runner{scene};
+    LocalAnalytics analytics(In(1));
+    analytics.HideGame(false);  // not started: nobody to tell
+    std::vector<bool> shown;
+    analytics.Init(nullptr, [&](bool isGameShown) { shown.push_back(isGameShown); });
+    analytics.HideGame(false);
+    analytics.HideGame(true);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true})) << "before the start is answered too";
+    runner.RunFrames(2);
+    analytics.HideGame(false);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+
+    // Started without a callback: calling an empty one would throw.
+    LocalAnalytics quiet(In(1));
+    quiet.Init(nullptr, nullptr);
+    EXPECT_NO_THROW(quiet.HideGame(true));
+}
+
 TEST_F(PlatformServicesTest, AnalyticsAnswerOutlivedByNeitherSideIsDroppedSafely) {
     {  // The service goes first: the scene's pump must not reach it.
         engine::Scene scene;

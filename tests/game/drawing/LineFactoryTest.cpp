@@ -222,3 +222,39 @@ TEST(PenManager, PenSpritesAndThePencilPicture) {
     d.At(Kind::PointerUp, {0.5f, 0.5f});
     EXPECT_FALSE(pencil->activeSelf());
 }
+
+// The pencil's length: its drawn height follows the ratio, its drawn width stays, under a scaled
+// factory too; without a picture nothing changes.
+TEST(LineFactory, SetPencilLengthStretchesThePencilToItsRatio) {
+    DrawScene d;
+    DataManager* tables = DataManager::instance();
+    ASSERT_NE(tables, nullptr);
+    tables->penDictionary[PenType::pen_00] = {0,        "Pen",     "Line_Pen_00", "Pens_InGame",
+                                              "Pen_03", "Pens_UI", "UI_Pen_00"};
+    engine::Object* pencil = d.scene.CreateObject("Pencil", &d.factory->object());
+    d.factory->pencil = pencil;
+    auto* sprite = pencil->AddComponent<engine::SpriteRenderer>();
+    d.factory->pencilSprite = sprite;
+    d.factory->RefreshPencil();
+    ASSERT_EQ(sprite->sprite, "Pen_03");
+
+    for (float factoryScale : {1.0f, 2.0f}) {
+        d.factory->transform().SetLocalScale({factoryScale, factoryScale, 1.0f});
+        pencil->transform().SetLocalScale({0.8f, 1.3f, 1.0f});
+        const float width = sprite->WorldSize().x;
+        ASSERT_GT(width, 0.0f);
+        for (float ratio : {0.0f, 0.5f, 1.0f, 0.25f}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", factory x" << factoryScale);
+            d.factory->SetPencilLength(ratio);
+            EXPECT_NEAR(sprite->WorldSize().y, 1.5f + 4.74f * ratio, 1e-4f);
+            EXPECT_NEAR(sprite->WorldSize().x, width, 1e-5f);
+        }
+    }
+
+    // No picture: no size to go by, and the scale stays.
+    tables->penDictionary[PenType::pen_00].penName = "Pen_99";
+    d.factory->RefreshPencil();
+    const engine::Vector3 before = pencil->transform().localScale();
+    d.factory->SetPencilLength(0.7f);
+    EXPECT_EQ(pencil->transform().localScale(), before);
+}

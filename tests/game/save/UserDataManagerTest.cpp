@@ -251,6 +251,50 @@ TEST_F(UserDataManagerTest, EveryChangeIsStoredAtOnce) {
     EXPECT_EQ(next.GetNotificationState(), -1);
 }
 
+// Each reader gives its own field of the stored records: every field holds a different number.
+TEST_F(UserDataManagerTest, EachReaderGivesItsOwnStoredField) {
+    StoreGameJson(
+        R"({"currentStageType":1,"currentStageNo":4,"gold":501,"star":7,"offlineEarningSave":345,)"
+        R"("loginoutTime":1700000123,"drawLengthLv":2,"eraserLengthLv":3,"offlineEarningLv":5,)"
+        R"("selectCharacter":2,"selectPen":3,"penList":[3],"characterList":[2]})");
+    ASSERT_TRUE(store().Set(
+        "EtcUserInfo", R"({"soundState":1,"notificationState":-1,"languageType":0,"reviewState":1,)"
+                       R"("lastLoginDay":16,"loginDay":17,"musicState":0,"vibrateState":1})"));
+    UserDataManager& m = Loaded();
+    const std::pair<const char*, int> read[] = {
+        {"GetCurrentStageType", m.GetCurrentStageType()},
+        {"GetCurrentStageNo", m.GetCurrentStageNo()},
+        {"GetGold", m.GetGold()},
+        {"GetStar", m.GetStar()},
+        {"GetOfflineEarning", m.GetOfflineEarning()},
+        {"GetLogoutTime", m.GetLogoutTime()},
+        {"GetPencilLv", m.GetPencilLv()},
+        {"GetEraserLv", m.GetEraserLv()},
+        {"GetEarningLv", m.GetEarningLv()},
+        {"GetSoundState", m.GetSoundState()},
+        {"GetNotificationState", m.GetNotificationState()},
+        {"GetReviewState", m.GetReviewState()},
+        {"GetLoginDay", m.GetLoginDay()},
+        {"GetMusicState", m.GetMusicState()},
+        {"GetVibrateState", m.GetVibrateState()},
+    };
+    const int want[] = {1, 4, 501, 7, 345, 1700000123, 2, 3, 5, 1, -1, 1, 17, 0, 1};
+    for (std::size_t i = 0; i < std::size(read); ++i)
+        EXPECT_EQ(read[i].second, want[i]) << read[i].first;
+
+    // And what a setter wrote reads back, in this run and the next.
+    m.SetOfflineEarning(12);
+    m.SetLogoutTime(1700000999);
+    m.SetReviewState(0);
+    for (int run = 0; run < 2; ++run) {
+        UserDataManager& now = run == 0 ? m : (NewScene(), Loaded());
+        EXPECT_EQ(now.GetOfflineEarning(), 12) << run;
+        EXPECT_EQ(now.GetLogoutTime(), 1700000999) << run;
+        EXPECT_EQ(now.GetReviewState(), 0) << run;
+        EXPECT_EQ(now.GetLoginDay(), 17) << run;
+    }
+}
+
 TEST_F(UserDataManagerTest, AddStageStarReportsHowMuchTheBestRose) {
     UserDataManager& m = Loaded();
     struct Step {

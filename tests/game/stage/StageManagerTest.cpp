@@ -125,6 +125,7 @@ TEST_F(StageManagerTest, EraserMapRestartBringsBackEveryLineInThePensLook) {
 
     StageManager* stage = Load("Stage_Eraser");
     ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stage->IsEraserMap()) << "the stage's \"EraserMap\" field";
     engine::Object* lines = stage->erasableLine.get();
     engine::Object* copy = stage->copyErasableLine.get();
     ASSERT_TRUE(lines && copy);

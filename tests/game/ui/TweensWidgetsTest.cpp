@@ -118,6 +118,46 @@ TEST_F(TweenTest, OnceStopsAtTheExactEndAndReverseRunsBack) {
     EXPECT_FALSE(t->enabled());
 }
 
+// ReversePlay runs a colour or a scale from its end value back to its start; at the start a
+// single run stays, a loop runs back again, a ping-pong turns forward.
+TEST_F(TweenTest, ReversePlayRunsColourAndScaleFromTheirEndBack) {
+    auto* color = Add<TweenColor>(0.5f);
+    color->startColor = Color{0, 0, 0, 1};
+    color->endColor = Color{1, 1, 1, 1};
+    color->ReversePlay();
+    EXPECT_EQ(image->color, color->endColor) << "ReversePlay shows the end colour at once";
+    EXPECT_TRUE(color->reverse);
+    Frames(2);
+    EXPECT_FLOAT_EQ(image->color.r, 0.5f);
+    Frames(2);
+    EXPECT_EQ(image->color, color->startColor);
+    EXPECT_FALSE(color->enabled()) << "once: it stays at the start";
+
+    struct Case {
+        TweenLoop type;
+        bool reverseAfter;  // the way the next run goes
+        float quarterOn;    // the scale a quarter into the next run
+    };
+    const Case cases[] = {{TweenLoop::loop, true, 1.75f}, {TweenLoop::pingpong, false, 1.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        auto* scale = Add<TweenScale>(0.5f);
+        scale->type = c.type;
+        scale->startScale = {1, 1};
+        scale->endScale = {2, 2};
+        scale->ReversePlay();
+        EXPECT_FLOAT_EQ(ScaleX(), 2.0f);
+        Frames(2);
+        EXPECT_FLOAT_EQ(ScaleX(), 1.5f);
+        Frames(2);
+        EXPECT_TRUE(scale->enabled());
+        EXPECT_EQ(scale->reverse, c.reverseAfter);
+        Frames(1);
+        EXPECT_FLOAT_EQ(ScaleX(), c.quarterOn);
+        scene.DestroyImmediate(scale);
+    }
+}
+
 TEST_F(TweenTest, SetStartPositionStopsColourAndScaleButAPositionRunGoesOn) {
     auto* color = Add<TweenColor>(1.0f);
     color->startColor = Color{1, 0, 0, 1};

@@ -6,10 +6,11 @@
 
 #include "engine/render/SpriteAtlas.h"
 
-namespace engine::portraits {
+namespace portraits {
 
 // The baked sheet of small portraits of every skin and pen (docs/art.md), for screens that show
-// many of them at once: one small sheet instead of a full character sheet per skin.
+// many of them at once (shops, stage lists): one small sheet instead of a full character sheet
+// per skin.
 inline constexpr const char* ATLAS = "Image/Portraits/Portraits.json";
 
 // Sprite names in it: "Portrait_<skin>" (the skin's name as its character sheet is named) and
@@ -19,8 +20,8 @@ std::string PenSprite(int pen);
 
 // The sheet, decoded the first time any screen asks for it and kept for the run
 // (SpriteAtlas::Get); null, with one logged error, when it cannot be read.
-std::shared_ptr<SpriteAtlas> Atlas();
+std::shared_ptr<engine::SpriteAtlas> Atlas();
 // A sprite of the sheet; null when the sheet or the sprite is missing.
-const Sprite* Find(std::string_view spriteName);
+const engine::Sprite* Find(std::string_view spriteName);
 
-}  // namespace engine::portraits
+}  // namespace portraits

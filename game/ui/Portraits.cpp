@@ -1,6 +1,6 @@
-#include "engine/render/Portraits.h"
+#include "game/ui/Portraits.h"
 
-namespace engine::portraits {
+namespace portraits {
 
 std::string SkinSprite(std::string_view skin) {
     return "Portrait_" + std::string(skin);
@@ -12,13 +12,13 @@ std::string PenSprite(int pen) {
     return "Portrait_Pen_" + (digits.size() < 2 ? "0" + digits : digits);
 }
 
-std::shared_ptr<SpriteAtlas> Atlas() {
-    return SpriteAtlas::Get(ATLAS);
+std::shared_ptr<engine::SpriteAtlas> Atlas() {
+    return engine::SpriteAtlas::Get(ATLAS);
 }
 
-const Sprite* Find(std::string_view spriteName) {
+const engine::Sprite* Find(std::string_view spriteName) {
     auto atlas = Atlas();
     return atlas ? atlas->Find(spriteName) : nullptr;
 }
 
-}  // namespace engine::portraits
+}  // namespace portraits
