@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/render/SpriteAtlas.h"
+#include "tests/engine/render/DrawnSprite.h"
 #include "tools/artgen/ArtBook.h"
 
 namespace {
@@ -53,13 +54,7 @@ TEST(PortraitSheet, OneSmallDrawnPortraitPerSkinAndPenUnderItsName) {
     // An atlas decodes its picture when first asked for the pixels: before the folder goes.
     const engine::Image& pixels = atlas->texture()->image();
     fs::remove_all(dir);
-    auto drawn = [&](const engine::Sprite& s) {
-        int opaque = 0;
-        for (int y = static_cast<int>(s.rect.y); y < static_cast<int>(s.rect.y + s.rect.h); ++y)
-            for (int x = static_cast<int>(s.rect.x); x < static_cast<int>(s.rect.x + s.rect.w); ++x)
-                opaque += (pixels.GetPixel(x, y) & 0xFF) == 0xFF;
-        return opaque > static_cast<int>(s.rect.w * s.rect.h) / 10;
-    };
+    auto drawn = [&](const engine::Sprite& s) { return render_test::Drawn(pixels, s); };
     for (const std::string& skin : skins) {
         const engine::Sprite* s = atlas->Find("Portrait_" + skin);
         ASSERT_TRUE(s) << skin;

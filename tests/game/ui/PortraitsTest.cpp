@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "game/tables/CSVReader.h"
 #include "game/ui/Portraits.h"
+#include "tests/engine/render/DrawnSprite.h"
 
 namespace {
 
@@ -47,13 +48,7 @@ TEST(Portraits, EverySkinAndPenOfTheTablesHasADrawnPortrait) {
     auto atlas = portraits::Atlas();
     ASSERT_TRUE(atlas) << "the baked sheet " << portraits::ATLAS;
     const engine::Image& pixels = atlas->texture()->image();
-    auto drawn = [&](const engine::Sprite& s) {
-        int opaque = 0;
-        for (int y = static_cast<int>(s.rect.y); y < static_cast<int>(s.rect.y + s.rect.h); ++y)
-            for (int x = static_cast<int>(s.rect.x); x < static_cast<int>(s.rect.x + s.rect.w); ++x)
-                opaque += (pixels.GetPixel(x, y) & 0xFF) == 0xFF;
-        return opaque > static_cast<int>(s.rect.w * s.rect.h) / 10;
-    };
+    auto drawn = [&](const engine::Sprite& s) { return render_test::Drawn(pixels, s); };
     for (const std::string& skin : skins) {
         const engine::Sprite* s = portraits::Find(portraits::SkinSprite(skin));
         ASSERT_TRUE(s) << skin;
