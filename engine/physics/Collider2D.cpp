@@ -327,13 +327,6 @@ void Collider2D::SetTrigger(bool trigger) {
     Rebuild();
 }
 
-void Collider2D::SetFriction(float value) {
-    friction = value;
-    for (b2Fixture* f : fixtures_)
-        f->SetFriction(value);
-    ResetContactMaterials();
-}
-
 void Collider2D::SetFilter(int category, int mask) {
     categoryBits = category & 0xFFFF;
     maskBits = mask & 0xFFFF;
@@ -342,19 +335,6 @@ void Collider2D::SetFilter(int category, int mask) {
     filter.maskBits = static_cast<std::uint16_t>(maskBits);
     for (b2Fixture* f : fixtures_)
         f->SetFilterData(filter);
-}
-
-void Collider2D::ResetContactMaterials() {
-    if (!body_)
-        return;
-    // Contacts mix the two fixtures' materials when they are made.
-    for (b2ContactEdge* ce = body_->body->GetContactList(); ce; ce = ce->next) {
-        b2Contact* c = ce->contact;
-        if (ColliderOf(c->GetFixtureA()) != this && ColliderOf(c->GetFixtureB()) != this)
-            continue;
-        c->ResetFriction();
-        c->ResetRestitution();
-    }
 }
 
 bool Collider2D::IsTouching(const Collider2D& other) const {

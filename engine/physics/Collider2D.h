@@ -61,8 +61,6 @@ class Collider2D : public Component {
     // Switching the trigger flag rebuilds the fixtures: the old contacts end (a trigger's exit
     // is delivered) and new ones begin on the next step.
     void SetTrigger(bool trigger);
-    // Friction changes in place, touching contacts included.
-    void SetFriction(float value);
     // Values are 16-bit masks; contacts are re-checked on the next step.
     void SetFilter(int category, int mask);
 
@@ -127,7 +125,6 @@ class Collider2D : public Component {
     void DestroyFixtures();
     // The rigidbody's Box2D body is gone and took the fixtures with it.
     void BodyLost();
-    void ResetContactMaterials();
 
     PhysicsBody* body_ = nullptr;
     PhysicsBody ownBody_;

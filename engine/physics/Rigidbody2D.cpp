@@ -49,14 +49,12 @@ void Rigidbody2D::CreateBody() {
     def.position = ToBox(Vector2{p.x, p.y});
     def.angle = r * mathf::DEG2RAD;
     def.linearVelocity = ToBox(pendingVelocity_);
-    def.angularVelocity = pendingAngularVelocity_ * mathf::DEG2RAD;
     def.linearDamping = linearDrag;
     def.angularDamping = angularDrag;
     def.gravityScale = gravityScale;
     def.fixedRotation = fixedRotation;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&record_);
     pendingVelocity_ = {};
-    pendingAngularVelocity_ = 0.0f;
 
     record_.body = physics.world().CreateBody(&def);
     record_.object = &object();
@@ -152,19 +150,6 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
         record_.body->SetLinearVelocity(ToBox(v));
     else
         pendingVelocity_ = v;
-}
-
-float Rigidbody2D::angularVelocity() const {
-    if (!record_.body)
-        return pendingAngularVelocity_;
-    return record_.body->GetAngularVelocity() * mathf::RAD2DEG;
-}
-
-void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
-    if (record_.body)
-        record_.body->SetAngularVelocity(degreesPerSecond * mathf::DEG2RAD);
-    else
-        pendingAngularVelocity_ = degreesPerSecond;
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {

@@ -40,9 +40,6 @@ class Rigidbody2D : public Component {
     // Without a body (component disabled) the velocity is kept and given to the next body.
     Vector2 velocity() const;
     void SetVelocity(Vector2 v);
-    // Degrees per second, counter-clockwise.
-    float angularVelocity() const;
-    void SetAngularVelocity(float degreesPerSecond);
     // A force accumulates until the next physics step, which applies and clears it; an impulse
     // changes the velocity at once. Only dynamic bodies respond; without a body it is ignored.
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
@@ -67,7 +64,6 @@ class Rigidbody2D : public Component {
 
     PhysicsBody record_;
     Vector2 pendingVelocity_;
-    float pendingAngularVelocity_ = 0.0f;
 };
 
 }  // namespace engine
