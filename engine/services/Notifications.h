@@ -83,7 +83,8 @@ class Notifications {
 
 // The desktop stand-in. It keeps the scheduled notifications in the preference store (under
 // STORE_KEY, one JSON record rewritten on every change), so that a later start of the program,
-// and `lifelines reminders`, see what an earlier one scheduled. The store is read on first use.
+// and a tool that lists the reminders, see what an earlier one scheduled. The store is read on
+// first use.
 //
 // Where the desktop offers notifications (a freedesktop notification daemon on the session bus),
 // Poll posts each scheduled notification there once it has fallen due on the clock, and a
