@@ -78,3 +78,67 @@ TEST_F(StageCheckTest, ASoundStageHasNoProblems) {
     for (const AssetProblem& p : CheckStage(stage->object(), "Stage_Follow.json"))
         ADD_FAILURE() << p.Line();
 }
+
+// Every kind of stage object checks its own fields; the lines come in hierarchy order, each
+// object's ranges before its own rules, then the spawners, then the stage as a whole.
+TEST_F(StageCheckTest, EveryKindChecksItsOwnFields) {
+    StageManager* stage = Load("Stage_EveryKind");
+    ASSERT_NE(stage, nullptr);
+    std::vector<std::string> lines;
+    for (const AssetProblem& p : CheckStage(stage->object(), "K.json"))
+        lines.push_back(p.Line());
+    // Each line after the file and the stage's root.
+    for (std::string& l : lines)
+        l = l.substr(std::string("K.json: Stage_EveryKind").size());
+    const std::vector<std::string> expected = {
+        "/Marker: Step: has no collider: runners can never reach it",
+        "/StairMarker: Step: its collider is solid (set \"isTrigger\": true on it), so runners "
+        "bounce off it instead of entering",
+        "/StairMarker: Step_Stair.floorInOut: is not set (needs a FloorInOut)",
+        "/StairMarker: Step_Stair.outStair: is not set (needs a Stair_Portal_Out)",
+        "/Call: SpawnerCall: has no collider: runners can never reach it",
+        "/Goal: Goal.PassCount: must be from 1 to 1000 runners (is 0)",
+        "/Goal: Goal: has no collider: runners can never reach it",
+        "/Goal: Goal.label: is not set (needs a TextLabel)",
+        "/Pass: Goal_Pass: its collider is solid (set \"isTrigger\": true on it), so runners "
+        "bounce off it instead of entering",
+        "/Pass: Goal_Pass.label: is not set (needs a TextLabel)",
+        "/Top: Goal_Stair.label: is not set (needs a TextLabel)",
+        "/Top: Goal_Stair.floorInOut: is not set (needs a FloorInOut)",
+        "/Maw: Goal_Zombie: has no collider: runners can never reach it",
+        "/Maw: Goal_Zombie.label: is not set (needs a TextLabel)",
+        "/Loop: Portal.Exit: is the portal itself: its runners would never move",
+        "/Nowhere: Portal.Exit: is not set (needs an exit object)",
+        "/Foot: Stair_Portal_In: has no collider: runners can never reach it",
+        "/Foot: Stair_Portal_In.portal_Out: is not set (needs a Stair_Portal_Out)",
+        "/Head: Stair_Portal_Out.floorInOut: is not set (needs a FloorInOut)",
+        "/Thorn: Thorn: has no collider: runners can never reach it",
+        "/ZombieThorn: Thorn_Zombie.PassCount: must be from 1 to 1000 zombies (is 0)",
+        "/ZombieThorn: Thorn: its collider is solid (set \"isTrigger\": true on it), so runners "
+        "bounce off it instead of entering",
+        "/Sand: SandMonster: has no collider: runners can never reach it",
+        "/ZombieSand: SandMonster: has no collider: runners can never reach it",
+        "/Press: Press: has no collider: runners can never reach it",
+        "/Press: Press.pressObject: is not set (needs the moving block)",
+        "/Pit: Fall: has no collider: runners can never reach it",
+        "/ZombiePit: Fall: its collider is solid (set \"isTrigger\": true on it), so runners "
+        "bounce off it instead of entering",
+        "/River: FallRiver: has no collider: runners can never reach it",
+        "/Charm: Charm: has no collider: runners can never reach it",
+        "/Rough: Stumble: its collider is solid (set \"isTrigger\": true on it), so runners bounce "
+        "off it instead of entering",
+        "/Group: WaitHuman: has no collider: runners can never reach it",
+        "/Group: WaitHuman.root: is not set (needs the object holding the group)",
+        "/Pack: WaitZombie.root: is not set (needs the object holding the group)",
+        "/Follow: CameraMoveWithHuman: has no collider: runners can never reach it",
+        "/Stop: CameraMoveEnd: has no collider: runners can never reach it",
+        "/Mover: CameraMove: its collider is solid (set \"isTrigger\": true on it), so runners "
+        "bounce off it instead of entering",
+        "/OnStair: SpawnManager.SpawnData: the spawner has no runners",
+        "/OnStair: StairSpawnerManager.FloorInOut: is not set (needs a FloorInOut)",
+        "/OnStair: SpawnManager.step: the spawner starts at step 3, but no step marker (Step) ends "
+        "step 2",
+        ": a stair step marker (Step_Stair) needs a camera step mover (CameraMoveStep)",
+    };
+    EXPECT_EQ(lines, expected);
+}
