@@ -64,9 +64,9 @@ void WaitHuman::Wake(engine::Collider2D& other, bool byZombie) {
     const engine::Vector2 launch = toucher->Direction() * 0.1f;
     for (AI* member : aIs) {
         member->Initialize(CharacterType::human, toucher->LimitSpeed(), toucher->AccelSpeed());
-        member->OnObstacle(ObstacleType::WaitHuman, {launch, tint}, nullptr);
+        member->Wake(launch, tint);
         if (byZombie)
-            member->OnObstacle(ObstacleType::ChangeZombie, {tint}, nullptr);
+            member->Infect(tint);
     }
     if (GameManager* game = GameManager::instance())
         game->SetAddWaitHumanCount(-static_cast<int>(aIs.size()));

@@ -68,39 +68,36 @@ void GameSounds::Arrival(int count) {
     Play(ARRIVAL, 0.8f, ArrivalPitch(count));
 }
 
-void GameSounds::Obstacle(const AI& runner, ObstacleType type) {
-    const bool gone = runner.IsDie();  // dying or falling already
-    switch (type) {
-        case ObstacleType::Thorn:
-            if (!gone)
-                Play(DEATH_THORN);
-            return;
-        case ObstacleType::SandMonster:
-            if (!gone)
-                Play(DEATH_SAND_MONSTER);
-            return;
-        case ObstacleType::Fall:
-            // A river drops its runners with a fall too; the pit plays its own (PitFall).
-            return;
-        case ObstacleType::FallRiver:
-            // Sent once, as the runner lands in the water, after the river's fall.
-            if (runner.currentState != AI::State::die)
-                Play(DEATH_RIVER);
-            return;
-        case ObstacleType::ChangeZombie:
-            if (!gone && runner.currentState != AI::State::finish && !runner.IsZombie())
-                Play(INFECTION, 0.8f);
-            return;
-        case ObstacleType::Portal:
-            Play(PORTAL, 0.7f);
-            return;
-        case ObstacleType::Goal_Stair:
-            if (!runner.IsZombie())
-                Play(STAIR, 0.7f);
-            return;
-        default:
-            return;
-    }
+// Runners already dying or falling make no second death sound.
+
+void GameSounds::DeathThorn(const AI& runner) {
+    if (!runner.IsDie())
+        Play(DEATH_THORN);
+}
+
+void GameSounds::DeathSandMonster(const AI& runner) {
+    if (!runner.IsDie())
+        Play(DEATH_SAND_MONSTER);
+}
+
+void GameSounds::DeathRiver(const AI& runner) {
+    // The runner has fallen already (the river drops it first): only a dead one is silent.
+    if (runner.currentState != AI::State::die)
+        Play(DEATH_RIVER);
+}
+
+void GameSounds::Infection(const AI& runner) {
+    if (!runner.IsDie() && runner.currentState != AI::State::finish && !runner.IsZombie())
+        Play(INFECTION, 0.8f);
+}
+
+void GameSounds::Portal() {
+    Play(PORTAL, 0.7f);
+}
+
+void GameSounds::Stair(const AI& runner) {
+    if (!runner.IsZombie())
+        Play(STAIR, 0.7f);
 }
 
 void GameSounds::PitFall(const AI& runner) {

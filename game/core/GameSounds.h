@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "game/core/Enums.h"
-
 class AI;
 
 // Where the game meets the audio service: one call for each moment that makes a sound, each
@@ -53,9 +51,15 @@ class GameSounds {
     // The count-th runner home (from 1).
     static void Arrival(int count);
     static float ArrivalPitch(int count);
-    // A runner meets an obstacle (before it acts on it): deaths by kind, infection, portal and
-    // stair. Runners already dying or falling make no second sound.
-    static void Obstacle(const AI& runner, ObstacleType type);
+    // A runner meets an obstacle, heard as it starts to react: thorns, a sand monster, a
+    // river's water (as it lands), a zombie's bite, a portal, a stair goal. Runners already
+    // dying or falling make no second sound.
+    static void DeathThorn(const AI& runner);
+    static void DeathSandMonster(const AI& runner);
+    static void DeathRiver(const AI& runner);
+    static void Infection(const AI& runner);
+    static void Portal();
+    static void Stair(const AI& runner);
     // A runner drops into a pit (a river's drop is heard as its splash).
     static void PitFall(const AI& runner);
     static void PressLand();

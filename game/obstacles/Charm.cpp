@@ -19,7 +19,7 @@ void Charm::Awake() {
 
 void Charm::ProcessHuman(engine::Collider2D& other) {
     if (AI* runner = other.object().GetComponent<AI>())
-        runner->OnObstacle(ObstacleType::Charm, {transform().position()}, nullptr);
+        runner->LureTo(transform().position());
 }
 
 void Stumble::Awake() {
@@ -29,5 +29,5 @@ void Stumble::Awake() {
 
 void Stumble::ProcessHuman(engine::Collider2D& other) {
     if (AI* runner = other.object().GetComponent<AI>())
-        runner->OnObstacle(ObstacleType::Stumble, {}, nullptr);
+        runner->Stumble();
 }

@@ -119,7 +119,7 @@ void Goal::ProcessHuman(engine::Collider2D& other) {
         return;
     CountHuman(*runner);
     // Also a human counted before (one that bounced out and came back) is finished again.
-    runner->OnObstacle(ObstacleType::Goal, {transform().position()}, nullptr);
+    runner->ReachGoal(transform().position());
 }
 
 bool Goal::StageClearCheck() {
@@ -144,8 +144,7 @@ void Goal_Pass::ProcessHuman(engine::Collider2D& other) {
     CountHuman(*runner);
     // (0, −1, 0) turned by the goal's rotation relative to its parent.
     const float radians = transform().localRotation() * std::numbers::pi_v<float> / 180.0f;
-    const engine::Vector3 d{std::sin(radians), -std::cos(radians), 0.0f};
-    runner->OnObstacle(ObstacleType::Goal_Pass, {d}, nullptr);
+    runner->PassGoal({std::sin(radians), -std::cos(radians)});
 }
 
 // ---- Goal_Stair ----
@@ -165,7 +164,7 @@ void Goal_Stair::ProcessHuman(engine::Collider2D& other) {
     AI* runner = other.object().GetComponent<AI>();
     if (!runner || !CountHuman(*runner))
         return;  // a human counted before stays on the field, untouched
-    runner->OnObstacle(ObstacleType::Goal_Stair, {}, nullptr);
+    runner->ClimbOut();
     if (::FloorInOut* floor = floorInOut.get())
         floor->ReleaseHuman(*runner);
 }
@@ -178,7 +177,7 @@ void Goal_Zombie::Awake() {
     if (setting != ObstacleType::SandMonster && setting != ObstacleType::Thorn)
         engine::log::Warn(
             "Goal_Zombie '{}': setting {} is not a reaction made for a zombie goal "
-            "(SandMonster or Thorn); its zombies may pass unharmed",
+            "(SandMonster or Thorn); its zombies pass unharmed",
             object().name, EnumName(setting));
     if (engine::TextLabel* l = label.get())
         labelScale_ = l->transform().localScale();
@@ -237,7 +236,10 @@ void Goal_Zombie::ProcessZombie(engine::Collider2D& other) {
         GoalLabel::Show(label.get(), currentPassCount, PassCount, true);
         GoalLabel::PlayArrival(arrival.get());
     }
-    runner->OnObstacle(setting, {transform().position()}, nullptr);
+    if (setting == ObstacleType::Thorn)
+        runner->Trip(nullptr);
+    else if (setting == ObstacleType::SandMonster)
+        runner->DragInto(transform().position(), nullptr);
 }
 
 bool Goal_Zombie::StageClearCheck() {

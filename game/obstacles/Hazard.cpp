@@ -88,7 +88,7 @@ void Thorn::Awake() {
 }
 
 void Thorn::Kill(AI& runner, std::function<void()> burst) {
-    runner.OnObstacle(ObstacleType::Thorn, {transform().position()}, std::move(burst));
+    runner.Trip(std::move(burst));
 }
 
 void Thorn::DropBlood(engine::ParticleEmitter* b) {
@@ -110,9 +110,8 @@ void SandMonster::Awake() {
 }
 
 void SandMonster::Kill(AI& runner, std::function<void()> burst) {
-    runner.OnObstacle(ObstacleType::SandMonster,
-                      {transform().position() + engine::Vector3{0.0f, -MAW_DROP, 0.0f}},
-                      std::move(burst));
+    runner.DragInto(transform().position() + engine::Vector3{0.0f, -MAW_DROP, 0.0f},
+                    std::move(burst));
 }
 
 // ---- Group counters
@@ -185,19 +184,4 @@ engine::Routine Press::Cycle() {
         }
         t = 0.0f;
     }
-}
-
-void Press::ProcessHuman(engine::Collider2D& other) {
-    Touch(other);
-}
-
-void Press::ProcessZombie(engine::Collider2D& other) {
-    Touch(other);
-}
-
-void Press::Touch(engine::Collider2D& other) {
-    if (!press)
-        return;
-    if (AI* runner = other.object().GetComponent<AI>())
-        runner->OnObstacle(ObstacleType::Press, {}, nullptr);
 }

@@ -161,11 +161,8 @@ class Press : public ObjectRoot {
 
     void Awake() override;
     void Reset() override;
-    void ProcessHuman(engine::Collider2D& other) override;
-    void ProcessZombie(engine::Collider2D& other) override;
 
   private:
     engine::Routine Cycle();
-    void Touch(engine::Collider2D& other);
     void PlaceBlock(engine::Vector3 from, engine::Vector3 to, float fraction);
 };

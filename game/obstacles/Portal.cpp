@@ -60,7 +60,7 @@ bool FloorInOut::Has(const engine::Object& runner) const {
                        [&runner](const auto& h) { return h.get() == &runner; });
 }
 
-void FloorInOut::RegistHuman(AI& runner) {
+void FloorInOut::RegisterHuman(AI& runner) {
     engine::Object& o = runner.object();
     if (Has(o))
         return;
@@ -136,7 +136,7 @@ void Portal::Teleport(engine::Collider2D& other) {
         return;
     // The offset between the two in the world: the exit may sit beside the portal or below it.
     const engine::Vector3 offset = exit->transform().position() - transform().position();
-    runner->OnObstacle(ObstacleType::Portal, {offset}, nullptr);
+    runner->Teleport(offset);
 }
 
 // ---- Stair_Portal_Out ----
@@ -165,9 +165,9 @@ void Stair_Portal_Out::Reset() {
 
 void Stair_Portal_Out::SetDirection(AI& runner) {
     runner.transform().SetPosition(Position());
-    runner.OnObstacle(ObstacleType::Stair_Portal_Out, {direction.Normalized()}, nullptr);
+    runner.TurnTo(direction.Normalized());
     if (::FloorInOut* floor = floorInOut.get())
-        floor->RegistHuman(runner);
+        floor->RegisterHuman(runner);
 }
 
 // ---- Stair_Portal_In ----

@@ -32,7 +32,7 @@ class FloorInOut : public engine::Component {
     // beyond; 0 everywhere without high points.
     float GetDepth(engine::Vector2 position) const;
     // Puts a runner on the floor at once: its sorting order and lift. Twice changes nothing.
-    void RegistHuman(AI& runner);
+    void RegisterHuman(AI& runner);
     // Takes a runner off the floor: its lift goes, its sorting order stays (the caller puts it on
     // another floor or takes it off the field). A runner not on the floor changes nothing.
     void ReleaseHuman(AI& runner);

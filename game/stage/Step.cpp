@@ -23,7 +23,7 @@ void Step::ProcessHuman(engine::Collider2D& other) {
     if (!runner || std::find(touchList.begin(), touchList.end(), runner) != touchList.end())
         return;
     touchList.push_back(runner);
-    runner->OnObstacle(ObstacleType::Step, {transform().position()}, nullptr);
+    runner->StopAtStep(transform().position());
 }
 
 engine::Vector2 Step::NextDirection() const {
@@ -64,7 +64,7 @@ void Step_Stair::StepStart(AI& runner) {
     FloorInOut* floor = out ? out->FloorInOut() : nullptr;
     if (!floor)
         return;
-    floor->RegistHuman(runner);
+    floor->RegisterHuman(runner);
     if (runner.object().childCount() > 0) {
         engine::Vector3 p = runner.transform().position();
         runner.object().GetChild(0)->transform().SetLocalPosition(

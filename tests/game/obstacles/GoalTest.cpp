@@ -227,7 +227,7 @@ TEST(GoalTest, AHumanTurnedInsideAZombieGoalIsCountedTheNextFrame) {
     s.Frames(3);
     ASSERT_EQ(goal->humanList.size(), 1u);
     EXPECT_EQ(goal->currentPassCount, 1) << "a human is not counted";
-    human->OnObstacle(ObstacleType::ChangeZombie, {ZOMBIE_TINT}, nullptr);
+    human->Infect(ZOMBIE_TINT);
     ASSERT_GT(s.RunUntil([&] { return human->IsZombie(); }, 2.0), 0);
     EXPECT_EQ(goal->currentPassCount, 1) << "the frame it turned";
     s.Frames(1);
