@@ -9,9 +9,10 @@
 #include "engine/core/Scene.h"
 #include "game/characters/ChangeColor.h"
 #include "game/characters/CharacterManager.h"
+#include "game/characters/StageBooks.h"
 #include "game/characters/Zombie.h"
-#include "game/core/GameManager.h"
 #include "game/core/Global.h"
+#include "game/core/Seam.h"
 #include "game/tables/DataManager.h"
 
 namespace {
@@ -170,7 +171,7 @@ void AI::Tire() {
             look->SetSpriteByName(TIRED_EMOJI);
         e->SetActive(true);
     }
-    GameManager* game = GameManager::instance();
+    StageBooks* game = Seam<StageBooks>::Get();
     if (IsZombie()) {
         if (Zombie* z = GetComponent<Zombie>())
             z->EnableInfection(false);
@@ -334,7 +335,7 @@ void AI::Update() {
                            : p.y < Global::BorderLine01.y ? "bottom"
                                                           : "top";
         EndFate(RunnerFate::End::left, side);
-        if (GameManager* game = GameManager::instance()) {
+        if (StageBooks* game = Seam<StageBooks>::Get()) {
             if (IsZombie())
                 game->ZombieOut(this);
             else
@@ -396,7 +397,7 @@ void AI::OnAnimationEvent(const std::string& event) {
         return;
     if (event == "Stumble") {
         const int r = engine::Random::Global().Range(0, 100);
-        GameManager* game = GameManager::instance();
+        StageBooks* game = Seam<StageBooks>::Get();
         if (game && r < game->StumbleRatio())
             Stumble();
     } else if (event == "Run") {

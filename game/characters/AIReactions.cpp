@@ -8,9 +8,10 @@
 #include "game/characters/AI.h"
 #include "game/characters/ChangeColor.h"
 #include "game/characters/CharacterManager.h"
+#include "game/characters/StageBooks.h"
 #include "game/characters/Zombie.h"
-#include "game/core/GameManager.h"
 #include "game/core/GameSounds.h"
+#include "game/core/Seam.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void AI::PassGoal(engine::Vector2 direction) {
 }
 
 void AI::ClimbOut() {
-    GameSounds::Stair(*this);
+    GameSounds::Stair(SoundState());
     if (!IsZombie())
         object().SetActive(false);
 }
@@ -63,7 +64,7 @@ void AI::StopAtStep(engine::Vector3 marker) {
     if (IsZombie())
         return;
     StopTowards(marker);
-    if (GameManager* game = GameManager::instance())
+    if (StageBooks* game = Seam<StageBooks>::Get())
         game->HumanNextStep(this);
 }
 
@@ -71,7 +72,7 @@ void AI::LureTo(engine::Vector3 charm) {
     if (IsZombie())
         return;
     StopTowards(charm);
-    if (GameManager* game = GameManager::instance()) {
+    if (StageBooks* game = Seam<StageBooks>::Get()) {
         EndFate(RunnerFate::End::charmed, fate.lastObject);
         game->HumanOut(this);
     }
@@ -106,7 +107,7 @@ void AI::Stumble() {
 // ---- Deaths and falls
 
 void AI::DragInto(engine::Vector3 maw, std::function<void()> onGone) {
-    GameSounds::DeathSandMonster(*this);
+    GameSounds::DeathSandMonster(SoundState());
     EndFate(RunnerFate::End::killed, fate.lastObject);
     currentState = State::die;
     MoveTowards(maw);
@@ -118,7 +119,7 @@ void AI::DragInto(engine::Vector3 maw, std::function<void()> onGone) {
 }
 
 void AI::Trip(std::function<void()> onDown) {
-    GameSounds::DeathThorn(*this);
+    GameSounds::DeathThorn(SoundState());
     EndFate(RunnerFate::End::killed, fate.lastObject);
     currentState = State::die;
     SetDrag(10.0f);
@@ -141,7 +142,7 @@ void AI::FallIn(int sortingOrder) {
         collider->SetEnabled(false);
     SetAnimation(prevAngle, "Fall");
     if (!IsZombie()) {
-        if (GameManager* game = GameManager::instance())
+        if (StageBooks* game = Seam<StageBooks>::Get())
             game->HumanOut(this);
     } else if (Zombie* z = GetComponent<Zombie>()) {
         z->EnableInfection(false);
@@ -149,7 +150,7 @@ void AI::FallIn(int sortingOrder) {
 }
 
 void AI::Carry(engine::Vector2 flow) {
-    GameSounds::DeathRiver(*this);
+    GameSounds::DeathRiver(SoundState());
     currentState = State::fall;
     if (engine::Rigidbody2D* body = rb.get()) {
         body->SetGravityScale(0.0f);
@@ -162,7 +163,7 @@ void AI::Carry(engine::Vector2 flow) {
 // ---- Infection
 
 void AI::Infect(engine::Color tint) {
-    GameSounds::Infection(*this);
+    GameSounds::Infection(SoundState());
     if (currentState == State::finish || currentState == State::die || currentState == State::fall)
         return;
     currentLimitSpeed = 0.0f;
@@ -180,7 +181,7 @@ void AI::DeathComplete(std::function<void()> action, bool corpse) {
     if (engine::SpriteAnimator* anim = animator.get())
         anim->onComplete = nullptr;
     if (!IsZombie()) {
-        if (GameManager* game = GameManager::instance())
+        if (StageBooks* game = Seam<StageBooks>::Get())
             game->HumanOut(this);
     } else if (Zombie* z = GetComponent<Zombie>()) {
         z->EnableInfection(false);
@@ -213,7 +214,7 @@ void AI::TurnComplete() {
     SetAnimation(prevAngle, "Run");
     currentState = State::run;
     EndFate(RunnerFate::End::zombie, fate.lastObject);
-    GameManager* game = GameManager::instance();
+    StageBooks* game = Seam<StageBooks>::Get();
     if (game)
         game->HumanOut(this);
     if (game && game->IsStageEnd() && currentState != State::die)

@@ -5,7 +5,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
-#include "game/characters/AI.h"
 
 namespace {
 
@@ -70,24 +69,24 @@ void GameSounds::Arrival(int count) {
 
 // Runners already dying or falling make no second death sound.
 
-void GameSounds::DeathThorn(const AI& runner) {
-    if (!runner.IsDie())
+void GameSounds::DeathThorn(const Runner& runner) {
+    if (!runner.gone)
         Play(DEATH_THORN);
 }
 
-void GameSounds::DeathSandMonster(const AI& runner) {
-    if (!runner.IsDie())
+void GameSounds::DeathSandMonster(const Runner& runner) {
+    if (!runner.gone)
         Play(DEATH_SAND_MONSTER);
 }
 
-void GameSounds::DeathRiver(const AI& runner) {
+void GameSounds::DeathRiver(const Runner& runner) {
     // The runner has fallen already (the river drops it first): only a dead one is silent.
-    if (runner.currentState != AI::State::die)
+    if (!runner.dead)
         Play(DEATH_RIVER);
 }
 
-void GameSounds::Infection(const AI& runner) {
-    if (!runner.IsDie() && runner.currentState != AI::State::finish && !runner.IsZombie())
+void GameSounds::Infection(const Runner& runner) {
+    if (!runner.gone && !runner.finished && !runner.zombie)
         Play(INFECTION, 0.8f);
 }
 
@@ -95,13 +94,13 @@ void GameSounds::Portal() {
     Play(PORTAL, 0.7f);
 }
 
-void GameSounds::Stair(const AI& runner) {
-    if (!runner.IsZombie())
+void GameSounds::Stair(const Runner& runner) {
+    if (!runner.zombie)
         Play(STAIR, 0.7f);
 }
 
-void GameSounds::PitFall(const AI& runner) {
-    if (!runner.IsDie())
+void GameSounds::PitFall(const Runner& runner) {
+    if (!runner.gone)
         Play(DEATH_FALL, 0.8f);
 }
 

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-class AI;
-
 // Where the game meets the audio service: one call for each moment that makes a sound, each
 // naming its file under Sound/ (docs/sound.md lists them). The sound and music switches of the
 // settings record reach the service through ApplySettings.
@@ -51,17 +49,24 @@ class GameSounds {
     // The count-th runner home (from 1).
     static void Arrival(int count);
     static float ArrivalPitch(int count);
+    // What the sounds need to know of a runner (AI::SoundState gives it).
+    struct Runner {
+        bool gone = false;      // dying or falling already
+        bool dead = false;      // dead
+        bool finished = false;  // home
+        bool zombie = false;
+    };
     // A runner meets an obstacle, heard as it starts to react: thorns, a sand monster, a
     // river's water (as it lands), a zombie's bite, a portal, a stair goal. Runners already
     // dying or falling make no second sound.
-    static void DeathThorn(const AI& runner);
-    static void DeathSandMonster(const AI& runner);
-    static void DeathRiver(const AI& runner);
-    static void Infection(const AI& runner);
+    static void DeathThorn(const Runner& runner);
+    static void DeathSandMonster(const Runner& runner);
+    static void DeathRiver(const Runner& runner);
+    static void Infection(const Runner& runner);
     static void Portal();
-    static void Stair(const AI& runner);
+    static void Stair(const Runner& runner);
     // A runner drops into a pit (a river's drop is heard as its splash).
-    static void PitFall(const AI& runner);
+    static void PitFall(const Runner& runner);
     static void PressLand();
     static void Gold();
     // The index-th star (from 0) of the clear popup fills.
