@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/AI.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 void Charm::Awake() {
     ObjectRoot::Awake();
@@ -30,4 +31,12 @@ void Stumble::Awake() {
 void Stumble::ProcessHuman(engine::Collider2D& other) {
     if (AI* runner = other.object().GetComponent<AI>())
         runner->Stumble();
+}
+
+void Charm::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Charm");
+}
+
+void Stumble::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Stumble");
 }

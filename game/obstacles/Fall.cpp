@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "game/characters/AI.h"
 #include "game/core/GameSounds.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 void Fall::Awake() {
     ObjectRoot::Awake();
@@ -80,4 +81,12 @@ void FallRiver::Update() {
         humanInitPositions.erase(humanInitPositions.begin() + at);
         widths.erase(widths.begin() + at);
     }
+}
+
+void Fall::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Fall");
+}
+
+void FallRiver::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "FallRiver");
 }

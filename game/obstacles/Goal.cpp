@@ -1,5 +1,7 @@
 #include "game/obstacles/Goal.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -14,6 +16,7 @@
 #include "game/core/Global.h"
 #include "game/core/Seam.h"
 #include "game/obstacles/Portal.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 namespace {
 
@@ -249,4 +252,34 @@ bool Goal_Zombie::StageClearCheck() {
 
 bool Goal_Zombie::StageFailCheck() {
     return currentPassCount < PassCount && currentPassCount + RemainZombies() < PassCount;
+}
+
+// ---- The stage check
+
+void Goal::CheckGoal(StageObjectCheck& check, const char* kind) const {
+    check.NeedsTrigger(*this, kind);
+    check.Needs(object(), label, fmt::format("{}.label", kind).c_str(), "a TextLabel");
+}
+
+void Goal::Check(StageObjectCheck& check) const {
+    CheckGoal(check, "Goal");
+}
+
+void Goal_Pass::Check(StageObjectCheck& check) const {
+    CheckGoal(check, "Goal_Pass");
+}
+
+void Goal_Stair::Check(StageObjectCheck& check) const {
+    CheckGoal(check, "Goal_Stair");
+    check.Needs(object(), floorInOut, "Goal_Stair.floorInOut", "a FloorInOut");
+}
+
+void Goal_Zombie::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Goal_Zombie");
+    check.Needs(object(), label, "Goal_Zombie.label", "a TextLabel");
+    if (setting != ObstacleType::SandMonster && setting != ObstacleType::Thorn)
+        check.Report(object(), "Goal_Zombie.setting",
+                     fmt::format("must be \"SandMonster\" or \"Thorn\" (is {}): its zombies "
+                                 "would pass unharmed",
+                                 static_cast<int>(setting)));
 }

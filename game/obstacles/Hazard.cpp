@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "game/characters/AI.h"
 #include "game/core/GameSounds.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 // ---- Thorns and sand monsters
 
@@ -184,4 +185,19 @@ engine::Routine Press::Cycle() {
         }
         t = 0.0f;
     }
+}
+
+// ---- The stage check
+
+void Thorn::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Thorn");
+}
+
+void SandMonster::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "SandMonster");
+}
+
+void Press::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Press");
+    check.Needs(object(), pressObject, "Press.pressObject", "the moving block");
 }

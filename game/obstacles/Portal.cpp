@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/AI.h"
 #include "game/core/Global.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 namespace {
 
@@ -193,4 +194,23 @@ void Stair_Portal_In::ProcessHuman(engine::Collider2D& other) {
     if (::FloorInOut* floor = floorInOut.get())
         floor->ReleaseHuman(*runner);
     head->SetDirection(*runner);
+}
+
+// ---- The stage check
+
+void Portal::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Portal");
+    check.Needs(object(), Exit, "Portal.Exit", "an exit object");
+    if (Exit.get() == &object())
+        check.Report(object(), "Portal.Exit", "is the portal itself: its runners would never move");
+}
+
+void Stair_Portal_Out::Check(StageObjectCheck& check) const {
+    // No trigger needed: runners are put here by the stair foot and the stair step.
+    check.Needs(object(), floorInOut, "Stair_Portal_Out.floorInOut", "a FloorInOut");
+}
+
+void Stair_Portal_In::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Stair_Portal_In");
+    check.Needs(object(), portal_Out, "Stair_Portal_In.portal_Out", "a Stair_Portal_Out");
 }

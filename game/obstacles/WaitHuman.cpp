@@ -5,6 +5,7 @@
 #include "game/characters/AI.h"
 #include "game/characters/StageBooks.h"
 #include "game/core/Seam.h"
+#include "game/obstacles/StageObjectCheck.h"
 #include "game/save/UserDataManager.h"
 
 void WaitHuman::Awake() {
@@ -78,4 +79,9 @@ bool WaitHuman::StageFailCheck() {
         return false;
     const StageBooks* game = Seam<StageBooks>::Get();
     return game && game->RemainHuman() == static_cast<int>(aIs.size());
+}
+
+void WaitHuman::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "WaitHuman");
+    check.Needs(object(), root, "WaitHuman.root", "the object holding the group");
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "game/characters/AI.h"
 #include "game/obstacles/Portal.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 void Step::Awake() {
     ObjectRoot::Awake();
@@ -70,4 +71,18 @@ void Step_Stair::StepStart(AI& runner) {
         runner.object().GetChild(0)->transform().SetLocalPosition(
             {0.0f, floor->GetDepth({p.x, p.y}), 0.0f});
     }
+}
+
+// ---- The stage check
+
+void Step::Check(StageObjectCheck& check) const {
+    check.EndsStep(step);
+    check.NeedsTrigger(*this, "Step");
+}
+
+void Step_Stair::Check(StageObjectCheck& check) const {
+    Step::Check(check);
+    check.HasStairMarker();
+    check.Needs(object(), floorInOut, "Step_Stair.floorInOut", "a FloorInOut");
+    check.Needs(object(), outStair, "Step_Stair.outStair", "a Stair_Portal_Out");
 }

@@ -4,9 +4,29 @@
 #include <vector>
 
 #include "StageTestSupport.h"
+#include "engine/assets/Template.h"
+#include "game/obstacles/ObjectRoot.h"
+#include "game/obstacles/StageObjectCheck.h"
 #include "game/stage/StageCheck.h"
 
 using namespace stage_test;
+
+namespace {
+
+// A kind of stage object the game does not have, made only here: registered like any kind, it
+// is checked by its own rules, which the stage check knows nothing of.
+class Bouncer : public ObjectRoot {
+  public:
+    float lift = 1.0f;
+
+    void Check(StageObjectCheck& check) const override {
+        check.NeedsTrigger(*this, "Bouncer");
+        if (lift <= 0.0f)
+            check.Report(object(), "Bouncer.lift", "must be above 0: it would not lift anyone");
+    }
+};
+
+}  // namespace
 
 using StageCheckTest = StageTest;
 
@@ -107,6 +127,9 @@ TEST_F(StageCheckTest, EveryKindChecksItsOwnFields) {
         "/Top: Goal_Stair.floorInOut: is not set (needs a FloorInOut)",
         "/Maw: Goal_Zombie: has no collider: runners can never reach it",
         "/Maw: Goal_Zombie.label: is not set (needs a TextLabel)",
+        "/OddMaw: Goal_Zombie.label: is not set (needs a TextLabel)",
+        "/OddMaw: Goal_Zombie.setting: must be \"SandMonster\" or \"Thorn\" (is 9): its zombies "
+        "would pass unharmed",
         "/Loop: Portal.Exit: is the portal itself: its runners would never move",
         "/Nowhere: Portal.Exit: is not set (needs an exit object)",
         "/Foot: Stair_Portal_In: has no collider: runners can never reach it",
@@ -141,4 +164,33 @@ TEST_F(StageCheckTest, EveryKindChecksItsOwnFields) {
         ": a stair step marker (Step_Stair) needs a camera step mover (CameraMoveStep)",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// A new kind needs only its own check and its registration to be checked with the stage.
+TEST_F(StageCheckTest, ANewKindIsCheckedByItsOwnRules) {
+    auto& registry = engine::ComponentRegistry::Global();
+    if (!registry.Find<Bouncer>())
+        registry.Register<Bouncer>(
+            "Bouncer", [](engine::FieldList<Bouncer>& f) { f.Add("lift", &Bouncer::lift); });
+    auto stage = engine::Template::Parse(R"({
+      "name": "Stage",
+      "components": [{"type": "StageManager"}, {"type": "ObjectManager"}],
+      "children": [
+        {"name": "Spawner", "components": [{"type": "SpawnManager", "SpawnData": [{"CreateCount": 1}]}]},
+        {"name": "Pad", "components": [{"type": "Bouncer", "lift": 0}]},
+        {"name": "Good", "components": [{"type": "Bouncer"}, {"type": "BoxCollider2D", "isTrigger": true}]}
+      ]
+    })",
+                                         "B.json");
+    ASSERT_TRUE(stage) << stage.error();
+    engine::Object* root = engine::Instantiate(*stage.value());
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> lines;
+    for (const AssetProblem& p : CheckStage(*root, "B.json"))
+        lines.push_back(p.Line());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "B.json: Stage/Pad: Bouncer: has no collider: runners can never reach it",
+                         "B.json: Stage/Pad: Bouncer.lift: must be above 0: it would not lift "
+                         "anyone",
+                     }));
 }
