@@ -166,8 +166,8 @@ engine::Routine Press::Cycle() {
             PlaceBlock(startPosition, endPosition, animationCurve.Evaluate(t / pressTime));
             co_await engine::NextFrame();
         }
-        // Down: the area is taken, first as a trigger (runners inside hear of it once), then
-        // solid, pushing out whoever stands there.
+        // Down: the area is taken, first as a trigger (runners inside note the press as what
+        // they touched), then solid, pushing out whoever stands there.
         t = 0.0f;
         press = true;
         GameSounds::PressLand();
