@@ -718,7 +718,9 @@ int RunPlay(const PlayOptions& options) {
         replayer.Detach();
         replayer.SetWorldToScreen(nullptr);
         clock->WriteHeader();
-        recorder.Stop();
+        // A recording that lost lines on the way (a full disk) is no recording: say so and fail.
+        if (!recorder.Stop())
+            Refuse("play", "cannot write the recording " + options.record + ": it is incomplete");
         if (autoPlay->startLog) {
             autoPlay->startLog->Release();
             autoPlay->startLog.reset();
