@@ -2,13 +2,18 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/RecordingAudio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "game/core/GameSounds.h"
 #include "tests/game/characters/RunnerKit.h"
 
 using engine::Color;
@@ -329,6 +334,84 @@ TEST(AIReactions, HumansReportFallsCharmsStepsAndDeaths) {
         EXPECT_EQ(a->sprite->sortingOrder, 5);
         EXPECT_FLOAT_EQ(a->rb->gravityScale, 0.0f);
         EXPECT_TRUE(a->GetComponent<engine::Collider2D>()->enabled());
+    }
+}
+
+// Each reaction that makes a sound makes it as it starts, once: a runner already dying or
+// falling makes no second death, a zombie no bite or stair, a runner home no bite.
+TEST(AIReactions, ReactionsMakeTheirSoundsOnce) {
+    using React = std::function<void(AI&)>;
+    const React none = [](AI&) {};
+    struct Case {
+        const char* what;
+        CharacterType type;
+        React before;
+        React react;
+        std::string_view sound;
+        int heard;
+    };
+    const Color tint{0.4f, 0.8f, 0.3f, 1.0f};
+    const std::vector<Case> cases = {
+        {"thorns", CharacterType::human, none, [](AI& a) { a.Trip(nullptr); },
+         GameSounds::DEATH_THORN, 1},
+        {"thorns, dead already", CharacterType::human, [](AI& a) { a.Trip(nullptr); },
+         [](AI& a) { a.Trip(nullptr); }, GameSounds::DEATH_THORN, 0},
+        {"a maw", CharacterType::zombie, none,
+         [](AI& a) {
+             a.DragInto({0, 0, 0}, nullptr);
+         },
+         GameSounds::DEATH_SAND_MONSTER, 1},
+        {"a maw, falling already", CharacterType::human, [](AI& a) { a.FallIn(0); },
+         [](AI& a) {
+             a.DragInto({0, 0, 0}, nullptr);
+         },
+         GameSounds::DEATH_SAND_MONSTER, 0},
+        {"a river, after its drop", CharacterType::human, [](AI& a) { a.FallIn(0); },
+         [](AI& a) {
+             a.Carry({0, -1});
+         },
+         GameSounds::DEATH_RIVER, 1},
+        {"a river, dead already", CharacterType::human, [](AI& a) { a.Trip(nullptr); },
+         [](AI& a) {
+             a.Carry({0, -1});
+         },
+         GameSounds::DEATH_RIVER, 0},
+        {"a bite", CharacterType::human, none, [tint](AI& a) { a.Infect(tint); },
+         GameSounds::INFECTION, 1},
+        {"a bite, home", CharacterType::human,
+         [](AI& a) {
+             a.ReachGoal({0, 0, 0});
+         },
+         [tint](AI& a) { a.Infect(tint); }, GameSounds::INFECTION, 0},
+        {"a bite, a zombie", CharacterType::zombie, none, [tint](AI& a) { a.Infect(tint); },
+         GameSounds::INFECTION, 0},
+        {"a portal", CharacterType::zombie, none,
+         [](AI& a) {
+             a.Teleport({1, 0, 0});
+         },
+         GameSounds::PORTAL, 1},
+        {"a stair goal", CharacterType::human, none, [](AI& a) { a.ClimbOut(); }, GameSounds::STAIR,
+         1},
+        {"a stair goal, a zombie", CharacterType::zombie, none, [](AI& a) { a.ClimbOut(); },
+         GameSounds::STAIR, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunnerScene s;
+        auto audio = std::make_unique<engine::RecordingAudio>();
+        engine::RecordingAudio* heard = audio.get();
+        engine::Audio::SetCurrent(std::move(audio));
+        AI* ai = s.Make(c.type, {0, 0});
+        ai->Setting({0, 1});
+        c.before(*ai);
+        auto count = [&] {
+            auto it = heard->sounds().find(std::string(c.sound));
+            return it == heard->sounds().end() ? 0 : it->second.count;
+        };
+        const int earlier = count();
+        c.react(*ai);
+        EXPECT_EQ(count() - earlier, c.heard);
+        engine::Audio::SetCurrent(nullptr);
     }
 }
 
