@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
 #include "engine/anim/SpriteAnimator.h"
 #include "engine/core/Component.h"
