@@ -143,6 +143,7 @@ int RunEdit(const EditOptions& options) {
         editor->doc = std::move(*opened);
         editor->camera = camera;
         editor->holder = scene.CreateObject("Stage");
+        editor->saveTo = saveTo;
         if (!editor->Open())
             Refuse("edit", editor->message);
         StageEditorPanel::Build(scene, *editor);
@@ -155,7 +156,6 @@ int RunEdit(const EditOptions& options) {
         if (replayer.loaded())
             replayer.Attach();
 
-        bool saved = false;
         if (!window) {
             HeadlessRunner runner(scene);
             // The run's last event, and one frame more for a release to be seen.
@@ -170,13 +170,13 @@ int RunEdit(const EditOptions& options) {
                     debug.shown = !debug.shown;
                     return;
                 }
-                if (key == Window::Key::Enter) {
-                    saved = editor->Save(saveTo) || saved;
-                    return;
-                }
-                const int code = key == Window::Key::Space    ? InputEvent::KEY_SPACE
-                                 : key == Window::Key::Escape ? InputEvent::KEY_ESCAPE
-                                                              : static_cast<int>(letter);
+                // Enter reaches the editor through the input too: it sets a typed number, or
+                // saves, so that a recorded run does the same.
+                const int code = key == Window::Key::Space       ? InputEvent::KEY_SPACE
+                                 : key == Window::Key::Escape    ? InputEvent::KEY_ESCAPE
+                                 : key == Window::Key::Enter     ? InputEvent::KEY_ENTER
+                                 : key == Window::Key::Backspace ? InputEvent::KEY_BACKSPACE
+                                                                 : static_cast<int>(letter);
                 Input::QueueEvent({InputEvent::Kind::Key, code, 0.0f, 0.0f});
             });
             win->SetFixedDelta(HeadlessRunner::FRAME_DELTA);
@@ -191,16 +191,15 @@ int RunEdit(const EditOptions& options) {
         }
         replayer.Detach();
         if (!window && !options.save.empty()) {
-            saved = editor->Save(options.save);
-            if (!saved)
+            if (!editor->Save(options.save))
                 Refuse("edit", editor->message);
         }
         out["stage"] = editor->doc.json().value("name", std::string());
         out["objects"] = editor->Selectable().size();
         out["undoSteps"] = editor->doc.undoSteps();
         out["message"] = editor->message;
-        if (saved)
-            out["saved"] = saveTo;
+        if (!editor->lastSaved.empty())
+            out["saved"] = editor->lastSaved;
         if (!options.screenshot.empty())
             out["screenshot"] = options.screenshot;
     }

@@ -13,10 +13,17 @@
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/services/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/devtools/StageDocument.h"
 #include "game/devtools/StageEditor.h"
+#include "game/devtools/StageEditorPanel.h"
 #include "game/stage/StageCheck.h"
 
 namespace {
@@ -290,6 +297,146 @@ TEST_F(StageEditorTest, SaveRefusesAStageThatFailsTheCheck) {
     EXPECT_NE(editor->message.find("StageManager.BorderLine01"), std::string::npos)
         << editor->message;
     EXPECT_FALSE(fs::exists(file));
+}
+
+// The editor with its screen, driven through the engine's input as a window or a recorded run
+// drives it: keys, and presses on the inspector's rows.
+class StageEditorPanelTest : public StageEditorTest {
+  protected:
+    void SetUp() override {
+        StageEditorTest::SetUp();
+        engine::Screen::ResetCurrent();
+        ASSERT_TRUE(engine::Screen::Current().SetSize(900, 1600));
+        engine::Input::Instance().Reset();
+        scene.AddSystem(&engine::Input::Instance());
+        ui.Install(scene, nullptr);
+        OpenNew("Panel");
+        panel = StageEditorPanel::Build(scene, *editor);
+        runner.RunFrames(1);
+    }
+    void TearDown() override {
+        engine::Input::Instance().Reset();
+        engine::Input::SetPointerOverUIHook({});
+        engine::Screen::ResetCurrent();
+        StageEditorTest::TearDown();
+    }
+    // The inspector's row showing that field ("SpawnManager.Delay", "SpawnData[0].CreateCount").
+    int RowOf(const std::string& label) const {
+        for (std::size_t i = 0; i < panel->shown().size(); ++i)
+            if (panel->shown()[i].Label() == label)
+                return static_cast<int>(i);
+        return -1;
+    }
+    Vector2 RowCentre(int row) const {
+        auto* rect = panel->rowButtons[static_cast<std::size_t>(row)]
+                         ->object()
+                         .GetComponent<engine::ui::RectTransform>();
+        const auto* canvas = panel->object().GetComponent<engine::ui::Canvas>();
+        const engine::RectF r = canvas->CanvasToScreen(rect->CanvasRect());
+        return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    }
+    void Press(const std::string& label) {
+        const int row = RowOf(label);
+        ASSERT_GE(row, 0) << label;
+        const Vector2 at = RowCentre(row);
+        engine::Input::QueueEvent({engine::InputEvent::Kind::PointerDown, 0, at.x, at.y});
+        runner.RunFrames(1);
+        engine::Input::QueueEvent({engine::InputEvent::Kind::PointerUp, 0, at.x, at.y});
+        runner.RunFrames(1);
+    }
+    void Keys(const std::string& keys) {
+        for (char c : keys) {
+            const int code = c == '\n'  ? engine::InputEvent::KEY_ENTER
+                             : c == '<' ? engine::InputEvent::KEY_BACKSPACE
+                             : c == '!' ? engine::InputEvent::KEY_ESCAPE
+                                        : c;
+            engine::Input::QueueEvent({engine::InputEvent::Kind::Key, code, 0.0f, 0.0f});
+            runner.RunFrames(1);
+        }
+    }
+    const Json& Spawner() const {
+        return editor->doc.json()["children"][3]["children"][0]["components"][0];
+    }
+
+    engine::ui::UiSystem ui;
+    StageEditorPanel* panel = nullptr;
+};
+
+TEST_F(StageEditorPanelTest, NumbersAreTypedAndRefusedWithTheirReason) {
+    ASSERT_TRUE(editor->AddSpawner({0.0f, 3.0f}));
+    editor->selected = Last("/children/3");
+    runner.RunFrames(1);
+    Press("SpawnManager.Delay");
+    Keys("19<.5\n");  // "19", a character back, ".5": 1.5
+    EXPECT_EQ(Spawner()["Delay"], 1.5);
+    EXPECT_FALSE(editor->keysTaken) << "Enter ends the typing";
+
+    const Json good = editor->doc.json();
+    const std::size_t steps = editor->doc.undoSteps();
+    struct Case {
+        const char* keys;
+        const char* reason;
+    };
+    const Case refused[] = {
+        {"999\n", "SpawnManager.Delay must be from 0 to 60"},
+        {"-.\n", "'-.' is not a number"},
+        {"1..2\n", "'1..2' is not a number"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.keys);
+        Keys(c.keys);
+        EXPECT_TRUE(editor->messageIsError);
+        EXPECT_NE(editor->message.find(c.reason), std::string::npos) << editor->message;
+        EXPECT_EQ(editor->doc.json(), good);
+        EXPECT_EQ(editor->doc.undoSteps(), steps);
+    }
+    // Escape drops what was typed and keeps the selection; the editor's keys work again.
+    Keys("7!");
+    EXPECT_EQ(editor->doc.json(), good);
+    EXPECT_FALSE(editor->selected.empty());
+    Keys("z");
+    EXPECT_NE(Spawner().value("Delay", 0.0), 1.5) << "z undoes once the typing is over";
+}
+
+TEST_F(StageEditorPanelTest, ADragOnANumberIsOneStepAndListsTakeAndLoseEntries) {
+    ASSERT_TRUE(editor->AddSpawner({0.0f, 3.0f}));
+    editor->selected = Last("/children/3");
+    runner.RunFrames(1);
+    const std::size_t steps = editor->doc.undoSteps();
+    const int row = RowOf("SpawnManager.StartDelay");
+    ASSERT_GE(row, 0);
+    const Vector2 at = RowCentre(row);
+    // 60 canvas units to the right (the screen is the 900-wide reference): six steps of 0.05.
+    engine::Input::QueueEvent({engine::InputEvent::Kind::PointerDown, 0, at.x, at.y});
+    runner.RunFrames(1);
+    for (int i = 1; i <= 6; ++i) {
+        engine::Input::QueueEvent(
+            {engine::InputEvent::Kind::PointerMove, 0, at.x + 10.0f * i, at.y});
+        runner.RunFrames(1);
+    }
+    engine::Input::QueueEvent({engine::InputEvent::Kind::PointerUp, 0, at.x + 60.0f, at.y});
+    runner.RunFrames(2);
+    EXPECT_NEAR(Spawner()["StartDelay"].get<double>(), 0.8, 1e-9);
+    EXPECT_EQ(editor->doc.undoSteps(), steps + 1) << "a drag is one undo step";
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_NEAR(Spawner()["StartDelay"].get<double>(), 0.5, 1e-9);
+
+    // The spawner's rows: '+' copies the last, '-' takes the last off; a member row is typed.
+    editor->selected = Last("/children/3");
+    runner.RunFrames(1);
+    Press("SpawnManager.SpawnData");
+    Keys("+");
+    ASSERT_EQ(Spawner()["SpawnData"].size(), 2u);
+    Press("SpawnManager.SpawnData[1].CreateCount");
+    Keys("25\n");
+    EXPECT_EQ(Spawner()["SpawnData"][1]["CreateCount"], 25);
+    EXPECT_EQ(Spawner()["SpawnData"][0]["CreateCount"], 10);
+    Keys("2000\n");
+    EXPECT_NE(editor->message.find("CreateCount"), std::string::npos) << editor->message;
+    EXPECT_EQ(Spawner()["SpawnData"][1]["CreateCount"], 25);
+    Press("SpawnManager.SpawnData");
+    Keys("-");
+    EXPECT_EQ(Spawner()["SpawnData"].size(), 1u);
 }
 
 }  // namespace
