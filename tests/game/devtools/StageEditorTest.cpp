@@ -439,4 +439,81 @@ TEST_F(StageEditorPanelTest, ADragOnANumberIsOneStepAndListsTakeAndLoseEntries) 
     EXPECT_EQ(Spawner()["SpawnData"].size(), 1u);
 }
 
+// The stage's own settings are a palette entry: its controller's fields and its ground, edited
+// in the inspector like any object's.
+TEST_F(StageEditorPanelTest, TheStagesOwnSettingsAndItsGround) {
+    const engine::Object* cell = scene.Find("EditorPanel")->FindChild("Palette_stage");
+    ASSERT_NE(cell, nullptr);
+    cell->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    runner.RunFrames(1);
+    ASSERT_EQ(editor->selected, StageEditor::STAGE);
+    auto manager = [this] { return editor->doc.json()["components"][0]; };
+    for (const char* flag : {"ZombieMap", "PencilStart"}) {
+        SCOPED_TRACE(flag);
+        const int row = RowOf(std::string("StageManager.") + flag);
+        ASSERT_GE(row, 0);
+        const bool was = panel->shown()[static_cast<std::size_t>(row)].value.get<bool>();
+        Press(std::string("StageManager.") + flag);
+        EXPECT_EQ(manager().value(flag, was), !was);
+    }
+    Press("StageManager.BorderLine01[0]");
+    Keys("-1.9\n");
+    EXPECT_EQ(manager()["BorderLine01"], Json::array({-1.9, -3.8}));
+    // The corners' order is the stage check's: a field whose left is right of its right is
+    // refused, and says so.
+    Keys("3\n");
+    EXPECT_NE(editor->message.find("BorderLine"), std::string::npos) << editor->message;
+    EXPECT_EQ(manager()["BorderLine01"], Json::array({-1.9, -3.8}));
+
+    ASSERT_EQ(editor->Ground(), "Background_01");
+    ASSERT_GE(editor->Grounds().size(), 4u);
+    Press("ground");
+    EXPECT_EQ(editor->Ground(), "Background_02");
+    const Json& background = editor->doc.json()["children"][0]["components"][0];
+    EXPECT_EQ(background["atlas"], "Image/Backgrounds/Background_02.json");
+    EXPECT_FALSE(editor->SetGround("Background_99"));
+    EXPECT_TRUE(editor->messageIsError);
+}
+
+// An area (a box trigger: a river, a goal) scales by the square handle at its box's corner,
+// through its entry's scale, turned with it; the template stays a reference.
+TEST_F(StageEditorPanelTest, AreasScaleByTheirCornerHandle) {
+    editor->snap = false;
+    ASSERT_TRUE(editor->AddObstacle("Prefabs/Obstacle/River", {0.0f, 0.0f}));
+    const std::string river = Last("/children/4");
+    Vector2 corner;
+    ASSERT_TRUE(editor->AreaCorner(river, corner));
+    EXPECT_NEAR(corner.x, 2.24f, 1e-4f);
+    EXPECT_NEAR(corner.y, 0.28f, 1e-4f);
+    ASSERT_TRUE(editor->ScaleArea(river, {1.12f, 0.56f}));
+    const Json& entry = editor->doc.json()[Json::json_pointer(river)];
+    EXPECT_EQ(entry["scale"], Json::array({0.5, 2.0}));
+    EXPECT_EQ(entry["template"], "Prefabs/Obstacle/River");
+    EXPECT_FALSE(entry.contains("components"));
+
+    // Turned a quarter, its corner turns too, and a drag on the handle (the editor's pointer,
+    // here without a camera: screen points are world points) scales it in its own frame.
+    ASSERT_TRUE(editor->Rotate(river, 90.0f));
+    ASSERT_TRUE(editor->AreaCorner(river, corner));
+    EXPECT_NEAR(corner.x, -0.56f, 1e-4f);
+    EXPECT_NEAR(corner.y, 1.12f, 1e-4f);
+    editor->selected = river;
+    editor->tool = StageEditor::Tool::Select;
+    const std::size_t steps = editor->doc.undoSteps();
+    using engine::InputEvent;
+    engine::Input::QueueEvent({InputEvent::Kind::PointerDown, 0, corner.x, corner.y});
+    runner.RunFrames(1);
+    engine::Input::QueueEvent({InputEvent::Kind::PointerMove, 0, -0.28f, 1.5f});
+    runner.RunFrames(1);
+    engine::Input::QueueEvent({InputEvent::Kind::PointerMove, 0, -0.28f, 2.24f});
+    runner.RunFrames(1);
+    engine::Input::QueueEvent({InputEvent::Kind::PointerUp, 0, -0.28f, 2.24f});
+    runner.RunFrames(1);
+    EXPECT_EQ(editor->doc.json()[Json::json_pointer(river)]["scale"], Json(1.0));
+    EXPECT_EQ(editor->doc.undoSteps(), steps + 1) << "a drag is one step";
+    // Never scaled through nothing: the smallest scale holds.
+    ASSERT_TRUE(editor->ScaleArea(river, {0.0f, 0.0f}));
+    EXPECT_EQ(editor->doc.json()[Json::json_pointer(river)]["scale"], Json(0.1));
+}
+
 }  // namespace
