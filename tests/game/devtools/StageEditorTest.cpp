@@ -516,4 +516,52 @@ TEST_F(StageEditorPanelTest, AreasScaleByTheirCornerHandle) {
     EXPECT_EQ(editor->doc.json()[Json::json_pointer(river)]["scale"], Json(0.1));
 }
 
+// A pre-drawn line is drawn as the game's pencil draws: the same sampling, fill and chaining,
+// and the pen's own look; an erasable one is the eraser's and its group is the stage's.
+TEST_F(StageEditorTest, LinesAreDrawnWithTheGamesPencil) {
+    // A slow stroke, a point every 0.06: 120 points, chained 50, 50 and 22, each new line
+    // starting where the last ended.
+    std::vector<Vector2> slow;
+    for (int i = 0; i <= 120; ++i)
+        slow.push_back({-3.0f + 0.06f * static_cast<float>(i), 0.0f});
+    const auto lines = StageEditor::PencilStrokes(slow);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].size(), 50u);
+    EXPECT_EQ(lines[1].size(), 50u);
+    EXPECT_EQ(lines[2].size(), 22u);
+    EXPECT_EQ(lines[1].front(), lines[0].back());
+    EXPECT_EQ(lines[2].front(), lines[1].back());
+    // One fast move of 1.0: filled 0.07 apart (14 points), then the pointer itself; a tap and a
+    // move of exactly the smallest offset leave nothing.
+    const auto fast = StageEditor::PencilStrokes({{0.0f, 0.0f}, {1.0f, 0.0f}});
+    ASSERT_EQ(fast.size(), 1u);
+    EXPECT_EQ(fast[0].size(), 15u);
+    EXPECT_NEAR(fast[0][1].x - fast[0][0].x, 0.07f, 1e-5f);
+    EXPECT_TRUE(StageEditor::PencilStrokes({{0.0f, 0.0f}, {0.0f, 0.0f}}).empty());
+    EXPECT_TRUE(StageEditor::PencilStrokes({{0.0f, 0.0f}, {0.05f, 0.0f}}).empty());
+
+    OpenNew("Pencil");
+    EXPECT_FALSE(editor->AddPencilLine({{0.0f, 0.0f}}, false));
+    ASSERT_TRUE(editor->AddPencilLine({{-1.0f, 0.0f}, {0.0f, -0.5f}}, false));
+    ASSERT_TRUE(editor->AddPencilLine({{-1.0f, 1.0f}, {1.0f, 1.0f}}, true));
+    const Json& root = editor->doc.json();
+    const Json& fixed = root["children"][5]["children"][0];
+    EXPECT_EQ(fixed["name"], "Ramp01");
+    EXPECT_FALSE(fixed.contains("tag"));
+    ASSERT_EQ(fixed["components"].size(), 2u) << "a fixed line is not the eraser's";
+    EXPECT_EQ(fixed["components"][0]["textureSprite"], "Line_Pen_00") << "the pen's look";
+    EXPECT_EQ(fixed["components"][0]["positions"], fixed["components"][1]["points"]);
+    const Json& erasable = root["children"][6];
+    EXPECT_EQ(erasable["name"], "ErasableLines");
+    const Json& line = erasable["children"][0];
+    EXPECT_EQ(line["tag"], "Line");
+    EXPECT_EQ(line["components"][2]["type"], "Line");
+    // 2.0 long: 28 filled-in points and the pointer's (the press itself is never a point).
+    EXPECT_EQ(line["components"][2]["pointList"].size(), 29u);
+    EXPECT_EQ(root["components"][0]["erasableLine"], (Json{{"ref", "ErasableLines"}}));
+    const fs::path file = fs::temp_directory_path() / "lifelines-editor-pencil.json";
+    EXPECT_TRUE(editor->Save(file.string())) << editor->message;
+    fs::remove(file);
+}
+
 }  // namespace
