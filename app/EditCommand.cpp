@@ -1,5 +1,6 @@
 #include "app/EditCommand.h"
 
+#include "app/EditorRuns.h"
 #include "app/ViewScene.h"
 
 #include <fmt/format.h>
@@ -39,6 +40,9 @@ namespace {
 using namespace engine;
 using Json = nlohmann::ordered_json;
 
+// The game's main camera (Scene/Main): half the height of its view in world units.
+constexpr float GAME_CAMERA_SIZE = 5.0f;
+
 struct EditOptions {
     std::optional<int> level;
     std::string newName;
@@ -46,6 +50,10 @@ struct EditOptions {
     std::string save;
     std::string screenshot;
     bool headless = false;
+    bool addRows = false;
+    double solveBudget = 120.0;
+    int solveMaxPlays = 0;
+    int jobs = 4;
 };
 
 // The stage template of a level, as the stage tables name it ("Stage_004").
@@ -92,10 +100,15 @@ int RunEdit(const EditOptions& options) {
         Refuse("edit", "without a window, give the editing run to play: --replay EDITS.jsonl");
 
     RegisterGameComponents(ComponentRegistry::Global());
+    if (options.addRows && (window || options.save.empty()))
+        Refuse("edit",
+               "--add-rows saves a headless run: give it --replay and --save (in a "
+               "window, t saves with the rows)");
     std::optional<StageDocument> opened;
     std::string stageFile;
+    std::string prefab = options.newName;
     if (options.level) {
-        const std::string prefab = PrefabOfLevel(*options.level);
+        prefab = PrefabOfLevel(*options.level);
         auto file = Resources::TemplateFile("Prefabs/Stage/" + prefab);
         if (!file)
             Refuse("edit", file.error());
@@ -130,7 +143,18 @@ int RunEdit(const EditOptions& options) {
         Scene& scene = view.scene;
         // The stage's components look for the game's controller; one that is switched off
         // answers them without starting a game.
-        scene.CreateObject("GameManager")->AddComponent<GameManager>()->SetEnabled(false);
+        auto* game = scene.CreateObject("GameManager")->AddComponent<GameManager>();
+        game->SetEnabled(false);
+        // The game's own view of the field, as the game fits it to this screen: the strokes
+        // solve finds are its screen points. It draws nothing here.
+        Object* gameCameraObject = scene.CreateObject("Game Camera");
+        auto* gameCamera = gameCameraObject->AddComponent<Camera>();
+        gameCamera->orthographicSize = GAME_CAMERA_SIZE;
+        gameCamera->SetEnabled(false);
+        gameCamera->SetTargetSize(Screen::Current().width(), Screen::Current().height());
+        game->mainCamera = Ref<Camera>(gameCamera);
+        game->FitCamera(Screen::Current().width(), Screen::Current().height(),
+                        Screen::Current().dpi(), false);
         Object* cameraObject = scene.CreateObject("Editor Camera");
         cameraObject->transform().SetLocalPosition({0.0f, 0.0f, -100.0f});
         auto* camera = cameraObject->AddComponent<Camera>();
@@ -147,10 +171,20 @@ int RunEdit(const EditOptions& options) {
         if (!editor->Open())
             Refuse("edit", editor->message);
         StageEditorPanel::Build(scene, *editor);
+        auto* runs = scene.CreateObject("EditorRuns")->AddComponent<EditorRuns>();
+        runs->editor = editor;
+        runs->prefab = prefab;
+        runs->level = options.level.value_or(0);
+        runs->window = window;
+        runs->gameCamera = gameCamera;
+        runs->jobs = options.jobs;
+        runs->solveBudget = options.solveBudget;
+        runs->solveMaxPlays = options.solveMaxPlays;
         DebugView debug;
         debug.shown = true;
         view.render.SetOverlayPass([&](Scene& s, Renderer& target) {
             debug.Draw(s, target, camera);
+            runs->DrawStrokes(target, *camera);
             editor->DrawHandles(target, *camera);
         });
         if (replayer.loaded())
@@ -160,6 +194,8 @@ int RunEdit(const EditOptions& options) {
             HeadlessRunner runner(scene);
             // The run's last event, and one frame more for a release to be seen.
             runner.RunFrames(static_cast<int>(replayer.lastFrame()) + 2);
+            // What the run asked to play, solve or balance ends before the run does.
+            runs->WaitAll();
         } else {
             auto win = Window::Open("Lifelines: stage editor", Screen::Current().width(),
                                     Screen::Current().height());
@@ -191,7 +227,7 @@ int RunEdit(const EditOptions& options) {
         }
         replayer.Detach();
         if (!window && !options.save.empty()) {
-            if (!editor->Save(options.save))
+            if (options.addRows ? !runs->SaveWithRows(options.save) : !editor->Save(options.save))
                 Refuse("edit", editor->message);
         }
         out["stage"] = editor->doc.json().value("name", std::string());
@@ -200,6 +236,10 @@ int RunEdit(const EditOptions& options) {
         out["message"] = editor->message;
         if (!editor->lastSaved.empty())
             out["saved"] = editor->lastSaved;
+        if (!runs->finished.empty())
+            out["runs"] = runs->finished;
+        if (!runs->strokes.empty())
+            out["strokesShown"] = runs->strokes.size();
         if (!options.screenshot.empty())
             out["screenshot"] = options.screenshot;
     }
@@ -223,6 +263,17 @@ void RegisterEditCommand(CLI::App& app, Command& chosen) {
     cmd->add_option("--screenshot", options->screenshot,
                     "At the end, write the editor's frame as a PNG");
     cmd->add_flag("--headless", options->headless, "No window, even with a display");
+    cmd->add_flag("--add-rows", options->addRows,
+                  "With --save: add the stage's rows to the tables (and its solution, when the "
+                  "run solved it), all or nothing");
+    cmd->add_option("--solve-budget", options->solveBudget,
+                    "Seconds the editor's solve searches for (f)")
+        ->check(CLI::Range(1.0, 3600.0));
+    cmd->add_option("--solve-max-plays", options->solveMaxPlays,
+                    "Plays the editor's solve stops after, whatever the budget (0: no limit)")
+        ->check(CLI::Range(0, 1000000));
+    cmd->add_option("--jobs", options->jobs, "Plays at once for the editor's solve and balance")
+        ->check(CLI::Range(1, 64));
     cmd->callback([options, &chosen] { chosen = [options] { return RunEdit(*options); }; });
 }
 

@@ -25,6 +25,7 @@
 #include "engine/render/DebugPainter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/CharacterManager.h"
+#include "game/devtools/StageTableRows.h"
 #include "game/drawing/LineFactory.h"
 #include "game/stage/StageCheck.h"
 #include "game/stage/StageRanges.h"
@@ -939,44 +940,70 @@ std::string StageEditor::Pick(Vector2 world) const {
     return best;
 }
 
-bool StageEditor::Save(const std::string& file) {
+bool StageEditor::CheckForSave(const std::string& file) {
     if (!stage_ && !Rebuild())
         return false;
     const std::string name = std::filesystem::path(file).filename().string();
     std::vector<AssetProblem> problems = CheckStage(*stage_, name);
     for (AssetProblem& p : CheckStageRanges(*stage_, name))
         problems.push_back(std::move(p));
-    if (!problems.empty()) {
-        std::string text =
-            fmt::format("not saved: the stage fails the stage check ({})", problems.size());
-        for (const AssetProblem& p : problems)
-            text += "\n  " + p.Line();
-        Say(text, true);
+    if (problems.empty())
+        return true;
+    std::string text =
+        fmt::format("not saved: the stage fails the stage check ({})", problems.size());
+    for (const AssetProblem& p : problems)
+        text += "\n  " + p.Line();
+    Say(text, true);
+    return false;
+}
+
+bool StageEditor::Save(const std::string& file) {
+    if (!CheckForSave(file))
         return false;
-    }
-    const std::string body = doc.Format();
-    const std::string temp = file + ".saving";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << body;
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            Say("not saved: cannot write " + file, true);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        Say("not saved: cannot write " + file, true);
+    std::string why;
+    if (!WriteAllOrNone({{file, doc.Format()}}, why)) {
+        Say("not saved: " + why, true);
         return false;
     }
     doc.MarkSaved();
     lastSaved = file;
     Say("saved " + file, false);
+    return true;
+}
+
+bool StageEditor::SaveWithRows(const std::string& file, const std::vector<FileWrite>& extra) {
+    namespace fs = std::filesystem;
+    const fs::path assets = engine::Resources::Root();
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(file, ec).parent_path(), ec);
+    if (folder != fs::weakly_canonical(assets / "Prefabs" / "Stage", ec)) {
+        Say(fmt::format("not saved: the tables name stages in {}; save the stage there to add "
+                        "its rows",
+                        (assets / "Prefabs" / "Stage").string()),
+            true);
+        return false;
+    }
+    if (!CheckForSave(file))
+        return false;
+    StageRows rows;
+    std::string why;
+    if (!PlanStageRows(assets, fs::path(file).stem().string(), rows, why)) {
+        Say("not saved: " + why, true);
+        return false;
+    }
+    std::vector<FileWrite> writes = {
+        {file, doc.Format()}, {rows.stageFile, rows.stageTable}, {rows.orderFile, rows.orderTable}};
+    writes.insert(writes.end(), extra.begin(), extra.end());
+    if (!WriteAllOrNone(writes, why)) {
+        Say("not saved: " + why, true);
+        return false;
+    }
+    doc.MarkSaved();
+    lastSaved = file;
+    Say(fmt::format("saved {} as level {}: Table_Stage {}, Table_StageOrder {}{}", file, rows.level,
+                    rows.stageRow, rows.orderRow,
+                    extra.empty() ? "" : fmt::format(" (and {} more files)", extra.size())),
+        false);
     return true;
 }
 

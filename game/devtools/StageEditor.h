@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
 #include "game/devtools/StageDocument.h"
+#include "game/devtools/StageTableRows.h"
 
 namespace engine {
 class Camera;
@@ -134,6 +135,11 @@ class StageEditor : public engine::Component {
     // Checks the stage as `validate` does and writes the house-style file; false, and the
     // reasons in `message`, when the stage fails the check or the file cannot be written.
     bool Save(const std::string& file);
+    // The same, adding the stage's rows to the stage tables of the assets folder (and writing
+    // `extra`: its solution replay): all of it or nothing. Refused, with the reason, when the
+    // file is not the assets folder's Prefabs/Stage/NAME.json, when the tables already name
+    // NAME, or when the stage fails the check.
+    bool SaveWithRows(const std::string& file, const std::vector<FileWrite>& extra = {});
 
     // The JSON entry of a selection (the root for STAGE), or null when there is none.
     const Json* EntryJson(const std::string& entry) const;
@@ -149,6 +155,7 @@ class StageEditor : public engine::Component {
   private:
     // Tries the next document: kept when it loads, refused (with the reason) when not.
     bool Apply(Json next, const std::string& what);
+    bool CheckForSave(const std::string& file);
     void Say(std::string text, bool error);
     Json& GroupNamed(Json& root, const std::string& name);
     std::string UniqueName(const Json& group, const std::string& base) const;
