@@ -170,7 +170,7 @@ int RunEdit(const EditOptions& options) {
         editor->saveTo = saveTo;
         if (!editor->Open())
             Refuse("edit", editor->message);
-        StageEditorPanel::Build(scene, *editor);
+        StageEditorPanel* panel = StageEditorPanel::Build(scene, *editor);
         auto* runs = scene.CreateObject("EditorRuns")->AddComponent<EditorRuns>();
         runs->editor = editor;
         runs->prefab = prefab;
@@ -238,6 +238,13 @@ int RunEdit(const EditOptions& options) {
             out["saved"] = editor->lastSaved;
         if (!runs->finished.empty())
             out["runs"] = runs->finished;
+        // The inspector as it stands at the end, for scripted runs to check.
+        if (!panel->shown().empty()) {
+            Json rows = Json::array();
+            for (const StageEditorPanel::Row& r : panel->shown())
+                rows.push_back(r.Label() + " = " + r.value.dump());
+            out["inspector"] = rows;
+        }
         if (!runs->strokes.empty())
             out["strokesShown"] = runs->strokes.size();
         if (!options.screenshot.empty())

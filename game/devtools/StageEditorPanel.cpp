@@ -231,10 +231,16 @@ void StageEditorPanel::ListRows() {
                     shown_.push_back({type, field, static_cast<int>(i), {}, value[i], value});
             } else if (IsRecordList(value)) {
                 shown_.push_back({type, field, -1, {}, value, {}});
+                // A member is changed in the list as the file writes it, so that the members it
+                // leaves out stay out.
+                Json written = WrittenField(type, field);
+                if (!written.is_array() || written.size() != value.size())
+                    written = value;
                 for (std::size_t i = 0; i < value.size(); ++i)
                     for (const auto& [member, v] : value[i].items())
                         if (!v.is_object() && !v.is_array())
-                            shown_.push_back({type, field, static_cast<int>(i), member, v, value});
+                            shown_.push_back(
+                                {type, field, static_cast<int>(i), member, v, written});
             } else {
                 shown_.push_back({type, field, -1, {}, value, {}});
             }
@@ -242,6 +248,21 @@ void StageEditorPanel::ListRows() {
     }
     if (stage)
         shown_.push_back({{}, GROUND, -1, {}, Json(editor->Ground()), {}});
+}
+
+StageEditorPanel::Json StageEditorPanel::WrittenField(const std::string& component,
+                                                      const std::string& field) const {
+    const Json* entry = editor->EntryJson(editor->selected);
+    if (!entry)
+        return {};
+    if (entry->contains("template")) {
+        const Json overrides = entry->value("overrides", Json::object());
+        return overrides.value(component, Json::object()).value(field, Json());
+    }
+    for (const Json& c : entry->value("components", Json::array()))
+        if (c.is_object() && c.value("type", std::string()) == component)
+            return c.value(field, Json());
+    return {};
 }
 
 const StageEditorPanel::Row* StageEditorPanel::PickedRow() const {

@@ -90,6 +90,8 @@ class StageEditorPanel : public engine::Component {
   private:
     std::vector<Row> shown_;
     void ListRows();
+    // The field as the selection's entry in the file writes it (none when it leaves it out).
+    Json WrittenField(const std::string& component, const std::string& field) const;
     const Row* PickedRow() const;
     void TypeKeys();
     void DragRow();

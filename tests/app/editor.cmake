@@ -35,6 +35,20 @@ ll_cli_test(NAME editor.the_same_file
                     ${LL_EDIT_ASSETS}/Prefabs/Stage/Stage_002.json
             PROPERTIES FIXTURES_REQUIRED editor_again)
 
+# Play from here: the same run ending in p plays the stage in a game of its own and leaves the
+# edit as it was (the same undo steps, the same file saved).
+ll_cli_test(NAME editor.play_from_here_changes_nothing
+            STDOUT "^{\"stage\":\"Mine\",\"objects\":8,\"undoSteps\":9,.*\"runs\":[[]{\"run\":\"play\",\"level\":[0-9]+,\"template\":\"Mine\",\"result\":\"clear\""
+            COMMAND lifelines --assets ${LL_EDIT_ASSETS} --data-dir ${LL_EDIT_DATA}/played
+                    edit --new Mine --replay ${LL_EDIT_FIXTURES}/edit_small_stage_play.jsonl
+                    --save ${LL_EDIT_DATA}/played.json
+            PROPERTIES FIXTURES_REQUIRED editor_built FIXTURES_SETUP editor_played
+                       ENVIRONMENT "${LL_EDIT_ENV}" TIMEOUT 300)
+ll_cli_test(NAME editor.play_from_here_saves_the_same_file
+            COMMAND ${CMAKE_COMMAND} -E compare_files ${LL_EDIT_DATA}/played.json
+                    ${LL_EDIT_ASSETS}/Prefabs/Stage/Stage_002.json
+            PROPERTIES FIXTURES_REQUIRED editor_played)
+
 # Bad command lines: one clear line, nothing written.
 ll_cli_test(NAME editor.needs_a_stage EXIT 1
             STDERR "lifelines: edit: give the stage to edit: --level N or --new NAME"

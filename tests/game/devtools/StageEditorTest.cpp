@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +28,7 @@
 #include "game/devtools/StageDocument.h"
 #include "game/devtools/StageEditor.h"
 #include "game/devtools/StageEditorPanel.h"
+#include "game/devtools/StageTableRows.h"
 #include "game/stage/StageCheck.h"
 
 namespace {
@@ -562,6 +567,84 @@ TEST_F(StageEditorTest, LinesAreDrawnWithTheGamesPencil) {
     const fs::path file = fs::temp_directory_path() / "lifelines-editor-pencil.json";
     EXPECT_TRUE(editor->Save(file.string())) << editor->message;
     fs::remove(file);
+}
+
+// Saving with the stage's rows writes the stage and both tables' rows at once, or nothing:
+// refused with the reason when the rows exist, the stage fails the check or the file is not
+// where the tables look.
+TEST_F(StageEditorTest, SaveAddsTheStagesRowsAllOrNothing) {
+    const fs::path assets =
+        fs::temp_directory_path() / ("ll-editor-rows-" + std::to_string(getpid()));
+    fs::remove_all(assets);
+    fs::copy(LL_ASSETS_DIR, assets, fs::copy_options::recursive);
+    engine::Resources::SetRoot(assets);
+    const fs::path stageTable = assets / "Table" / "Table_Stage.csv";
+    const fs::path orderTable = assets / "Table" / "Table_StageOrder.csv";
+    const std::string stageBefore = ReadFile(stageTable), orderBefore = ReadFile(orderTable);
+    // The last row: level, template, reward, retry reminder.
+    std::vector<std::string> last;
+    {
+        std::istringstream lines(stageBefore);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                last = {line};
+        std::istringstream cells(last.front());
+        last.clear();
+        for (std::string cell; std::getline(cells, cell, ',');)
+            last.push_back(cell);
+        ASSERT_EQ(last.size(), 4u);
+    }
+    const int lastLevel = std::stoi(last[0]);
+
+    OpenNew("Mine");
+    const fs::path file = assets / "Prefabs" / "Stage" / "Mine.json";
+    // Not where the tables look; a stage that fails the check: nothing written.
+    EXPECT_FALSE(editor->SaveWithRows((assets / "Mine.json").string()));
+    EXPECT_NE(editor->message.find("save the stage there"), std::string::npos) << editor->message;
+    Json broken = editor->doc.json();
+    broken["components"][0]["BorderLine01"] = Json::array({3, 3.8});
+    editor->doc.Change(broken);
+    ASSERT_TRUE(editor->Rebuild());
+    EXPECT_FALSE(editor->SaveWithRows(file.string()));
+    EXPECT_NE(editor->message.find("stage check"), std::string::npos) << editor->message;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(ReadFile(stageTable), stageBefore);
+    ASSERT_TRUE(editor->Undo());
+
+    ASSERT_TRUE(editor->AddSpawner({0.0f, 3.0f}));
+    ASSERT_TRUE(editor->AddObstacle("Prefabs/Obstacle/Goal", {0.0f, -3.0f}));
+    const fs::path replay = assets / "Replays" / "Mine.jsonl";
+    ASSERT_TRUE(editor->SaveWithRows(file.string(), {{replay, "solution\n"}})) << editor->message;
+    const int level = lastLevel + 1;
+    EXPECT_EQ(ReadFile(stageTable), stageBefore + std::to_string(level) + ",Mine," +
+                                        std::to_string(std::stoi(last[2]) + 2) + "," + last[3] +
+                                        "\n")
+        << "the next level; the reward two more than the last row's, its reminder the same";
+    EXPECT_EQ(ReadFile(orderTable).rfind(orderBefore, 0), 0u);
+    EXPECT_NE(ReadFile(orderTable).find("\nMine,Mine,"), std::string::npos);
+    EXPECT_EQ(ReadFile(file), editor->doc.Format());
+    EXPECT_EQ(ReadFile(replay), "solution\n");
+
+    // Once the rows are there, a second save with rows is refused and changes nothing.
+    const std::string stageAfter = ReadFile(stageTable), orderAfter = ReadFile(orderTable);
+    ASSERT_TRUE(editor->AddSpawner({1.0f, 3.0f}));
+    EXPECT_FALSE(editor->SaveWithRows(file.string()));
+    EXPECT_NE(editor->message.find("Mine already has its row in Table_Stage: level " +
+                                   std::to_string(level)),
+              std::string::npos)
+        << editor->message;
+    EXPECT_EQ(ReadFile(stageTable), stageAfter);
+    EXPECT_EQ(ReadFile(orderTable), orderAfter);
+    EXPECT_NE(ReadFile(file), editor->doc.Format()) << "the stage file is not written either";
+
+    // A write that cannot finish leaves the others as they were.
+    std::string why;
+    EXPECT_FALSE(
+        WriteAllOrNone({{stageTable, "changed\n"}, {assets / "no" / "such" / "x", "x"}}, why));
+    EXPECT_NE(why.find("cannot write"), std::string::npos);
+    EXPECT_EQ(ReadFile(stageTable), stageAfter);
+    EXPECT_FALSE(fs::exists(stageTable.string() + ".saving"));
+    fs::remove_all(assets);
 }
 
 }  // namespace
