@@ -26,11 +26,11 @@
 #include "engine/render/Window.h"
 #include "engine/services/RawFileSource.h"
 #include "engine/services/Screen.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameManager.h"
 #include "game/devtools/DebugView.h"
 #include "game/devtools/StageEditor.h"
 #include "game/devtools/StageEditorPanel.h"
+#include "game/flow/GameComponents.h"
+#include "game/flow/GameManager.h"
 #include "game/tables/DataManager.h"
 
 namespace app {
@@ -196,6 +196,8 @@ int RunEdit(const EditOptions& options) {
             runner.RunFrames(static_cast<int>(replayer.lastFrame()) + 2);
             // What the run asked to play, solve or balance ends before the run does.
             runs->WaitAll();
+            // One frame more, so that the screen shows how they ended.
+            runner.RunFrames(1);
         } else {
             auto win = Window::Open("Lifelines: stage editor", Screen::Current().width(),
                                     Screen::Current().height());

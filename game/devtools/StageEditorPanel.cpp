@@ -32,7 +32,7 @@ namespace {
 constexpr float CELL = 62.0f;
 constexpr float PALETTE_BOTTOM = 12.0f;
 constexpr int PER_ROW = 14;
-constexpr float ROW_WIDTH = 440.0f;
+constexpr float ROW_WIDTH = 500.0f;
 constexpr float ROW_HEIGHT = 24.0f;
 // Components the inspector leaves out: their fields are the art's, not the stage's.
 constexpr const char* NOT_INSPECTED[] = {"SpriteRenderer",  "TextLabel",    "SpriteAnimator",
@@ -108,29 +108,47 @@ StageEditorPanel* StageEditorPanel::Build(engine::Scene& scene, StageEditor& edi
     panel->editor = &editor;
 
     // The tool line and the inspector, over the top of the field.
-    Object* top = scene.CreateObject("Top", canvasObject);
+    // Everything sits inside the screen's safe area, clear of a notch and rounded corners.
+    Object* safe = scene.CreateObject("Safe", canvasObject);
+    {
+        const engine::Screen& screen = engine::Screen::Current();
+        const engine::ScreenRect a = screen.safeArea();
+        const float w = static_cast<float>(std::max(screen.width(), 1));
+        const float h = static_cast<float>(std::max(screen.height(), 1));
+        auto* rect = safe->AddComponent<ui::RectTransform>();
+        rect->anchorMin = {static_cast<float>(a.x) / w,
+                           1.0f - static_cast<float>(a.y + a.height) / h};
+        rect->anchorMax = {static_cast<float>(a.x + a.width) / w,
+                           1.0f - static_cast<float>(a.y) / h};
+        rect->sizeDelta = {0.0f, 0.0f};
+    }
+    Object* top = scene.CreateObject("Top", safe);
     Place(top, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -6.0f}, {888.0f, 40.0f});
     top->AddComponent<ui::Image>()->color = engine::Color{0.0f, 0.0f, 0.0f, 0.6f};
     panel->status = Label(scene, top, 22.0f, ui::TextAnchor::MiddleLeft);
 
-    Object* inspector = scene.CreateObject("Inspector", canvasObject);
+    Object* inspector = scene.CreateObject("Inspector", safe);
     Place(inspector, {1.0f, 1.0f}, {1.0f, 1.0f}, {-6.0f, -50.0f},
           {ROW_WIDTH, ROW_HEIGHT * (INSPECTOR_ROWS + 1)});
-    inspector->AddComponent<ui::Image>()->color = engine::Color{0.0f, 0.0f, 0.0f, 0.5f};
+    // Only the rows it shows cover the field, and only its rows take presses: the field under
+    // the rest of it stays the editor's.
     Object* titleObject = scene.CreateObject("Title", inspector);
     Place(titleObject, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {ROW_WIDTH, ROW_HEIGHT});
+    auto* titleBack = titleObject->AddComponent<ui::Image>();
+    titleBack->color = engine::Color{0.0f, 0.0f, 0.0f, 0.6f};
+    titleBack->raycastTarget = false;
     panel->title = Label(scene, titleObject, 20.0f, ui::TextAnchor::MiddleLeft);
     for (int i = 0; i < INSPECTOR_ROWS; ++i) {
         Object* row = scene.CreateObject(fmt::format("Row{}", i), inspector);
         Place(row, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, -ROW_HEIGHT * static_cast<float>(i + 1)},
               {ROW_WIDTH, ROW_HEIGHT});
         auto* image = row->AddComponent<ui::Image>();
-        image->color = engine::Color{1.0f, 1.0f, 1.0f, 0.04f};
+        image->color = engine::Color{0.0f, 0.0f, 0.0f, 0.5f};
         auto* button = row->AddComponent<ui::Button>();
         button->targetGraphic = engine::Ref<ui::Graphic>(image);
         button->onClick.AddListener([panel, i] { panel->PressRow(static_cast<std::size_t>(i)); });
         panel->rowButtons.push_back(button);
-        panel->rows.push_back(Label(scene, row, 18.0f, ui::TextAnchor::MiddleLeft));
+        panel->rows.push_back(Label(scene, row, 16.0f, ui::TextAnchor::MiddleLeft));
     }
 
     // The palette under the field: the tools, then the obstacle templates.
@@ -171,7 +189,7 @@ StageEditorPanel* StageEditorPanel::Build(engine::Scene& scene, StageEditor& edi
     for (std::size_t i = 0; i < items.size(); ++i) {
         const int col = static_cast<int>(i) % PER_ROW;
         const int line = rowsOfCells - 1 - static_cast<int>(i) / PER_ROW;
-        Object* cell = scene.CreateObject("Palette_" + items[i].label, canvasObject);
+        Object* cell = scene.CreateObject("Palette_" + items[i].label, safe);
         Place(cell, {0.0f, 0.0f}, {0.0f, 0.0f},
               {left + CELL * static_cast<float>(col),
                PALETTE_BOTTOM + CELL * static_cast<float>(line)},
@@ -472,6 +490,9 @@ void StageEditorPanel::Update() {
     if (shown_.size() > rows.size())
         title->text += fmt::format(" ({} of {} fields)", rows.size(), shown_.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        Object& row = rowButtons[i]->object();
+        if (row.activeSelf() != (i < shown_.size()))
+            row.SetActive(i < shown_.size());
         if (i >= shown_.size()) {
             rows[i]->text.clear();
             continue;

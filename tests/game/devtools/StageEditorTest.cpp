@@ -23,12 +23,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameManager.h"
 #include "game/devtools/StageDocument.h"
 #include "game/devtools/StageEditor.h"
 #include "game/devtools/StageEditorPanel.h"
 #include "game/devtools/StageTableRows.h"
+#include "game/flow/GameComponents.h"
+#include "game/flow/GameManager.h"
 #include "game/stage/StageCheck.h"
 
 namespace {
@@ -447,7 +447,7 @@ TEST_F(StageEditorPanelTest, ADragOnANumberIsOneStepAndListsTakeAndLoseEntries) 
 // The stage's own settings are a palette entry: its controller's fields and its ground, edited
 // in the inspector like any object's.
 TEST_F(StageEditorPanelTest, TheStagesOwnSettingsAndItsGround) {
-    const engine::Object* cell = scene.Find("EditorPanel")->FindChild("Palette_stage");
+    const engine::Object* cell = scene.Find("EditorPanel")->FindPath("Safe/Palette_stage");
     ASSERT_NE(cell, nullptr);
     cell->GetComponent<engine::ui::Button>()->onClick.Invoke();
     runner.RunFrames(1);
