@@ -180,6 +180,8 @@ int RunEdit(const EditOptions& options) {
         runs->jobs = options.jobs;
         runs->solveBudget = options.solveBudget;
         runs->solveMaxPlays = options.solveMaxPlays;
+        // The stage's own solution, when it has one, is on the field from the start.
+        runs->ShowStrokes(Resources::Root() / "Replays" / (prefab + ".jsonl"));
         DebugView debug;
         debug.shown = true;
         view.render.SetOverlayPass([&](Scene& s, Renderer& target) {

@@ -54,6 +54,19 @@ nlohmann::ordered_json SummaryOf(const fs::path& out) {
     return found;
 }
 
+// Why a run ended without its summary: the program's own refusal ("lifelines: ..."), not what
+// libraries print on the way (a sound card that is missing); else how it ended.
+std::string WhyItEnded(const fs::path& err, int code) {
+    std::ifstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("lifelines:"))
+            return line;
+    if (code > 128)
+        return fmt::format("it was ended by signal {}", code - 128);
+    const std::string first = FirstLine(err);
+    return first.empty() ? fmt::format("it ended with exit code {}", code) : first;
+}
+
 // "10/10" from balance's {"clears": 10, "plays": 10}.
 std::string Share(const nlohmann::ordered_json& figure) {
     if (!figure.is_object())
@@ -105,8 +118,9 @@ bool EditorRuns::Start(Kind kind) {
         Say(fmt::format("{}: cannot copy the assets folder: {}", name, ec.message()), true);
         return false;
     }
+    run->stage = editor->doc.Format();
     std::vector<FileWrite> writes = {
-        {assets / "Prefabs" / "Stage" / (prefab + ".json"), editor->doc.Format()}};
+        {assets / "Prefabs" / "Stage" / (prefab + ".json"), run->stage}};
     run->level = level;
     if (level == 0) {
         StageRows rows;
@@ -194,9 +208,7 @@ void EditorRuns::Finish(Run& run, int status) {
     const int code = ChildProcess::ExitCode(status);
     // Balance exits 1 when a figure misses a threshold but still prints its row.
     if (summary.is_null() || (code != 0 && run.kind != Kind::Balance)) {
-        std::string why = FirstLine(folder / "err.txt");
-        if (why.empty())
-            why = fmt::format("it ended with exit code {}", code);
+        const std::string why = WhyItEnded(folder / "err.txt", code);
         record["error"] = why;
         finished.push_back(record);
         Say(fmt::format("{}: {}", name, why), true);
@@ -205,29 +217,22 @@ void EditorRuns::Finish(Run& run, int status) {
     for (auto& [key, value] : summary.items())
         record[key] = value;
     finished.push_back(record);
+    // The edit may have gone on meanwhile: the outcome is the stage's as it was.
+    const std::string since =
+        run.stage == editor->doc.Format() ? "" : " (for the stage as it was when asked)";
     switch (run.kind) {
         case Kind::Play:
-            Say(fmt::format("play: {} after {} frames; the edit is as it was",
-                            summary.value("result", std::string("?")), summary.value("frames", 0)),
+            Say(fmt::format("play: {} after {} frames{}", summary.value("result", std::string("?")),
+                            summary.value("frames", 0), since),
                 summary.value("result", std::string()) != "clear" && !window);
             break;
         case Kind::Solve: {
             solution = ReadText(folder / "solution.jsonl");
-            strokes.clear();
-            engine::InputReplayer replay;
-            if (replay.Load(folder / "solution.jsonl"))
-                for (const Stroke& s : StrokesOf(replay)) {
-                    std::vector<Vector2> world;
-                    for (Vector2 p : s.points) {
-                        const engine::Vector3 w =
-                            gameCamera ? gameCamera->ScreenToWorldPoint(p) : engine::Vector3{};
-                        world.push_back({w.x, w.y});
-                    }
-                    strokes.push_back(std::move(world));
-                }
-            Say(fmt::format("solve: {} stroke(s), clearing {}/{} at new seeds; shown on the field",
-                            summary.value("strokes", 0), summary.value("checkClears", 0),
-                            summary.value("checkPlays", 0)),
+            ShowStrokes(folder / "solution.jsonl");
+            Say(fmt::format(
+                    "solve: {} stroke(s), clearing {}/{} at new seeds; shown on the field{}",
+                    summary.value("strokes", 0), summary.value("checkClears", 0),
+                    summary.value("checkPlays", 0), since),
                 false);
             break;
         }
@@ -237,15 +242,46 @@ void EditorRuns::Finish(Run& run, int status) {
             for (const Json& m : summary.value("misses", Json::array()))
                 misses += (misses.empty() ? "" : ", ") + m.get<std::string>();
             Say(fmt::format("balance: solution {}, jittered {}, no input {}, worst clear {} s, "
-                            "misses: {}",
+                            "misses: {}{}",
                             Share(summary.value("solution", Json())),
                             Share(summary.value("jittered", Json())),
                             Share(summary.value("noInput", Json())),
-                            clear.value("worst", Json()).dump(), misses.empty() ? "none" : misses),
+                            clear.value("worst", Json()).dump(), misses.empty() ? "none" : misses,
+                            since),
                 !misses.empty());
             break;
         }
     }
+}
+
+bool EditorRuns::ShowStrokes(const fs::path& replayFile) {
+    strokes.clear();
+    engine::InputReplayer replay;
+    std::error_code ec;
+    if (!fs::is_regular_file(replayFile, ec) || !replay.Load(replayFile))
+        return false;
+    // Solutions are recorded on the screen the searches play on; the game's view of it is the
+    // camera fitted to this screen, so points are scaled across first.
+    const engine::Screen& screen = engine::Screen::Current();
+    const float sx =
+        replay.header().screenWidth > 0
+            ? static_cast<float>(screen.width()) / static_cast<float>(replay.header().screenWidth)
+            : 1.0f;
+    const float sy =
+        replay.header().screenHeight > 0
+            ? static_cast<float>(screen.height()) / static_cast<float>(replay.header().screenHeight)
+            : 1.0f;
+    for (const Stroke& stroke : StrokesOf(replay)) {
+        std::vector<Vector2> world;
+        for (Vector2 p : stroke.points) {
+            const engine::Vector3 w = gameCamera
+                                          ? gameCamera->ScreenToWorldPoint({p.x * sx, p.y * sy})
+                                          : engine::Vector3{};
+            world.push_back({w.x, w.y});
+        }
+        strokes.push_back(std::move(world));
+    }
+    return !strokes.empty();
 }
 
 bool EditorRuns::Pump() {
@@ -296,8 +332,8 @@ void EditorRuns::DrawStrokes(engine::Renderer& target, const engine::Camera& vie
         if (strokes[i].size() < 2)
             continue;
         paint.Polyline(strokes[i], false, found, 5.0f);
-        paint.Label(strokes[i].front() + Vector2{0.0f, 0.2f}, fmt::format("solve {}", i + 1), found,
-                    22);
+        paint.Label(strokes[i].front() + Vector2{0.0f, 0.2f}, fmt::format("solution {}", i + 1),
+                    found, 22);
     }
 }
 

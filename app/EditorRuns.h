@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ class EditorRuns : public engine::Component {
     // Save with the stage's rows in the tables of the assets folder, and the solution found.
     bool SaveWithRows(const std::string& file);
 
+    // Shows the strokes of a solution replay on the field (the stage's own, when it has one, as
+    // the editor opens); false when the file is not a replay with strokes.
+    bool ShowStrokes(const std::filesystem::path& replay);
     void DrawStrokes(engine::Renderer& target, const engine::Camera& view) const;
     void Update() override;
 
@@ -75,6 +79,8 @@ class EditorRuns : public engine::Component {
         std::unique_ptr<TempFolder> folder;
         std::unique_ptr<ChildProcess> child;
         int level = 0;
+        // The stage as it was when the run was asked for.
+        std::string stage;
     };
     bool Start(Kind kind);
     void Finish(Run& run, int status);

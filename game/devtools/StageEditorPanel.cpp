@@ -32,7 +32,10 @@ namespace {
 constexpr float CELL = 62.0f;
 constexpr float PALETTE_BOTTOM = 12.0f;
 constexpr int PER_ROW = 14;
-constexpr float ROW_WIDTH = 500.0f;
+// The inspector: two columns of rows under its title, across the top of the screen (on a tall
+// phone, the band above the field).
+constexpr float ROW_WIDTH = 440.0f;
+constexpr float COLUMN_GAP = 8.0f;
 constexpr float ROW_HEIGHT = 24.0f;
 // Components the inspector leaves out: their fields are the art's, not the stage's.
 constexpr const char* NOT_INSPECTED[] = {"SpriteRenderer",  "TextLabel",    "SpriteAnimator",
@@ -128,19 +131,23 @@ StageEditorPanel* StageEditorPanel::Build(engine::Scene& scene, StageEditor& edi
     panel->status = Label(scene, top, 22.0f, ui::TextAnchor::MiddleLeft);
 
     Object* inspector = scene.CreateObject("Inspector", safe);
-    Place(inspector, {1.0f, 1.0f}, {1.0f, 1.0f}, {-6.0f, -50.0f},
-          {ROW_WIDTH, ROW_HEIGHT * (INSPECTOR_ROWS + 1)});
+    const int perColumn = (INSPECTOR_ROWS + 1) / 2;
+    Place(inspector, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -50.0f},
+          {ROW_WIDTH * 2.0f + COLUMN_GAP, ROW_HEIGHT * static_cast<float>(perColumn + 1)});
     // Only the rows it shows cover the field, and only its rows take presses: the field under
     // the rest of it stays the editor's.
     Object* titleObject = scene.CreateObject("Title", inspector);
-    Place(titleObject, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {ROW_WIDTH, ROW_HEIGHT});
+    Place(titleObject, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f},
+          {ROW_WIDTH * 2.0f + COLUMN_GAP, ROW_HEIGHT});
     auto* titleBack = titleObject->AddComponent<ui::Image>();
     titleBack->color = engine::Color{0.0f, 0.0f, 0.0f, 0.6f};
     titleBack->raycastTarget = false;
     panel->title = Label(scene, titleObject, 20.0f, ui::TextAnchor::MiddleLeft);
     for (int i = 0; i < INSPECTOR_ROWS; ++i) {
         Object* row = scene.CreateObject(fmt::format("Row{}", i), inspector);
-        Place(row, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, -ROW_HEIGHT * static_cast<float>(i + 1)},
+        Place(row, {0.0f, 1.0f}, {0.0f, 1.0f},
+              {(ROW_WIDTH + COLUMN_GAP) * static_cast<float>(i / perColumn),
+               -ROW_HEIGHT * static_cast<float>(i % perColumn + 1)},
               {ROW_WIDTH, ROW_HEIGHT});
         auto* image = row->AddComponent<ui::Image>();
         image->color = engine::Color{0.0f, 0.0f, 0.0f, 0.5f};

@@ -18,7 +18,7 @@ class Text;
 class StageEditor;
 
 // The stage editor's screen on the engine's UI toolkit: the tool line (the tool, grid snap,
-// the last message) over the field, the inspector under it, and the palette below the field —
+// the last message) over the field, the inspector under it (two columns of rows), and the palette below the field —
 // the stage's own settings, the tools, then every obstacle template drawn with its own art.
 // Palette presses are UI clicks made by the engine's input, so a recorded editing run replays
 // them.
