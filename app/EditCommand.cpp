@@ -134,7 +134,12 @@ int RunEdit(const EditOptions& options) {
             log.Take();
             Refuse("edit", replayer.lastError());
         }
+        // The run's screen; a safe area given for that same screen (a notch) is kept.
+        const ScreenRect safe = Screen::Current().safeArea();
+        const int width = Screen::Current().width(), height = Screen::Current().height();
         replayer.ApplyHeader();
+        if (Screen::Current().width() == width && Screen::Current().height() == height)
+            Screen::Current().SetSafeArea(safe);
     }
 
     Json out;

@@ -229,10 +229,9 @@ void EditorRuns::Finish(Run& run, int status) {
         case Kind::Solve: {
             solution = ReadText(folder / "solution.jsonl");
             ShowStrokes(folder / "solution.jsonl");
-            Say(fmt::format(
-                    "solve: {} stroke(s), clearing {}/{} at new seeds; shown on the field{}",
-                    summary.value("strokes", 0), summary.value("checkClears", 0),
-                    summary.value("checkPlays", 0), since),
+            Say(fmt::format("solve: {} stroke(s) on the field, clearing {}/{} new seeds{}",
+                            summary.value("strokes", 0), summary.value("checkClears", 0),
+                            summary.value("checkPlays", 0), since),
                 false);
             break;
         }
