@@ -54,6 +54,8 @@ struct EditOptions {
     double solveBudget = 120.0;
     int solveMaxPlays = 0;
     int jobs = 4;
+    int balanceSeeds = 10;
+    int balanceAttempts = 20;
 };
 
 // The stage template of a level, as the stage tables name it ("Stage_004").
@@ -185,6 +187,8 @@ int RunEdit(const EditOptions& options) {
         runs->jobs = options.jobs;
         runs->solveBudget = options.solveBudget;
         runs->solveMaxPlays = options.solveMaxPlays;
+        runs->balanceSeeds = options.balanceSeeds;
+        runs->balanceAttempts = options.balanceAttempts;
         // The stage's own solution, when it has one, is on the field from the start.
         runs->ShowStrokes(Resources::Root() / "Replays" / (prefab + ".jsonl"));
         DebugView debug;
@@ -288,6 +292,12 @@ void RegisterEditCommand(CLI::App& app, Command& chosen) {
     cmd->add_option("--solve-max-plays", options->solveMaxPlays,
                     "Plays the editor's solve stops after, whatever the budget (0: no limit)")
         ->check(CLI::Range(0, 1000000));
+    cmd->add_option("--balance-seeds", options->balanceSeeds,
+                    "Seeds the editor's balance measures over (b)")
+        ->check(CLI::Range(1, 1000));
+    cmd->add_option("--balance-attempts", options->balanceAttempts,
+                    "Random attempts the editor's balance plays for the difficulty (b)")
+        ->check(CLI::Range(0, 10000));
     cmd->add_option("--jobs", options->jobs, "Plays at once for the editor's solve and balance")
         ->check(CLI::Range(1, 64));
     cmd->callback([options, &chosen] { chosen = [options] { return RunEdit(*options); }; });

@@ -169,7 +169,8 @@ bool EditorRuns::Start(Kind kind) {
             break;
         case Kind::Balance:
             args.insert(args.end(), {"balance", "--levels", levelText, "--json", "--jobs",
-                                     std::to_string(jobs)});
+                                     std::to_string(jobs), "--seeds", std::to_string(balanceSeeds),
+                                     "--attempts", std::to_string(balanceAttempts)});
             break;
     }
     run->child = std::make_unique<ChildProcess>();
@@ -236,6 +237,12 @@ void EditorRuns::Finish(Run& run, int status) {
             break;
         }
         case Kind::Balance: {
+            if (summary.contains("problem")) {
+                Say("balance: " + summary.value("problem", std::string()) +
+                        (solution.empty() ? " (solve it first: f)" : ""),
+                    true);
+                break;
+            }
             const Json clear = summary.value("clearSeconds", Json::object());
             std::string misses;
             for (const Json& m : summary.value("misses", Json::array()))

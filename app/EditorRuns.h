@@ -47,6 +47,9 @@ class EditorRuns : public engine::Component {
     int jobs = 4;
     double solveBudget = 120.0;
     int solveMaxPlays = 0;
+    // Balance's seeds and random attempts (its own defaults: 10 and 20).
+    int balanceSeeds = 10;
+    int balanceAttempts = 20;
     // Plays in a window of its own (the editor has one); else headless.
     bool window = false;
     // The game's camera as the game fits it to this screen: solve's strokes are screen points

@@ -49,6 +49,16 @@ ll_cli_test(NAME editor.play_from_here_saves_the_same_file
                     ${LL_EDIT_ASSETS}/Prefabs/Stage/Stage_002.json
             PROPERTIES FIXTURES_REQUIRED editor_played)
 
+# Solve and balance beside the editor: the run asks for both at once; balance waits for the solve,
+# then measures the solution it found, and the found strokes are on the field. The edit is
+# untouched. (The small stage clears whatever is drawn, so any search finds a solution.)
+ll_cli_test(NAME editor.solve_then_balance_in_the_background
+            STDOUT "^{\"stage\":\"Mine\",\"objects\":8,\"undoSteps\":9,\"message\":\"balance: solution 2/2, .*\"runs\":[[]{\"run\":\"solve\",.*\"strokes\":[1-9].*{\"run\":\"balance\",.*\"solution\":{\"clears\":2,\"plays\":2.*\"strokesShown\":[1-9]"
+            COMMAND lifelines --assets ${LL_EDIT_ASSETS} --data-dir ${LL_EDIT_DATA}/solved
+                    edit --new Mine --replay ${LL_EDIT_FIXTURES}/edit_small_stage_solve.jsonl
+                    --solve-max-plays 8 --jobs 2 --balance-seeds 2 --balance-attempts 2
+            PROPERTIES FIXTURES_REQUIRED editor_built ENVIRONMENT "${LL_EDIT_ENV}" TIMEOUT 600)
+
 # Bad command lines: one clear line, nothing written.
 ll_cli_test(NAME editor.needs_a_stage EXIT 1
             STDERR "lifelines: edit: give the stage to edit: --level N or --new NAME"
