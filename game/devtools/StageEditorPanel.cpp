@@ -141,7 +141,10 @@ StageEditorPanel* StageEditorPanel::Build(engine::Scene& scene, StageEditor& edi
           {ROW_WIDTH * 2.0f + COLUMN_GAP, ROW_HEIGHT});
     auto* titleBack = titleObject->AddComponent<ui::Image>();
     titleBack->color = engine::Color{0.0f, 0.0f, 0.0f, 0.6f};
-    titleBack->raycastTarget = false;
+    // A press on the title turns to the next page of rows, when there are more than fit.
+    auto* titleButton = titleObject->AddComponent<ui::Button>();
+    titleButton->targetGraphic = engine::Ref<ui::Graphic>(titleBack);
+    titleButton->onClick.AddListener([panel] { panel->NextPage(); });
     panel->title = Label(scene, titleObject, 20.0f, ui::TextAnchor::MiddleLeft);
     for (int i = 0; i < INSPECTOR_ROWS; ++i) {
         Object* row = scene.CreateObject(fmt::format("Row{}", i), inspector);
@@ -312,7 +315,13 @@ bool StageEditorPanel::SetRowValue(const Row& row, const Json& value) {
     return editor->SetField(editor->selected, row.component, row.field, whole);
 }
 
-void StageEditorPanel::PressRow(std::size_t row) {
+void StageEditorPanel::NextPage() {
+    const std::size_t pages = rows.empty() ? 1 : (shown_.size() + rows.size() - 1) / rows.size();
+    page_ = pages > 1 ? (page_ + 1) % pages : 0;
+}
+
+void StageEditorPanel::PressRow(std::size_t button) {
+    const std::size_t row = First() + button;
     if (row >= shown_.size())
         return;
     // A press that ended a drag has done its work.
@@ -430,11 +439,11 @@ void StageEditorPanel::DragRow() {
         dragging_ = false;
         if (!Input::GetMouseButtonDown(0))
             return;
-        for (std::size_t i = 0; i < rowButtons.size() && i < shown_.size(); ++i)
-            if (rowButtons[i]->isPressed() && IsNumber(shown_[i].value)) {
-                dragRow_ = static_cast<int>(i);
+        for (std::size_t i = 0; i < rowButtons.size() && First() + i < shown_.size(); ++i)
+            if (rowButtons[i]->isPressed() && IsNumber(shown_[First() + i].value)) {
+                dragRow_ = static_cast<int>(First() + i);
                 dragStartX_ = Input::mousePosition().x;
-                dragStart_ = shown_[i].value;
+                dragStart_ = shown_[First() + i].value;
             }
         return;
     }
@@ -467,6 +476,10 @@ void StageEditorPanel::Update() {
     // The rows as they stand at the start of the frame (the presses of this frame were made on
     // them).
     ListRows();
+    if (editor->selected != pagedSelection_) {
+        pagedSelection_ = editor->selected;
+        page_ = 0;
+    }
     if (!editor->LiveObject(editor->selected)) {
         picked = false;
         typing = false;
@@ -494,17 +507,21 @@ void StageEditorPanel::Update() {
         title->text = "stage settings: " + live->name;
     else
         title->text = "inspector: " + live->name;
+    if (First() >= shown_.size())
+        page_ = 0;
     if (shown_.size() > rows.size())
-        title->text += fmt::format(" ({} of {} fields)", rows.size(), shown_.size());
+        title->text += fmt::format(" (fields {}-{} of {}: press here for more)", First() + 1,
+                                   std::min(First() + rows.size(), shown_.size()), shown_.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t at = First() + i;
         Object& row = rowButtons[i]->object();
-        if (row.activeSelf() != (i < shown_.size()))
-            row.SetActive(i < shown_.size());
-        if (i >= shown_.size()) {
+        if (row.activeSelf() != (at < shown_.size()))
+            row.SetActive(at < shown_.size());
+        if (at >= shown_.size()) {
             rows[i]->text.clear();
             continue;
         }
-        const Row& r = shown_[i];
+        const Row& r = shown_[at];
         const bool isPicked = picked && r.SameField(pick);
         const std::string value = isPicked && typing ? typed + "_" : Shown(r.value);
         rows[i]->text = fmt::format("{}{} = {}", isPicked ? "> " : "", r.Label(), value);

@@ -18,12 +18,13 @@ class Text;
 class StageEditor;
 
 // The stage editor's screen on the engine's UI toolkit: the tool line (the tool, grid snap,
-// the last message) over the field, the inspector under it (two columns of rows), and the palette below the field —
-// the stage's own settings, the tools, then every obstacle template drawn with its own art.
-// Palette presses are UI clicks made by the engine's input, so a recorded editing run replays
-// them.
+// the last message) over the field, the inspector under it (two columns of rows), and the palette
+// below the field — the stage's own settings, the tools, then every obstacle template drawn with
+// its own art. Palette presses are UI clicks made by the engine's input, so a recorded editing run
+// replays them.
 //
-// The inspector lists the selected object's registered fields with their values; lists of
+// The inspector lists the selected object's registered fields with their values, a page of
+// INSPECTOR_ROWS at a time (a press on its title turns the page); lists of
 // records show one row per member of each entry ("SpawnData[1].CreateCount"), short number
 // lists (points) one row per number. A press on a row picks that field, and then:
 //   - a true/false field toggles at the press; the stage's ground steps to the next one;
@@ -79,7 +80,11 @@ class StageEditorPanel : public engine::Component {
     static StageEditorPanel* Build(engine::Scene& scene, StageEditor& editor);
 
     // The inspector's actions, as its keys and presses do them.
-    void PressRow(std::size_t row);
+    // A press on the row button (the page's row); the title turns the page.
+    void PressRow(std::size_t button);
+    void NextPage();
+    // The first row shown: the page's.
+    std::size_t First() const { return page_ * rows.size(); }
     bool SetRowValue(const Row& row, const Json& value);
     void Step(float direction);
     void AddEntry();
@@ -95,6 +100,8 @@ class StageEditorPanel : public engine::Component {
     const Row* PickedRow() const;
     void TypeKeys();
     void DragRow();
+    std::size_t page_ = 0;
+    std::string pagedSelection_;
     int dragRow_ = -1;
     float dragStartX_ = 0.0f;
     bool dragging_ = false;

@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/devtools/StageDocument.h"
 #include "game/devtools/StageEditor.h"
@@ -478,6 +479,37 @@ TEST_F(StageEditorPanelTest, TheStagesOwnSettingsAndItsGround) {
     EXPECT_EQ(background["atlas"], "Image/Backgrounds/Background_02.json");
     EXPECT_FALSE(editor->SetGround("Background_99"));
     EXPECT_TRUE(editor->messageIsError);
+}
+
+// More fields than rows: the title turns the page, and a row then stands for its page's field.
+TEST_F(StageEditorPanelTest, ALongInspectorTurnsItsPages) {
+    ASSERT_TRUE(editor->AddObstacle("Prefabs/Obstacle/Press", {0.0f, 0.0f}));
+    editor->selected = Last("/children/4");
+    runner.RunFrames(1);
+    const std::size_t rowsShown = panel->rows.size();
+    ASSERT_GT(panel->shown().size(), rowsShown) << "the press has more fields than a page";
+    EXPECT_NE(panel->title->text.find("fields 1-" + std::to_string(rowsShown)), std::string::npos)
+        << panel->title->text;
+    scene.Find("EditorPanel")
+        ->FindPath("Safe/Inspector/Title")
+        ->GetComponent<engine::ui::Button>()
+        ->onClick.Invoke();
+    runner.RunFrames(1);
+    EXPECT_EQ(panel->First(), rowsShown);
+    const StageEditorPanel::Row& first = panel->shown()[rowsShown];
+    EXPECT_NE(panel->rows[0]->text.find(first.Label()), std::string::npos) << panel->rows[0]->text;
+    panel->PressRow(0);
+    EXPECT_TRUE(panel->picked);
+    EXPECT_TRUE(panel->pick.SameField(first));
+    // The last page turns back to the first; another selection starts on the first.
+    while (panel->First() != 0) {
+        panel->NextPage();
+        runner.RunFrames(1);
+    }
+    panel->NextPage();
+    editor->selected.clear();
+    runner.RunFrames(1);
+    EXPECT_EQ(panel->First(), 0u);
 }
 
 // An area (a box trigger: a river, a goal) scales by the square handle at its box's corner,
