@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,12 @@ bool EditorRuns::Request(Kind kind) {
             return false;
         }
         return Start(kind);
+    }
+    const bool asked = (search_ && search_->kind == kind) ||
+                       std::find(waiting_.begin(), waiting_.end(), kind) != waiting_.end();
+    if (asked) {
+        Say(fmt::format("{}: already asked for; it runs once", RunName(kind)), true);
+        return false;
     }
     if (search_ || !waiting_.empty()) {
         waiting_.push_back(kind);
