@@ -180,6 +180,7 @@ bool EditorRuns::Start(Kind kind) {
                                      "--attempts", std::to_string(balanceAttempts)});
             break;
     }
+    run->started = std::chrono::steady_clock::now();
     run->child = std::make_unique<ChildProcess>();
     if (!run->child->Start(args, run->folder->path() / "out.txt",
                            run->folder->path() / "err.txt")) {
@@ -311,6 +312,18 @@ bool EditorRuns::Pump() {
         waiting_.pop_front();
         Start(next);
     }
+    // What runs, and for how long, on the tool line.
+    std::string activity;
+    for (const std::unique_ptr<Run>* slot : {&play_, &search_})
+        if (*slot)
+            activity += fmt::format(
+                "{}{} {:.0f} s", activity.empty() ? "" : ", ", RunName((*slot)->kind),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - (*slot)->started)
+                    .count());
+    if (!waiting_.empty())
+        activity += fmt::format(" (+{} waiting)", waiting_.size());
+    if (editor)
+        editor->activity = activity;
     return play_ || search_ || !waiting_.empty();
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -84,6 +85,7 @@ class EditorRuns : public engine::Component {
         int level = 0;
         // The stage as it was when the run was asked for.
         std::string stage;
+        std::chrono::steady_clock::time_point started;
     };
     bool Start(Kind kind);
     void Finish(Run& run, int status);

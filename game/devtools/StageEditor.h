@@ -63,6 +63,8 @@ class StageEditor : public engine::Component {
     std::string selected;
     std::string message;
     bool messageIsError = false;
+    // What runs beside the editor now ("solve 23 s"), shown on the tool line; empty: nothing.
+    std::string activity;
     // The file the last good save wrote; empty before one.
     std::string lastSaved;
 

@@ -495,7 +495,8 @@ void StageEditorPanel::Update() {
     if (editor->tool == StageEditor::Tool::Obstacle && !editor->palette.empty())
         toolName += " " + editor->palette[editor->paletteIndex % editor->palette.size()];
     const std::string firstLine = editor->message.substr(0, editor->message.find('\n'));
-    status->text = fmt::format("{} | grid {} | {}{}", toolName, editor->snap ? "0.05" : "off",
+    status->text = fmt::format("{} | grid {} |{} {}{}", toolName, editor->snap ? "0.05" : "off",
+                               editor->activity.empty() ? "" : " " + editor->activity + " |",
                                editor->messageIsError ? "! " : "", firstLine);
     status->color =
         editor->messageIsError ? engine::Color{1.0f, 0.55f, 0.5f, 1.0f} : engine::Color::White();
