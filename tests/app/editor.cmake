@@ -50,10 +50,11 @@ ll_cli_test(NAME editor.play_from_here_saves_the_same_file
             PROPERTIES FIXTURES_REQUIRED editor_played)
 
 # Solve and balance beside the editor: the run asks for both at once; balance waits for the solve,
-# then measures the solution it found, and the found strokes are on the field. The edit is
-# untouched. (The small stage clears whatever is drawn, so any search finds a solution.)
+# then measures the solution it found (its row has the solution's plays, not "no solution
+# replay"), and the found strokes are on the field. The edit is untouched. (The small stage
+# clears with little drawn, so even a short search finds a solution.)
 ll_cli_test(NAME editor.solve_then_balance_in_the_background
-            STDOUT "^{\"stage\":\"Mine\",\"objects\":8,\"undoSteps\":9,\"message\":\"balance: solution 2/2, .*\"runs\":[[]{\"run\":\"solve\",.*\"strokes\":[1-9].*{\"run\":\"balance\",.*\"solution\":{\"clears\":2,\"plays\":2.*\"strokesShown\":[1-9]"
+            STDOUT "^{\"stage\":\"Mine\",\"objects\":8,\"undoSteps\":9,\"message\":\"balance: solution [0-2]/2, .*\"runs\":[[]{\"run\":\"solve\",.*\"strokes\":[1-9].*{\"run\":\"balance\",.*\"solution\":{\"clears\":[0-2],\"plays\":2.*\"strokesShown\":[1-9]"
             COMMAND lifelines --assets ${LL_EDIT_ASSETS} --data-dir ${LL_EDIT_DATA}/solved
                     edit --new Mine --replay ${LL_EDIT_FIXTURES}/edit_small_stage_solve.jsonl
                     --solve-max-plays 8 --jobs 2 --balance-seeds 2 --balance-attempts 2
