@@ -285,8 +285,8 @@ class Validator {
             else if (o.stage != s.prefab)
                 why = fmt::format("level {} played {}, not {}", s.level, o.stage, s.prefab);
             else if (o.result != "clear")
-                why = fmt::format("does not clear {}: the result is {} after {} frames{}",
-                                  s.prefab, o.result, o.frames, WhatHappened(o.summary));
+                why = fmt::format("does not clear {}: the result is {} after {} frames{}", s.prefab,
+                                  o.result, o.frames, WhatHappened(o.summary));
             if (!why.empty())
                 problems.insert(problems.begin() + static_cast<std::ptrdiff_t>(s.at),
                                 AssetProblem{s.file, "", "", why});

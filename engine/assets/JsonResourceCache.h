@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Result.h"
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 

@@ -12,7 +12,10 @@
 #include "engine/render/PixelLevel.h"
 #include "engine/render/QuadBlit.h"
 
+// The kernels must sit between the two markers, whatever the include order says.
+// clang-format off
 #include "engine/render/PixelV3Begin.inc"
 #include "engine/render/QuadBlit.cpp"
 #include "engine/render/PixelV3End.inc"
+// clang-format on
 #endif

@@ -14,7 +14,10 @@
 #include "engine/render/PixelLevel.h"
 #include "engine/render/TriangleFill.h"
 
+// The kernels must sit between the two markers, whatever the include order says.
+// clang-format off
 #include "engine/render/PixelV3Begin.inc"
 #include "engine/render/TriangleFill.cpp"
 #include "engine/render/PixelV3End.inc"
+// clang-format on
 #endif

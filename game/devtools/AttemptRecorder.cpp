@@ -4,9 +4,9 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "game/flow/GameManager.h"
 #include "game/devtools/StageOnField.h"
 #include "game/drawing/LineFactory.h"
+#include "game/flow/GameManager.h"
 
 void AttemptRecorder::Awake() {
     engine::Input::Instance().SetToolObserver(

@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "game/flow/GameManager.h"
 #include "game/devtools/StageOnField.h"
+#include "game/flow/GameManager.h"
 #include "game/ui/UIManager.h"
 
 namespace {

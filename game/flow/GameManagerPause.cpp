@@ -2,8 +2,8 @@
 #include <chrono>
 
 #include "game/ads/AppEventLog.h"
-#include "game/flow/GameManager.h"
 #include "game/core/GameSounds.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/NotificationManager.h"
 #include "game/flow/TimeManager.h"
 #include "game/save/UserDataManager.h"

@@ -23,10 +23,10 @@
 #include "game/characters/CharacterComponents.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/Zombie.h"
-#include "game/flow/GameManager.h"
 #include "game/core/Global.h"
 #include "game/drawing/DrawingComponents.h"
 #include "game/drawing/Line.h"
+#include "game/flow/GameManager.h"
 #include "game/tables/DataManager.h"
 
 namespace runner_test {

@@ -23,9 +23,9 @@
 #include "engine/services/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
-#include "game/flow/GameComponents.h"
 #include "game/drawing/Line.h"
 #include "game/drawing/LineFactory.h"
+#include "game/flow/GameComponents.h"
 
 namespace drawing_test {
 

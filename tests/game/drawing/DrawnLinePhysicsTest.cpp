@@ -8,9 +8,9 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Screen.h"
-#include "game/flow/GameComponents.h"
 #include "game/drawing/Line.h"
 #include "game/drawing/LineFactory.h"
+#include "game/flow/GameComponents.h"
 
 namespace {
 

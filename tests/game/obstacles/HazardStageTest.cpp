@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/obstacles/WaitHuman.h"
 #include "game/obstacles/Charm.h"
 #include "game/obstacles/Fall.h"
 #include "game/obstacles/Hazard.h"
+#include "game/obstacles/WaitHuman.h"
 #include "game/stage/ObjectManager.h"
 #include "tests/game/obstacles/HazardKit.h"
 

@@ -8,11 +8,11 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/obstacles/WaitHuman.h"
-#include "game/obstacles/WaitZombie.h"
 #include "game/obstacles/Charm.h"
 #include "game/obstacles/Fall.h"
 #include "game/obstacles/Hazard.h"
+#include "game/obstacles/WaitHuman.h"
+#include "game/obstacles/WaitZombie.h"
 #include "tests/game/obstacles/HazardKit.h"
 
 // The shipped obstacle templates: each is its stage object with a trigger that lies on its art

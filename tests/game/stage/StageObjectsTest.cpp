@@ -6,9 +6,9 @@
 #include "StageTestSupport.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/obstacles/ObjectRoot.h"
 #include "game/obstacles/Portal.h"
 #include "game/stage/ObjectManager.h"
-#include "game/obstacles/ObjectRoot.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/Step.h"
 
