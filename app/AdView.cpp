@@ -17,7 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdNetwork.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace app {
 

@@ -49,8 +49,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdManager.h"
 #include "game/characters/AI.h"
-#include "game/core/GameComponents.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameComponents.h"
+#include "game/flow/GameManager.h"
 #include "game/drawing/Line.h"
 #include "game/drawing/LineFactory.h"
 #include "game/save/UserDataManager.h"
@@ -718,7 +718,9 @@ int RunPlay(const PlayOptions& options) {
         replayer.Detach();
         replayer.SetWorldToScreen(nullptr);
         clock->WriteHeader();
-        recorder.Stop();
+        // A recording that lost lines on the way (a full disk) is no recording: say so and fail.
+        if (!recorder.Stop())
+            Refuse("play", "cannot write the recording " + options.record + ": it is incomplete");
         if (autoPlay->startLog) {
             autoPlay->startLog->Release();
             autoPlay->startLog.reset();

@@ -32,7 +32,7 @@
 #include "engine/input/InputReplay.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/services/RawFileSource.h"
-#include "game/core/GameComponents.h"
+#include "game/flow/GameComponents.h"
 #include "game/stage/StageCheck.h"
 #include "game/stage/StageRanges.h"
 #include "game/tables/DataManager.h"

@@ -10,9 +10,10 @@
 #include "engine/services/Network.h"
 #include "game/ads/AdNetwork.h"
 #include "game/ads/AppEventLog.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameFlow.h"
+#include "game/core/ScreenHost.h"
+#include "game/core/Seam.h"
 #include "game/save/UserDataManager.h"
-#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ bool Offline(const std::string& request) {
     if (engine::Network::IsReachable())
         return false;
     engine::log::Info("ads: the device is offline; the no-internet popup opens ({})", request);
-    if (UIManager* ui = UIManager::instance())
-        ui->SetPopup(UIPopup::InternetError);
+    if (ScreenHost* screens = Seam<ScreenHost>::Get())
+        screens->SetPopup(UIPopup::InternetError);
     return true;
 }
 
@@ -67,7 +68,7 @@ void AdManager::ShowInterstitial(bool skip, std::function<void(int)> showResult)
         Answer(showResult, 0);
         return;
     }
-    GameManager* game = GameManager::instance();
+    GameFlow* game = Seam<GameFlow>::Get();
     const int level = game ? game->CurrentStageNo() : 0;
     bool eligible = level > firstShowADLevel;
     if (!eligible)

@@ -9,10 +9,11 @@
 #include "engine/core/Scene.h"
 #include "game/characters/ChangeColor.h"
 #include "game/characters/CharacterManager.h"
+#include "game/characters/StageBooks.h"
 #include "game/characters/Zombie.h"
-#include "game/core/GameManager.h"
 #include "game/core/GameSounds.h"
 #include "game/core/Global.h"
+#include "game/core/Seam.h"
 #include "game/tables/DataManager.h"
 
 namespace {
@@ -209,7 +210,7 @@ void AI::Tire() {
             look->SetSpriteByName(TIRED_EMOJI);
         e->SetActive(true);
     }
-    GameManager* game = GameManager::instance();
+    StageBooks* game = Seam<StageBooks>::Get();
     if (IsZombie()) {
         if (Zombie* z = GetComponent<Zombie>())
             z->EnableInfecton(false);
@@ -373,7 +374,7 @@ void AI::Update() {
                            : p.y < Global::BorderLine01.y ? "bottom"
                                                           : "top";
         EndFate(RunnerFate::End::left, side);
-        if (GameManager* game = GameManager::instance()) {
+        if (StageBooks* game = Seam<StageBooks>::Get()) {
             if (IsZombie())
                 game->ZombieOut(this);
             else
@@ -435,7 +436,7 @@ void AI::OnAnimationEvent(const std::string& event) {
         return;
     if (event == "Stumble") {
         const int r = engine::Random::Global().Range(0, 100);
-        GameManager* game = GameManager::instance();
+        StageBooks* game = Seam<StageBooks>::Get();
         if (game && r < game->StumbleRatio())
             OnObstacle(ObstacleType::Stumble, {}, nullptr);
     } else if (event == "Run") {
@@ -461,12 +462,12 @@ void AI::SetDrag(float drag) {
 
 void AI::OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
                     std::function<void()> action) {
-    GameSounds::Obstacle(*this, obstacleType);
+    GameSounds::Obstacle(SoundState(), obstacleType);
     const bool human = !IsZombie();
-    GameManager* game = nullptr;
-    auto books = [&game]() -> GameManager* {
+    StageBooks* game = nullptr;
+    auto books = [&game]() -> StageBooks* {
         if (!game)
-            game = GameManager::instance();
+            game = Seam<StageBooks>::Get();
         return game;
     };
     switch (obstacleType) {
@@ -539,7 +540,7 @@ void AI::OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
                 collider->SetEnabled(false);
             SetAnimation(prevAngle, "Fall");
             if (human) {
-                if (GameManager* g = books())
+                if (StageBooks* g = books())
                     g->HumanOut(this);
             } else if (Zombie* z = GetComponent<Zombie>()) {
                 z->EnableInfecton(false);
@@ -553,7 +554,7 @@ void AI::OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
             currentLimitSpeed = 0.0f;
             SetDrag(3.0f);
             MoveTowards(AsVector3(First(parameters)));
-            if (GameManager* g = books()) {
+            if (StageBooks* g = books()) {
                 if (obstacleType == ObstacleType::Step) {
                     g->HumanNextStep(this);
                 } else {
@@ -611,7 +612,7 @@ void AI::DeathComplete(std::function<void()> action, bool corpse) {
     if (engine::SpriteAnimator* anim = animator.get())
         anim->onComplete = nullptr;
     if (!IsZombie()) {
-        if (GameManager* game = GameManager::instance())
+        if (StageBooks* game = Seam<StageBooks>::Get())
             game->HumanOut(this);
     } else if (Zombie* z = GetComponent<Zombie>()) {
         z->EnableInfecton(false);
@@ -644,7 +645,7 @@ void AI::TurnComplete() {
     SetAnimation(prevAngle, "Run");
     currentState = State::run;
     EndFate(RunnerFate::End::zombie, fate.lastObject);
-    GameManager* game = GameManager::instance();
+    StageBooks* game = Seam<StageBooks>::Get();
     if (game)
         game->HumanOut(this);
     if (game && game->IsStageEnd() && currentState != State::die)

@@ -18,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/RunnerFate.h"
 #include "game/core/Enums.h"
+#include "game/core/GameSounds.h"
 
 class ChangeColor;
 class Zombie;
@@ -84,6 +85,10 @@ class AI : public engine::Component {
     bool IsFinish() const { return currentState == State::finish; }
     bool IsDie() const { return currentState == State::die || currentState == State::fall; }
     bool IsZombie() const;
+    // What the game's sounds need to know of this runner now.
+    GameSounds::Runner SoundState() const {
+        return {IsDie(), currentState == State::die, currentState == State::finish, IsZombie()};
+    }
     engine::Vector2 Direction() const { return lastDirection; }
     engine::Vector2 Velocity() const;
 

@@ -5,7 +5,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
-#include "game/characters/AI.h"
 
 namespace {
 
@@ -68,8 +67,8 @@ void GameSounds::Arrival(int count) {
     Play(ARRIVAL, 0.8f, ArrivalPitch(count));
 }
 
-void GameSounds::Obstacle(const AI& runner, ObstacleType type) {
-    const bool gone = runner.IsDie();  // dying or falling already
+void GameSounds::Obstacle(const Runner& runner, ObstacleType type) {
+    const bool gone = runner.gone;
     switch (type) {
         case ObstacleType::Thorn:
             if (!gone)
@@ -84,18 +83,18 @@ void GameSounds::Obstacle(const AI& runner, ObstacleType type) {
             return;
         case ObstacleType::FallRiver:
             // Sent once, as the runner lands in the water, after the river's fall.
-            if (runner.currentState != AI::State::die)
+            if (!runner.dead)
                 Play(DEATH_RIVER);
             return;
         case ObstacleType::ChangeZombie:
-            if (!gone && runner.currentState != AI::State::finish && !runner.IsZombie())
+            if (!gone && !runner.finished && !runner.zombie)
                 Play(INFECTION, 0.8f);
             return;
         case ObstacleType::Portal:
             Play(PORTAL, 0.7f);
             return;
         case ObstacleType::Goal_Stair:
-            if (!runner.IsZombie())
+            if (!runner.zombie)
                 Play(STAIR, 0.7f);
             return;
         default:
@@ -103,8 +102,8 @@ void GameSounds::Obstacle(const AI& runner, ObstacleType type) {
     }
 }
 
-void GameSounds::PitFall(const AI& runner) {
-    if (!runner.IsDie())
+void GameSounds::PitFall(const Runner& runner) {
+    if (!runner.gone)
         Play(DEATH_FALL, 0.8f);
 }
 

@@ -4,8 +4,6 @@
 
 #include "game/core/Enums.h"
 
-class AI;
-
 // Where the game meets the audio service: one call for each moment that makes a sound, each
 // naming its file under Sound/ (docs/sound.md lists them). The sound and music switches of the
 // settings record reach the service through ApplySettings.
@@ -53,11 +51,18 @@ class GameSounds {
     // The count-th runner home (from 1).
     static void Arrival(int count);
     static float ArrivalPitch(int count);
+    // What the sounds need to know of a runner (AI::SoundState gives it).
+    struct Runner {
+        bool gone = false;      // dying or falling already
+        bool dead = false;      // dead
+        bool finished = false;  // home
+        bool zombie = false;
+    };
     // A runner meets an obstacle (before it acts on it): deaths by kind, infection, portal and
     // stair. Runners already dying or falling make no second sound.
-    static void Obstacle(const AI& runner, ObstacleType type);
+    static void Obstacle(const Runner& runner, ObstacleType type);
     // A runner drops into a pit (a river's drop is heard as its splash).
-    static void PitFall(const AI& runner);
+    static void PitFall(const Runner& runner);
     static void PressLand();
     static void Gold();
     // The index-th star (from 0) of the clear popup fills.

@@ -12,6 +12,10 @@ class Global {
     static inline const std::string TAG_HUMAN = "Human";
     static inline const std::string TAG_ZOMBIE = "Zombie";
 
+    // The design frame the main camera fits to the screen, in pixels.
+    static constexpr int DEFAULT_CAMERA_WIDTH = 900;
+    static constexpr int DEFAULT_CAMERA_HEIGHT = 1600;
+
     // Corners of the play field, published by the stage and moved with the camera.
     static inline engine::Vector2 BorderLine01{0.0f, 0.0f};  // lower left
     static inline engine::Vector2 BorderLine02{0.0f, 0.0f};  // upper right

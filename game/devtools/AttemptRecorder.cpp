@@ -4,7 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/devtools/StageOnField.h"
 #include "game/drawing/LineFactory.h"
 

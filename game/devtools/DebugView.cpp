@@ -13,11 +13,11 @@
 #include "engine/render/DebugPainter.h"
 #include "engine/render/Renderer.h"
 #include "game/characters/AI.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/core/Global.h"
 #include "game/obstacles/Goal.h"
 #include "game/obstacles/ZombieCount.h"
-#include "game/stage/ObjectRoot.h"
+#include "game/obstacles/ObjectRoot.h"
 #include "game/stage/SpawnManager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/devtools/StageOnField.h"
 #include "game/ui/UIManager.h"
 

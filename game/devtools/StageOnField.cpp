@@ -1,6 +1,6 @@
 #include "game/devtools/StageOnField.h"
 
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/tables/DataManager.h"
 

@@ -6,8 +6,9 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/render/LineRenderer.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameHost.h"
 #include "game/core/GameSounds.h"
+#include "game/core/Seam.h"
 #include "game/drawing/LineFactory.h"
 
 LineMaterial LineMaterial::Of(const engine::LineRenderer& renderer) {
@@ -23,8 +24,8 @@ void LineMaterial::ApplyTo(engine::LineRenderer& renderer) const {
 namespace {
 
 void Vibrate() {
-    if (GameManager::IsInstance())
-        GameManager::instance()->Vibrate();
+    if (GameHost* host = Seam<GameHost>::Existing())
+        host->Vibrate();
 }
 
 engine::Vector3 At(engine::Vector2 p) {

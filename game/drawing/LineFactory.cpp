@@ -14,8 +14,9 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameHost.h"
 #include "game/core/GameSounds.h"
+#include "game/core/Seam.h"
 #include "game/drawing/Line.h"
 #include "game/drawing/PenManager.h"
 #include "game/save/UserDataManager.h"
@@ -38,8 +39,8 @@ void LineFactory::Init() {
 }
 
 engine::Camera* LineFactory::FindCamera() {
-    if (GameManager::IsInstance())
-        if (engine::Camera* camera = GameManager::instance()->MainCamera())
+    if (const GameHost* host = Seam<GameHost>::Existing())
+        if (engine::Camera* camera = host->MainCamera())
             return camera;
     return scene().FindObjectOfType<engine::Camera>();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/Color.h"
-#include "game/stage/ObjectRoot.h"
+#include "game/obstacles/ObjectRoot.h"
 
 // A lure: a human that touches it stops running, drifts to the charm and stays there, lost for
 // the stage. Zombies pass it by.

@@ -23,7 +23,7 @@ void Fall::ProcessZombie(engine::Collider2D& other) {
 
 void Fall::Drop(engine::Collider2D& other) {
     if (AI* runner = other.object().GetComponent<AI>()) {
-        GameSounds::PitFall(*runner);
+        GameSounds::PitFall(runner->SoundState());
         runner->OnObstacle(ObstacleType::Fall, {layer}, nullptr);
     }
 }

@@ -10,8 +10,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleEmitter.h"
 #include "game/characters/AI.h"
-#include "game/core/GameManager.h"
+#include "game/characters/StageBooks.h"
 #include "game/core/Global.h"
+#include "game/core/Seam.h"
 #include "game/obstacles/Portal.h"
 
 namespace {
@@ -32,19 +33,19 @@ void LogMissingPulse(const char* kind, const engine::Component& goal, engine::Te
 // Pass-need total += required, label "0/required", pulse stopped.
 void ResetCount(int& count, int required, engine::TextLabel* label, engine::Vector3 restScale) {
     count = 0;
-    if (GameManager* game = GameManager::instance())
+    if (StageBooks* game = Seam<StageBooks>::Get())
         game->SetAddPassCount(required);
     GoalLabel::Show(label, count, required, false);
     GoalLabel::StopPulse(label, restScale);
 }
 
 int RemainHumans() {
-    GameManager* game = GameManager::instance();
+    StageBooks* game = Seam<StageBooks>::Get();
     return game ? game->RemainHuman() : 0;
 }
 
 int RemainZombies() {
-    GameManager* game = GameManager::instance();
+    StageBooks* game = Seam<StageBooks>::Get();
     return game ? game->RemainZombie() : 0;
 }
 
@@ -99,7 +100,7 @@ void Goal::Reset() {
 }
 
 bool Goal::CountHuman(AI& runner) {
-    GameManager* game = GameManager::instance();
+    StageBooks* game = Seam<StageBooks>::Get();
     if (game && game->IsPassHuman(&runner))
         return false;
     currentPassCount += 1;
@@ -229,7 +230,7 @@ void Goal_Zombie::ProcessZombie(engine::Collider2D& other) {
     AI* runner = other.object().GetComponent<AI>();
     if (!runner)
         return;
-    GameManager* game = GameManager::instance();
+    StageBooks* game = Seam<StageBooks>::Get();
     if (!game || !game->IsPassZombie(runner)) {
         currentPassCount += 1;
         if (game)

@@ -10,7 +10,7 @@
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/TextLabel.h"
-#include "game/stage/ObjectRoot.h"
+#include "game/obstacles/ObjectRoot.h"
 
 class AI;
 class FloorInOut;

@@ -10,7 +10,7 @@
 #include "engine/math/Vector.h"
 #include "engine/render/ParticleEmitter.h"
 #include "game/obstacles/ZombieCount.h"
-#include "game/stage/ObjectRoot.h"
+#include "game/obstacles/ObjectRoot.h"
 
 class AI;
 class HazardGroup;

@@ -1,10 +1,10 @@
 #include "engine/assets/ComponentRegistry.h"
-#include "game/characters/WaitHuman.h"
-#include "game/characters/WaitZombie.h"
 #include "game/obstacles/Charm.h"
 #include "game/obstacles/Fall.h"
 #include "game/obstacles/Hazard.h"
 #include "game/obstacles/ObstacleComponents.h"
+#include "game/obstacles/WaitHuman.h"
+#include "game/obstacles/WaitZombie.h"
 
 namespace {
 

@@ -3,11 +3,12 @@
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Object.h"
 #include "game/characters/AI.h"
-#include "game/core/GameManager.h"
+#include "game/characters/StageBooks.h"
+#include "game/core/Seam.h"
 
 void ZombieCount::CountReset() {
     currentPassCount = 0;
-    if (GameManager* game = GameManager::instance())
+    if (StageBooks* game = Seam<StageBooks>::Get())
         game->SetAddPassCount(PassCount);
     WriteLabel();
     if (engine::TextLabel* text = label.get())
@@ -22,7 +23,7 @@ void ZombieCount::CountZombie(engine::Collider2D& other) {
 void ZombieCount::CountZombie(AI* runner) {
     if (!runner || !runner->IsZombie())
         return;
-    GameManager* game = GameManager::instance();
+    StageBooks* game = Seam<StageBooks>::Get();
     if (game && game->IsPassZombie(runner))
         return;
     currentPassCount += 1;
@@ -35,7 +36,7 @@ void ZombieCount::CountZombie(AI* runner) {
 }
 
 bool ZombieCount::CountOutOfReach() const {
-    const GameManager* game = GameManager::instance();
+    const StageBooks* game = Seam<StageBooks>::Get();
     const int remain = game ? game->RemainZombie() : 0;
     return currentPassCount < PassCount && currentPassCount + remain < PassCount;
 }

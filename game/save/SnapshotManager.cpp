@@ -3,12 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
-#include "game/core/GameManager.h"
+#include "game/core/Global.h"
 #include "game/save/UserDataManager.h"
 
 // The snapshot is half the design frame.
-static_assert(SnapshotManager::WIDTH * 2 == GameManager::DEFAULT_CAMERA_WIDTH &&
-              SnapshotManager::HEIGHT * 2 == GameManager::DEFAULT_CAMERA_HEIGHT);
+static_assert(SnapshotManager::WIDTH * 2 == Global::DEFAULT_CAMERA_WIDTH &&
+              SnapshotManager::HEIGHT * 2 == Global::DEFAULT_CAMERA_HEIGHT);
 
 void SnapshotManager::Init() {
     SceneSingleton<SnapshotManager>::Init();

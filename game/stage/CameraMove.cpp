@@ -7,8 +7,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "game/core/GameManager.h"
+#include "game/characters/StageBooks.h"
+#include "game/core/GameHost.h"
 #include "game/core/Global.h"
+#include "game/core/Seam.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ constexpr float ARRIVAL_DISTANCE = 0.1f;
 void CameraMove::Awake() {
     ObjectRoot::Awake();
     obstacleType = ObstacleType::CameraMove;
-    if (GameManager* game = GameManager::instance())
-        mainCamera = game->MainCamera();
+    if (GameHost* host = Seam<GameHost>::Get())
+        mainCamera = host->MainCamera();
     borderLine01 = Global::BorderLine01;
     borderLine02 = Global::BorderLine02;
     if (engine::Camera* camera = mainCamera.get())
@@ -94,7 +96,7 @@ void CameraMoveStep::Process() {
 
 void CameraMoveWithHuman::Process() {
     engine::Camera* camera = mainCamera.get();
-    GameManager* game = GameManager::instance();
+    StageBooks* game = Seam<StageBooks>::Get();
     if (!camera || !game)
         return;
     const bool axisX = direction == Direction::Left || direction == Direction::Right;
@@ -134,6 +136,6 @@ void CameraMoveEnd::Awake() {
 }
 
 void CameraMoveEnd::ProcessHuman(engine::Collider2D& /*other*/) {
-    if (GameManager* game = GameManager::instance())
+    if (StageBooks* game = Seam<StageBooks>::Get())
         game->CameraMoveEnd();
 }

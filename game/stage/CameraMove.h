@@ -4,7 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/math/Vector.h"
-#include "game/stage/ObjectRoot.h"
+#include "game/obstacles/ObjectRoot.h"
 
 namespace engine {
 class Camera;

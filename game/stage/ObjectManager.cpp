@@ -1,8 +1,8 @@
 #include "game/stage/ObjectManager.h"
 
-#include "game/characters/WaitHuman.h"
+#include "game/obstacles/WaitHuman.h"
 #include "game/stage/CameraMove.h"
-#include "game/stage/ObjectRoot.h"
+#include "game/obstacles/ObjectRoot.h"
 #include "game/stage/StageHierarchy.h"
 #include "game/stage/Step.h"
 

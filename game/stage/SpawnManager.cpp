@@ -16,8 +16,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/AI.h"
 #include "game/characters/CharacterManager.h"
-#include "game/core/GameManager.h"
+#include "game/characters/StageBooks.h"
 #include "game/core/Global.h"
+#include "game/core/Seam.h"
 #include "game/drawing/LineFactory.h"
 #include "game/obstacles/Portal.h"
 #include "game/save/UserDataManager.h"
@@ -103,7 +104,7 @@ void SpawnManager::Spawn(int s) {
     direction = Rotate({0.0f, -1.0f}, rotation) * LimitSpeed;
     wideDirection = Rotate({1.0f, 0.0f}, rotation) * CreateWide;
     spawnHandle = StartRoutine(SpawnSequence(*this));
-    GameManager* game = GameManager::instance();
+    StageBooks* game = Seam<StageBooks>::Get();
     if (!game)
         return;
     for (const SpawnData& row : spawnData) {
@@ -184,7 +185,7 @@ void SpawnManager::DoubleSpawn() {
         }
         n += 2;
     }
-    if (GameManager* game = GameManager::instance())
+    if (StageBooks* game = Seam<StageBooks>::Get())
         game->SetAddCreateCount(n);
 }
 

@@ -10,7 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Collider2D.h"
 #include "game/characters/AI.h"
-#include "game/characters/WaitZombie.h"
+#include "game/obstacles/WaitZombie.h"
 #include "game/obstacles/Fall.h"
 #include "game/obstacles/Goal.h"
 #include "game/obstacles/Hazard.h"

@@ -7,8 +7,9 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameFlow.h"
 #include "game/core/GameSounds.h"
+#include "game/core/Seam.h"
 #include "game/save/UserDataManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiHelpers.h"
@@ -30,7 +31,7 @@ void SetTimeScale(engine::Scene& scene, float scale) {
 
 // Back from a pause at the speed the player chose (fast-forward stays on).
 void ResumeTimeScale(engine::Scene& scene) {
-    const GameManager* game = GameManager::instance();
+    const GameFlow* game = Seam<GameFlow>::Get();
     SetTimeScale(scene, game ? game->PlayTimeScale() : 1.0f);
 }
 
@@ -43,7 +44,7 @@ int Parameter(const std::vector<int>& parameters, std::size_t i) {
 void RestartStage() {
     if (UIManager* ui = UIManager::instance())
         ui->ClosePopup();
-    if (GameManager* game = GameManager::instance())
+    if (GameFlow* game = Seam<GameFlow>::Get())
         game->StageRestart(false);
 }
 
@@ -146,7 +147,7 @@ void Popup_StageClear::Continue() {
         return;
     if (UIManager* ui = UIManager::instance())
         ui->ClosePopup();
-    if (GameManager* game = GameManager::instance())
+    if (GameFlow* game = Seam<GameFlow>::Get())
         game->InLobby(true, false, false);
 }
 
@@ -211,7 +212,7 @@ void Popup_StageFailAdRetry::RetryVideo() {
         const int gold = popup->rewardGold;
         const int times = popup->rewardTime;
         if (result == 1) {
-            if (GameManager* game = GameManager::instance())
+            if (GameFlow* game = Seam<GameFlow>::Get())
                 game->StageRestart(true);
         } else if (UIManager* u = UIManager::instance()) {
             u->StageResult(UIPopup::StageFail, gold, times);

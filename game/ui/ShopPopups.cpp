@@ -14,8 +14,9 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AppEventLog.h"
 #include "game/characters/CharacterManager.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameFlow.h"
 #include "game/core/GameSounds.h"
+#include "game/core/Seam.h"
 #include "game/drawing/LineFactory.h"
 #include "game/drawing/PenManager.h"
 #include "game/save/UserDataManager.h"
@@ -268,7 +269,7 @@ void Popup_Skin::Close() {
     Popup::Close();
     UserDataManager* save = UserDataManager::instance();
     if (save && save->GetSelectCharacter() != openSeletedIndex)
-        if (GameManager* game = GameManager::instance())
+        if (GameFlow* game = Seam<GameFlow>::Get())
             game->InLobby(false, true, false);
 }
 
@@ -319,7 +320,7 @@ void Popup_Pen::Close() {
         lines->RefreshPencil();
     if (UIManager* ui = UIManager::instance())
         ui->RefreshUIPencil();
-    if (GameManager* game = GameManager::instance())
+    if (GameFlow* game = Seam<GameFlow>::Get())
         game->PenChange();
 }
 
@@ -419,7 +420,7 @@ void Popup_GetCharacter::Close() {
     Popup::Close();
     if (UIManager* ui = UIManager::instance())
         ui->SetPopup(UIPopup::CharacterSkin);
-    if (GameManager* game = GameManager::instance())
+    if (GameFlow* game = Seam<GameFlow>::Get())
         game->InLobby(false, true, false);
 }
 

@@ -12,8 +12,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameFlow.h"
 #include "game/core/GameSounds.h"
+#include "game/core/Seam.h"
 #include "game/save/Objectives.h"
 #include "game/save/UserDataManager.h"
 #include "game/tables/DataManager.h"
@@ -165,9 +166,9 @@ void Item_StageInfo::SetItem(int level, bool first) {
     if (s == 0) {
         // Playable when it is the book's first or the level before has stars, and the player
         // has reached it and holds the stars its book needs.
-        GameManager* game = GameManager::instance();
+        GameFlow* game = Seam<GameFlow>::Get();
         playable = (first || StageStar(level - 1) != 0) && game &&
-                   game->LockOf(level) == GameManager::LevelLock::Open;
+                   game->LockOf(level) == GameFlow::LevelLock::Open;
         Show(playable ? unlockObject : lockObject, true);
         return;
     }
@@ -184,7 +185,7 @@ void Item_StageInfo::Play() {
     if (stageNumber <= 0 || !playable)
         return;
     const int level = stageNumber;
-    if (GameManager* game = GameManager::instance())
+    if (GameFlow* game = Seam<GameFlow>::Get())
         game->SetStage(level);
     if (UIManager* ui = UIManager::instance()) {
         ui->ClosePopup(UIPopup::Stage);

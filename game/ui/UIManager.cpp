@@ -9,8 +9,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameFlow.h"
 #include "game/core/GameSounds.h"
+#include "game/core/Seam.h"
 #include "game/drawing/LineFactory.h"
 #include "game/drawing/PenManager.h"
 #include "game/save/Objectives.h"
@@ -69,34 +70,34 @@ void UIManager::Init() {
     Wire(m_stageButton, [this] { SetPopup(UIPopup::StageGroup); });
     Wire(m_moreHumanButton, [this] { MoreHuman(); });
     Wire(m_prevStageButton, [] {
-        if (GameManager* game = GameManager::instance())
+        if (GameFlow* game = Seam<GameFlow>::Get())
             game->PrevStage();
     });
     Wire(m_nextStageButton, [] {
-        if (GameManager* game = GameManager::instance())
+        if (GameFlow* game = Seam<GameFlow>::Get())
             game->NextStage();
     });
     Wire(m_gameStartButton, [this] {
         // The stage is loaded a frame after the lobby shows; a press before that starts nothing.
-        GameManager* game = GameManager::instance();
-        if (!game || !game->m_stage.get())
+        GameFlow* game = Seam<GameFlow>::Get();
+        if (!game || !game->CurrentStage())
             return;
         // A level of a book the player has not the stars for says so, and starts nothing.
         switch (game->LockOf(game->CurrentStageNo())) {
-            case GameManager::LevelLock::Open:
+            case GameFlow::LevelLock::Open:
                 game->StageStart();
                 return;
-            case GameManager::LevelLock::BookLocked:
+            case GameFlow::LevelLock::BookLocked:
                 SetPopup(UIPopup::BookUnlockError);
                 return;
-            case GameManager::LevelLock::NoLevel:
-            case GameManager::LevelLock::PastFurthest:
+            case GameFlow::LevelLock::NoLevel:
+            case GameFlow::LevelLock::PastFurthest:
                 return;
         }
     });
     Wire(m_resetButton, [this] { SetPopup(UIPopup::StagePause); });
     Wire(m_fastForwardButton, [] {
-        if (GameManager* game = GameManager::instance())
+        if (GameFlow* game = Seam<GameFlow>::Get())
             game->ToggleFastForward();
     });
     Wire(m_pencilButton, [this] { PencilButton(); });
@@ -181,7 +182,7 @@ void UIManager::SetUIRoot(UIRoot value) {
     Show(m_playObjectRoot, false);
     Show(m_lobbyObjectRoot, false);
     Show(m_toolObjectRoot, false);
-    GameManager* game = GameManager::instance();
+    GameFlow* game = Seam<GameFlow>::Get();
     const bool tutorial = game && game->TutorialStage();
     if (value == UIRoot::inGame) {
         Show(m_playObjectRoot, true);
@@ -231,7 +232,7 @@ void UIManager::Reset(bool pencil) {
     }
     SetStar(0);
     DataManager* tables = DataManager::instance();
-    GameManager* game = GameManager::instance();
+    GameFlow* game = Seam<GameFlow>::Get();
     if (tables && game) {
         const int bundle = tables->GetStageBundle(CurrentStageType(), game->CurrentStageNo());
         SetText(m_currentStage, bundle);
@@ -271,7 +272,7 @@ void UIManager::SetStar(int star) {
 void UIManager::SetStageProgress(float value) {
     stageProgress = value;
     DataManager* tables = DataManager::instance();
-    GameManager* game = GameManager::instance();
+    GameFlow* game = Seam<GameFlow>::Get();
     if (!tables || !game)
         return;
     const int s = game->CurrentStageNo();
@@ -417,9 +418,9 @@ void UIManager::MoreHuman() {
         lines->GameStop();
     ShowRewardVideo(AdsType::TripleHuman, [](int result) {
         if (result == 1)
-            if (GameManager* game = GameManager::instance())
+            if (GameFlow* game = Seam<GameFlow>::Get())
                 game->DoubleHuman();
-        const GameManager* g = GameManager::instance();
+        const GameFlow* g = Seam<GameFlow>::Get();
         SetTimeScale(g ? g->PlayTimeScale() : 1.0f);
         if (LineFactory* lines = LineFactory::instance())
             lines->GameStart();

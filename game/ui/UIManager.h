@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "game/core/Enums.h"
 #include "game/core/SceneSingleton.h"
+#include "game/core/ScreenHost.h"
 
 namespace engine::ui {
 class Button;
@@ -25,7 +26,7 @@ class Popup;
 // Every reference is set in the UI layout (assets/Layout/UI.json, docs/ui-format.md); the code
 // never makes UI objects. Without a layout (a bare manager, as in tests of the controller) every
 // operation still works on what is there and keeps what it was given in the fields below.
-class UIManager : public SceneSingleton<UIManager> {
+class UIManager : public SceneSingleton<UIManager>, public ScreenHost {
   public:
     // ---- Serialised: the layout's objects.
     engine::Ref<engine::Object> m_playObjectRoot;
@@ -97,7 +98,7 @@ class UIManager : public SceneSingleton<UIManager> {
     void Init() override;
 
     // Popups.
-    void SetPopup(UIPopup popup);
+    void SetPopup(UIPopup popup) override;
     void SetPopup(UIPopup popup, const std::vector<int>& parameters);
     void ClosePopup(UIPopup popup);
     // Closes every popup (none of their own Close runs), then the background.

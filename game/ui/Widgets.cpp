@@ -12,7 +12,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameHost.h"
+#include "game/core/Seam.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiHelpers.h"
 
@@ -88,8 +89,8 @@ void Notch::SetNotch() {
 
 void FieldBand::Update() {
     auto* rect = GetComponent<engine::ui::RectTransform>();
-    GameManager* game = GameManager::IsInstance() ? GameManager::instance() : nullptr;
-    const engine::Camera* camera = game ? game->MainCamera() : nullptr;
+    const GameHost* host = Seam<GameHost>::Existing();
+    const engine::Camera* camera = host ? host->MainCamera() : nullptr;
     if (!rect || !camera)
         return;
     const UIManager* ui = UIManager::IsInstance() ? UIManager::instance() : nullptr;

@@ -158,3 +158,11 @@ ll_cli_test(NAME play.replay_keeps_the_fast_forward
                              [ "$a" = "$b" ] && echo same || echo differ]=]
                     $<TARGET_FILE:lifelines> ${LL_PLAY_DATA} ${LL_PLAY_FAST}
             PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
+
+# A recording that loses lines on the way (here every write fails) is not passed off as a whole
+# one: play says so and fails, and prints no summary.
+ll_cli_test(NAME play.recording_that_cannot_be_written_fails EXIT 1 STDOUT "^$"
+            STDERR "lifelines: play: cannot write the recording /dev/full: it is incomplete\n$"
+            COMMAND lifelines --data-dir ${LL_PLAY_DATA}/full play --headless --level 1
+                    --frames 30 --record /dev/full
+            PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}")

@@ -9,7 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "game/core/GameComponents.h"
+#include "game/flow/GameComponents.h"
 #include "game/stage/StageCheck.h"
 #include "game/stage/StageManager.h"
 #include "game/stage/StageRanges.h"

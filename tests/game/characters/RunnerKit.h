@@ -23,7 +23,7 @@
 #include "game/characters/CharacterComponents.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/Zombie.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/core/Global.h"
 #include "game/drawing/DrawingComponents.h"
 #include "game/drawing/Line.h"

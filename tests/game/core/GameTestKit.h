@@ -21,8 +21,8 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Preferences.h"
 #include "engine/storage/PreferenceStore.h"
-#include "game/core/GameComponents.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameComponents.h"
+#include "game/flow/GameManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/ui/UIManager.h"
 

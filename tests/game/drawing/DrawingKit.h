@@ -23,7 +23,7 @@
 #include "engine/services/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
-#include "game/core/GameComponents.h"
+#include "game/flow/GameComponents.h"
 #include "game/drawing/Line.h"
 #include "game/drawing/LineFactory.h"
 

@@ -13,7 +13,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TemplateRef.h"
-#include "game/core/GameComponents.h"
+#include "game/flow/GameComponents.h"
 #include "game/stage/StageManager.h"
 #include "tests/game/characters/RunnerKit.h"
 

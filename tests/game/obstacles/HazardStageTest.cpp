@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/characters/WaitHuman.h"
+#include "game/obstacles/WaitHuman.h"
 #include "game/obstacles/Charm.h"
 #include "game/obstacles/Fall.h"
 #include "game/obstacles/Hazard.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/render/SpriteAtlas.h"
-#include "game/characters/WaitHuman.h"
-#include "game/characters/WaitZombie.h"
+#include "game/obstacles/WaitHuman.h"
+#include "game/obstacles/WaitZombie.h"
 #include "game/save/UserDataManager.h"
 #include "game/stage/ObjectManager.h"
 #include "tests/game/obstacles/HazardKit.h"

@@ -12,7 +12,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleEmitter.h"
-#include "game/core/GameComponents.h"
+#include "game/flow/GameComponents.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/StageCheck.h"
 #include "game/stage/StageManager.h"

@@ -8,7 +8,7 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/TextLabel.h"
-#include "game/characters/WaitHuman.h"
+#include "game/obstacles/WaitHuman.h"
 #include "game/drawing/Line.h"
 #include "game/stage/CameraMove.h"
 #include "game/stage/ObjectManager.h"

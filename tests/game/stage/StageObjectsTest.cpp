@@ -8,7 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/obstacles/Portal.h"
 #include "game/stage/ObjectManager.h"
-#include "game/stage/ObjectRoot.h"
+#include "game/obstacles/ObjectRoot.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/Step.h"
 

@@ -15,8 +15,8 @@
 #include "engine/core/Scene.h"
 #include "game/characters/AI.h"
 #include "game/characters/CharacterManager.h"
-#include "game/core/GameComponents.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameComponents.h"
+#include "game/flow/GameManager.h"
 #include "game/stage/SpawnManager.h"
 #include "game/stage/StageManager.h"
 

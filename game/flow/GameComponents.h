@@ -8,3 +8,8 @@ class ComponentRegistry;
 // and the scene can name them. Called at start-up after the engine's own; calling it again is
 // harmless.
 void RegisterGameComponents(engine::ComponentRegistry& registry);
+
+// Installs how the layers below find the game controller and the screens through their seams
+// (StageBooks, GameFlow, GameHost, ScreenHost): as the managers themselves are found, or created
+// on first use. RegisterGameComponents calls it; calling it again is harmless.
+void InstallGameSeams();

@@ -8,6 +8,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Camera.h"
+#include "game/characters/StageBooks.h"
+#include "game/core/GameFlow.h"
+#include "game/core/GameHost.h"
+#include "game/core/Global.h"
 #include "game/core/SceneSingleton.h"
 
 class AI;
@@ -16,11 +20,16 @@ class StageManager;
 // The game controller: starts the game, loads the tables and the save record, fits the main
 // camera to the screen and runs every stage through its life (lobby, load, start, clear or fail
 // with their delays and countdowns, the result), moves the player between stages, and keeps the
-// books of runners that decide clear, fail and step changes.
-class GameManager : public SceneSingleton<GameManager> {
+// books of runners that decide clear, fail and step changes. The layers below reach it only
+// through the seams it implements: the world through StageBooks, the screens and the ads
+// through GameFlow, and anything through GameHost (InstallGameSeams).
+class GameManager : public SceneSingleton<GameManager>,
+                    public StageBooks,
+                    public GameFlow,
+                    public GameHost {
   public:
-    static constexpr int DEFAULT_CAMERA_WIDTH = 900;
-    static constexpr int DEFAULT_CAMERA_HEIGHT = 1600;
+    static constexpr int DEFAULT_CAMERA_WIDTH = Global::DEFAULT_CAMERA_WIDTH;
+    static constexpr int DEFAULT_CAMERA_HEIGHT = Global::DEFAULT_CAMERA_HEIGHT;
     static constexpr float VIBRATE_INTERVAL = 0.1f;
 
     // Serialised (the scene template).
@@ -61,23 +70,23 @@ class GameManager : public SceneSingleton<GameManager> {
     std::vector<AI*> m_outHumanList;
     std::vector<AI*> m_nextStepHumanList;
 
-    int StumbleRatio() const { return m_stumbleRatio; }
-    engine::Camera* MainCamera() const { return mainCamera.get(); }
-    bool IsStageEnd() const { return m_stageClear; }
-    int CurrentStageNo() const { return m_currentStage; }
-    bool TutorialStage() const;
-    int RemainHuman() const;
+    int StumbleRatio() const override { return m_stumbleRatio; }
+    engine::Camera* MainCamera() const override { return mainCamera.get(); }
+    bool IsStageEnd() const override { return m_stageClear; }
+    engine::Object* CurrentStage() const override { return m_stage.get(); }
+    int CurrentStageNo() const override { return m_currentStage; }
+    bool TutorialStage() const override;
+    int RemainHuman() const override;
     int MoveHuman() const;
-    int RemainZombie() const;
+    int RemainZombie() const override;
     // How many of the three star shares (StarRatio) of the demand the arrivals (the kills, on a
     // zombie map) have reached so far, judged as the clear is: n × share ≤ count. A clear has
     // reached the three-star share, so every clear earns 3.
     int StarsEarned() const;
 
-    // Whether the game's screens may start a level: the stage list, the book list, the lobby's
-    // arrows and its start button ask this. The developer's `play --level` does not.
-    enum class LevelLock { Open, NoLevel, PastFurthest, BookLocked };
-    LevelLock LockOf(int level) const;
+    // Whether the game's screens may start a level (GameFlow).
+    using LevelLock = GameFlow::LevelLock;
+    LevelLock LockOf(int level) const override;
     // The furthest level the player may start: the saved level, which only a clear moves on.
     int FurthestLevel() const;
     // The furthest level LockOf calls open (level 1 when none is).
@@ -92,14 +101,14 @@ class GameManager : public SceneSingleton<GameManager> {
     void Init() override;
     void Start();  // start-up, on the first frame
     void LoadComplete();
-    void InLobby(bool nextStage, bool skipAD, bool directStart);
-    void StageStart();
-    void StageRestart(bool ad);
+    void InLobby(bool nextStage, bool skipAD, bool directStart) override;
+    void StageStart() override;
+    void StageRestart(bool ad) override;
     // The lobby at that level; with directStart the level starts as soon as it is loaded. No
     // lock is asked: the screens ask LockOf before they call it.
-    void SetStage(int stage, bool directStart = false);
-    void NextStage();
-    void PrevStage();
+    void SetStage(int stage, bool directStart = false) override;
+    void NextStage() override;
+    void PrevStage() override;
     void StageClear();
     void StageFail();
     void Reset();
@@ -109,10 +118,10 @@ class GameManager : public SceneSingleton<GameManager> {
     void StopFailTimer();
     engine::Routine Delay(float time, std::function<void()> action);
     engine::Routine Countdown(float time);
-    void PenChange();
-    void CameraMoveEnd();
-    engine::Object* GetFirstHuman(bool axisX, bool increase);
-    void Vibrate();
+    void PenChange() override;
+    void CameraMoveEnd() override;
+    engine::Object* GetFirstHuman(bool axisX, bool increase) override;
+    void Vibrate() override;
 
     // Pause and reminders (GameManagerPause.cpp): going to the background (paused) schedules
     // the reminders, coming back cancels them and reports a return through one of them.
@@ -129,19 +138,19 @@ class GameManager : public SceneSingleton<GameManager> {
     static float BannerBand(float dpi, bool tablet);
 
     // The books.
-    void SetAddCreateCount(int n);
-    void SetAddCreateZombieCount(int n);
-    void SetAddWaitHumanCount(int n);
-    void SetAddPassCount(int n);
-    void HumanPass(AI* runner, bool increase);
-    void HumanOut(AI* runner);
-    void HumanNextStep(AI* runner);
-    void ZombieDie(AI* runner);
-    void ZombieOut(AI* runner);
-    bool IsPassHuman(AI* runner) const;
-    bool IsPassZombie(AI* runner) const;
+    void SetAddCreateCount(int n) override;
+    void SetAddCreateZombieCount(int n) override;
+    void SetAddWaitHumanCount(int n) override;
+    void SetAddPassCount(int n) override;
+    void HumanPass(AI* runner, bool increase) override;
+    void HumanOut(AI* runner) override;
+    void HumanNextStep(AI* runner) override;
+    void ZombieDie(AI* runner) override;
+    void ZombieOut(AI* runner) override;
+    bool IsPassHuman(AI* runner) const override;
+    bool IsPassZombie(AI* runner) const override;
     void NextStep();
-    void DoubleHuman();
+    void DoubleHuman() override;
 
     void Update() override;
 
@@ -150,11 +159,11 @@ class GameManager : public SceneSingleton<GameManager> {
     // FAST_FORWARD_SCALE. A clear, a fail and every new attempt go back to normal speed; a
     // paused game stays paused and comes back at the speed chosen.
     static constexpr float FAST_FORWARD_SCALE = 2.0f;
-    void ToggleFastForward();
+    void ToggleFastForward() override;
     void SetFastForwardHeld(bool held);
     void StopFastForward();
     bool IsFastForward() const;
-    float PlayTimeScale() const;
+    float PlayTimeScale() const override;
     void ApplyPlayTimeScale();
 
     // Feedback hooks: each shows its effect at that moment (and is where a sound goes).

@@ -1,9 +1,10 @@
-#include "game/characters/WaitHuman.h"
+#include "game/obstacles/WaitHuman.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/characters/AI.h"
-#include "game/core/GameManager.h"
+#include "game/characters/StageBooks.h"
+#include "game/core/Seam.h"
 #include "game/save/UserDataManager.h"
 
 void WaitHuman::Awake() {
@@ -29,7 +30,7 @@ void WaitHuman::Awake() {
 void WaitHuman::Reset() {
     touch = false;
     const auto n = static_cast<int>(aIs.size());
-    if (GameManager* game = GameManager::instance()) {
+    if (StageBooks* game = Seam<StageBooks>::Get()) {
         game->SetAddCreateCount(n);
         game->SetAddWaitHumanCount(n);
     }
@@ -68,13 +69,13 @@ void WaitHuman::Wake(engine::Collider2D& other, bool byZombie) {
         if (byZombie)
             member->OnObstacle(ObstacleType::ChangeZombie, {tint}, nullptr);
     }
-    if (GameManager* game = GameManager::instance())
+    if (StageBooks* game = Seam<StageBooks>::Get())
         game->SetAddWaitHumanCount(-static_cast<int>(aIs.size()));
 }
 
 bool WaitHuman::StageFailCheck() {
     if (touch)
         return false;
-    const GameManager* game = GameManager::instance();
+    const StageBooks* game = Seam<StageBooks>::Get();
     return game && game->RemainHuman() == static_cast<int>(aIs.size());
 }

@@ -1,4 +1,4 @@
-#include "game/stage/ObjectRoot.h"
+#include "game/obstacles/ObjectRoot.h"
 
 #include "engine/core/Object.h"
 #include "game/characters/AI.h"

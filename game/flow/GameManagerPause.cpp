@@ -2,10 +2,10 @@
 #include <chrono>
 
 #include "game/ads/AppEventLog.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/core/GameSounds.h"
-#include "game/core/NotificationManager.h"
-#include "game/core/TimeManager.h"
+#include "game/flow/NotificationManager.h"
+#include "game/flow/TimeManager.h"
 #include "game/save/UserDataManager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/core/TimeManager.h"
+#include "game/flow/TimeManager.h"
 
 #include <chrono>
 #include <cmath>

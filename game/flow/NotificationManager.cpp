@@ -1,4 +1,4 @@
-#include "game/core/NotificationManager.h"
+#include "game/flow/NotificationManager.h"
 
 #include "engine/services/Clock.h"
 #include "engine/services/Notifications.h"

@@ -1,8 +1,9 @@
-#include "game/characters/WaitZombie.h"
+#include "game/obstacles/WaitZombie.h"
 
 #include "engine/core/Log.h"
 #include "game/characters/AI.h"
-#include "game/core/GameManager.h"
+#include "game/characters/StageBooks.h"
+#include "game/core/Seam.h"
 
 void WaitZombie::Awake() {
     ObjectRoot::Awake();
@@ -27,7 +28,7 @@ void WaitZombie::Awake() {
 // waiting group's humans count as made humans, or their deaths would take the zombies still to
 // come off the books.
 void WaitZombie::Reset() {
-    if (GameManager* game = GameManager::instance())
+    if (StageBooks* game = Seam<StageBooks>::Get())
         game->SetAddCreateZombieCount(static_cast<int>(aIs.size()));
     for (std::size_t i = 0; i < aIs.size(); ++i) {
         AI* member = aIs[i];

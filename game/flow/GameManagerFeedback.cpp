@@ -11,7 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleEmitter.h"
 #include "game/characters/AI.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/ui/UIManager.h"
 
 namespace {

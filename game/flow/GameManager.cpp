@@ -1,4 +1,5 @@
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameComponents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@
 #include "game/ads/AdNetwork.h"
 #include "game/characters/AI.h"
 #include "game/core/GameSounds.h"
-#include "game/core/StageEvents.h"
+#include "game/flow/StageEvents.h"
 #include "game/drawing/LineFactory.h"
 #include "game/save/SnapshotManager.h"
 #include "game/save/UserDataManager.h"
@@ -52,6 +53,8 @@ void GameManager::Init() {
     SceneSingleton<GameManager>::Init();
     if (destroyed())
         return;
+    // The layers below find this controller (and the screens) through their seams.
+    InstallGameSeams();
     StageEvents::StartServices();
     engine::ui::Selectable::SetClickListener([] { GameSounds::Button(); });
     engine::Screen::Current().SetTargetFrameRate(60);

@@ -1,4 +1,4 @@
-#include "game/core/StageEvents.h"
+#include "game/flow/StageEvents.h"
 
 #include <string>
 

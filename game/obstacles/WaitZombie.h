@@ -5,7 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector.h"
-#include "game/stage/ObjectRoot.h"
+#include "game/obstacles/ObjectRoot.h"
 
 class AI;
 
