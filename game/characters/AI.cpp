@@ -11,7 +11,6 @@
 #include "game/characters/CharacterManager.h"
 #include "game/characters/StageBooks.h"
 #include "game/characters/Zombie.h"
-#include "game/core/GameSounds.h"
 #include "game/core/Global.h"
 #include "game/core/Seam.h"
 #include "game/tables/DataManager.h"
@@ -20,48 +19,10 @@ namespace {
 
 constexpr float RAD_TO_DEG = 57.29578f;
 constexpr int RUNNER_SORTING_ORDER = 5;
-constexpr int CORPSE_SORTING_ORDER = 1;
 // Ground is tracked in square cells of this side: a runner shuttling along one wall, or
 // circling in a pocket, keeps entering cells it has been in and so finds no new ground.
 constexpr float PROGRESS_CELL = 0.5f;
 constexpr const char* TIRED_EMOJI = "Emoji_03";  // the face with a drop of sweat
-
-// Obstacles pass points as 3D or 2D vectors; either reads as the other.
-engine::Vector3 AsVector3(const ObstacleParam& p) {
-    if (const auto* v3 = std::get_if<engine::Vector3>(&p))
-        return *v3;
-    if (const auto* v2 = std::get_if<engine::Vector2>(&p))
-        return {v2->x, v2->y, 0.0f};
-    return {};
-}
-
-engine::Vector2 AsVector2(const ObstacleParam& p) {
-    return AsVector3(p).XY();
-}
-
-engine::Color AsColor(const ObstacleParam& p) {
-    if (const auto* c = std::get_if<engine::Color>(&p))
-        return *c;
-    return {};
-}
-
-int AsInt(const ObstacleParam& p) {
-    if (const auto* i = std::get_if<int>(&p))
-        return *i;
-    if (const auto* f = std::get_if<float>(&p))
-        return static_cast<int>(*f);
-    return 0;
-}
-
-const ObstacleParam& First(const ObstacleParams& parameters) {
-    static const ObstacleParam NONE{};
-    return parameters.empty() ? NONE : parameters[0];
-}
-
-const ObstacleParam& Second(const ObstacleParams& parameters) {
-    static const ObstacleParam NONE{};
-    return parameters.size() < 2 ? NONE : parameters[1];
-}
 
 }  // namespace
 
@@ -103,7 +64,7 @@ void AI::TakeZombie() {
         return;
     zombie = GetComponent<Zombie>();
     if (Zombie* z = zombie.get())
-        z->EnableInfecton(true);
+        z->EnableInfection(true);
 }
 
 float AI::SpeedRatio(CharacterType type) const {
@@ -213,7 +174,7 @@ void AI::Tire() {
     StageBooks* game = Seam<StageBooks>::Get();
     if (IsZombie()) {
         if (Zombie* z = GetComponent<Zombie>())
-            z->EnableInfecton(false);
+            z->EnableInfection(false);
         if (game)
             game->ZombieOut(this);
     } else if (game) {
@@ -438,7 +399,7 @@ void AI::OnAnimationEvent(const std::string& event) {
         const int r = engine::Random::Global().Range(0, 100);
         StageBooks* game = Seam<StageBooks>::Get();
         if (game && r < game->StumbleRatio())
-            OnObstacle(ObstacleType::Stumble, {}, nullptr);
+            Stumble();
     } else if (event == "Run") {
         if (engine::Rigidbody2D* body = rb.get())
             body->SetLinearDrag(1.0f);
@@ -460,198 +421,6 @@ void AI::SetDrag(float drag) {
         body->SetLinearDrag(drag);
 }
 
-void AI::OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
-                    std::function<void()> action) {
-    GameSounds::Obstacle(SoundState(), obstacleType);
-    const bool human = !IsZombie();
-    StageBooks* game = nullptr;
-    auto books = [&game]() -> StageBooks* {
-        if (!game)
-            game = Seam<StageBooks>::Get();
-        return game;
-    };
-    switch (obstacleType) {
-        case ObstacleType::Goal:
-            if (!human)
-                return;
-            currentState = State::finish;
-            currentLimitSpeed = 0.0f;
-            SetDrag(3.0f);
-            MoveTowards(AsVector3(First(parameters)));
-            if (ChangeColor* fader = changeColor.get())
-                fader->Reset();
-            return;
-        case ObstacleType::Goal_Pass:
-            if (!human)
-                return;
-            if (engine::Rigidbody2D* body = rb.get())
-                body->SetVelocity(AsVector2(First(parameters)) * body->velocity().Magnitude());
-            if (ChangeColor* fader = changeColor.get())
-                fader->Reset();
-            return;
-        case ObstacleType::Portal: {
-            engine::Transform& t = transform();
-            t.SetPosition(t.position() + AsVector3(First(parameters)));
-            return;
-        }
-        case ObstacleType::WaitHuman: {
-            const engine::Color tint = AsColor(Second(parameters));
-            Setting(AsVector2(First(parameters)));
-            if (ChangeColor* fader = changeColor.get())
-                fader->StartChangeColor(0.0f, 0.5f, tint, nullptr);
-            currentColor = tint;
-            return;
-        }
-        case ObstacleType::Stumble:
-            if (currentState != State::finish)
-                currentState = State::stumble;
-            SetAnimation(prevAngle, "Stumble");
-            SetDrag(3.0f);
-            return;
-        case ObstacleType::SandMonster:
-            EndFate(RunnerFate::End::killed, fate.lastObject);
-            currentState = State::die;
-            MoveTowards(AsVector3(First(parameters)));
-            SetAnimation(prevAngle, "Fall");
-            if (engine::SpriteAnimator* anim = animator.get())
-                anim->onComplete = [this, action](const std::string&) {
-                    DeathComplete(action, false);
-                };
-            return;
-        case ObstacleType::Thorn:
-            EndFate(RunnerFate::End::killed, fate.lastObject);
-            currentState = State::die;
-            SetDrag(10.0f);
-            SetAnimation(prevAngle, "Trip");
-            if (engine::SpriteAnimator* anim = animator.get())
-                anim->onComplete = [this, action](const std::string&) {
-                    DeathComplete(action, true);
-                };
-            return;
-        case ObstacleType::Fall:
-            EndFate(RunnerFate::End::fell, fate.lastObject);
-            currentState = State::fall;
-            SetDrag(3.0f);
-            if (engine::Rigidbody2D* body = rb.get())
-                body->SetGravityScale(0.75f);
-            if (engine::SpriteRenderer* s = sprite.get())
-                s->sortingOrder = AsInt(First(parameters));
-            if (engine::Collider2D* collider = Collider())
-                collider->SetEnabled(false);
-            SetAnimation(prevAngle, "Fall");
-            if (human) {
-                if (StageBooks* g = books())
-                    g->HumanOut(this);
-            } else if (Zombie* z = GetComponent<Zombie>()) {
-                z->EnableInfecton(false);
-            }
-            return;
-        case ObstacleType::Step:
-        case ObstacleType::Charm:
-            if (!human)
-                return;
-            currentState = State::stand;
-            currentLimitSpeed = 0.0f;
-            SetDrag(3.0f);
-            MoveTowards(AsVector3(First(parameters)));
-            if (StageBooks* g = books()) {
-                if (obstacleType == ObstacleType::Step) {
-                    g->HumanNextStep(this);
-                } else {
-                    EndFate(RunnerFate::End::charmed, fate.lastObject);
-                    g->HumanOut(this);
-                }
-            }
-            return;
-        case ObstacleType::FallRiver:
-            currentState = State::fall;
-            if (engine::Rigidbody2D* body = rb.get()) {
-                body->SetGravityScale(0.0f);
-                body->SetLinearDrag(0.0f);
-                body->SetVelocity(AsVector2(First(parameters)));
-            }
-            SetAnimation("InRiver");
-            return;
-        case ObstacleType::ChangeZombie: {
-            if (currentState == State::finish || currentState == State::die ||
-                currentState == State::fall)
-                return;
-            currentLimitSpeed = 0.0f;
-            if (ChangeColor* fader = changeColor.get())
-                fader->StartChangeColor(0.5f, 0.5f, AsColor(First(parameters)),
-                                        [this] { TurnComplete(); });
-            return;
-        }
-        case ObstacleType::Goal_Stair:
-            if (human)
-                object().SetActive(false);
-            return;
-        case ObstacleType::Stair_Portal_Out:
-            if (engine::Rigidbody2D* body = rb.get())
-                body->SetVelocity(AsVector2(First(parameters)) * body->velocity().Magnitude());
-            return;
-        case ObstacleType::Obstacle:
-        case ObstacleType::WaitZombie:
-        case ObstacleType::CameraMove:
-        case ObstacleType::CameraMoveEnd:
-        case ObstacleType::Press:
-        case ObstacleType::Stair_Portal_In:
-        case ObstacleType::Goal_Zombie:
-        case ObstacleType::Fall_Zombie:
-        case ObstacleType::Thorn_Zombie:
-        case ObstacleType::SandMonster_Zombie:
-            return;
-    }
-}
-
-void AI::DeathComplete(std::function<void()> action, bool corpse) {
-    if (action)
-        action();
-    // This runs inside the animator's completion slot: clearing it destroys the closure that
-    // called us, so nothing of it is touched afterwards (action is our own copy).
-    if (engine::SpriteAnimator* anim = animator.get())
-        anim->onComplete = nullptr;
-    if (!IsZombie()) {
-        if (StageBooks* game = Seam<StageBooks>::Get())
-            game->HumanOut(this);
-    } else if (Zombie* z = GetComponent<Zombie>()) {
-        z->EnableInfecton(false);
-    }
-    engine::Collider2D* collider = Collider();
-    if (corpse) {
-        if (collider)
-            collider->SetEnabled(false);
-        if (engine::SpriteRenderer* s = sprite.get())
-            s->sortingOrder = CORPSE_SORTING_ORDER;
-        return;
-    }
-    object().SetActive(false);
-    if (collider)
-        collider->SetEnabled(false);
-}
-
-void AI::TurnComplete() {
-    if (currentState == State::die || currentState == State::fall)
-        return;
-    Zombie* z = GetComponent<Zombie>();
-    if (!z)
-        z = object().AddComponent<Zombie>();
-    zombie = z;
-    z->EnableInfecton(true);
-    if (engine::SpriteAnimator* anim = animator.get())
-        if (CharacterManager* catalogue = CharacterManager::instance())
-            anim->SetLibrary(catalogue->GetSpriteAnimation(CharacterType::zombie));
-    currentLimitSpeed = limitSpeed * SpeedRatio(CharacterType::zombie);
-    SetAnimation(prevAngle, "Run");
-    currentState = State::run;
-    EndFate(RunnerFate::End::zombie, fate.lastObject);
-    StageBooks* game = Seam<StageBooks>::Get();
-    if (game)
-        game->HumanOut(this);
-    if (game && game->IsStageEnd() && currentState != State::die)
-        StageClear();
-}
-
 void AI::StageClear() {
     if (!IsZombie())
         return;
@@ -665,7 +434,7 @@ void AI::StageClear() {
         SetAnimation(prevAngle, "Trip");
     }
     if (z)
-        z->EnableInfecton(false);
+        z->EnableInfection(false);
     if (engine::Collider2D* collider = Collider())
         collider->SetTrigger(true);
 }

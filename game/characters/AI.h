@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <variant>
-#include <vector>
 
 #include "engine/anim/SpriteAnimator.h"
 #include "engine/core/Component.h"
@@ -23,17 +21,13 @@
 class ChangeColor;
 class Zombie;
 
-// One element of an obstacle's parameters: points and directions (3D or 2D), colours, sorting
-// orders. Each obstacle passes what the reaction table of AI::OnObstacle lists.
-using ObstacleParam = std::variant<engine::Vector3, engine::Vector2, engine::Color, int, float>;
-using ObstacleParams = std::vector<ObstacleParam>;
-
 // The runner agent on every runner of a stage, human or zombie. It runs on its own: launched in a
 // direction, it accelerates up to its speed limit, is deflected by lines and walls through the
 // physics engine, turns its eight-way animation to face the way it moves and wanders when it
-// stops. Obstacles never change a runner directly: they call OnObstacle, and the agent alone
-// decides how its state, body, animation and colour change and what it reports to the game
-// controller's books. Humans bear the tag "Human", zombies "Zombie": the tag alone makes a zombie.
+// stops. Obstacles never change a runner directly: they call one of its reactions (below), each
+// taking exactly what it needs, and the agent alone decides how its state, body, animation and
+// colour change and what it reports to the game controller's books. Humans bear the tag "Human",
+// zombies "Zombie": the tag alone makes a zombie.
 class AI : public engine::Component {
   public:
     enum class State : int {
@@ -99,8 +93,6 @@ class AI : public engine::Component {
     void Setting(engine::Vector2 velocity);
     void SetAnimation(Angle curAngle, std::string_view name);
     void SetAnimation(std::string_view name);
-    void OnObstacle(ObstacleType obstacleType, const ObstacleParams& parameters,
-                    std::function<void()> action);
     void StageClear();
     void WaitHumanSetting(CharacterType type);
     // Notes how the runner left play, at this frame and where it stands now.
@@ -112,6 +104,47 @@ class AI : public engine::Component {
     // multiples of 45.
     static float GetAngle(engine::Vector2 direction, bool animation);
     static engine::Vector2 GetDirection(float angle);
+
+    // ---- Reactions: what obstacles tell a runner (AIReactions.cpp, the one table of them).
+    // Points are world positions; "drifts to" a point sets the velocity that would reach it in
+    // a second, before drag. The reactions marked (humans) leave a zombie as it was. Each one
+    // first makes its sound, if it has one, then changes the runner.
+
+    // A goal (humans): it stops accelerating and drifts to the goal's centre, where it
+    // celebrates; a fade in progress (an infection) is stopped.
+    void ReachGoal(engine::Vector3 centre);
+    // A pass goal (humans): sent on in `direction` at its present speed; a fade is stopped.
+    void PassGoal(engine::Vector2 direction);
+    // A stair goal (humans): it leaves the field (its object is switched off).
+    void ClimbOut();
+    // A step marker (humans): it stops, drifts to the marker and reports at the step.
+    void StopAtStep(engine::Vector3 marker);
+    // A charm (humans): it stops, drifts to the charm and is lost for the stage.
+    void LureTo(engine::Vector3 charm);
+    // A portal: moved by `offset`, it runs on as before.
+    void Teleport(engine::Vector3 offset);
+    // A stair head: sent on in `direction` (a unit vector) at its present speed.
+    void TurnTo(engine::Vector2 direction);
+    // A waiting group is woken: launched along `launch` (as Setting), its tint fading to `tint`
+    // (what it shows and passes on; its base colour stays).
+    void Wake(engine::Vector2 launch, engine::Color tint);
+    // Rough ground, or a stumble of its own stride: it stumbles and slows down, and runs on when
+    // the clip's "Run" event comes (unless it is home).
+    void Stumble();
+    // A sand monster: it dies, dragged towards the maw, and vanishes when its clip ends; then
+    // `onGone` runs (the monster's blood) and the runner is reported.
+    void DragInto(engine::Vector3 maw, std::function<void()> onGone);
+    // Thorns: it trips and dies where it is, its body left lying under the others when its clip
+    // ends; then `onDown` runs and the runner is reported.
+    void Trip(std::function<void()> onDown);
+    // A pit, or a river's drop: it falls out of play under gravity, drawn at `sortingOrder`; a
+    // human is lost at once, a zombie loses its infection.
+    void FallIn(int sortingOrder);
+    // A river, once the runner has dropped into it: carried at `flow` (units per second).
+    void Carry(engine::Vector2 flow);
+    // A zombie's bite: unless it is home, dead or falling, it stops accelerating and turns into a
+    // zombie of tint `tint` after a second (a second bite starts the second again).
+    void Infect(engine::Color tint);
 
     void Awake() override;
     void Update() override;
@@ -129,6 +162,10 @@ class AI : public engine::Component {
     void SetDrag(float drag);
     // Velocity that would carry the runner to the point in one second, before drag.
     void MoveTowards(engine::Vector3 point);
+    // Stops accelerating and drifts to the point, standing (a step marker, a charm).
+    void StopTowards(engine::Vector3 point);
+    // Its body keeps its present speed, turned to the direction.
+    void TurnVelocity(engine::Vector2 direction);
     void LimitVelocity();
     void FinishUpdate();
     void OnAnimationEvent(const std::string& event);

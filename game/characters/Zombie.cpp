@@ -35,7 +35,7 @@ void Zombie::OnCollisionEnter(const engine::Collision2D& collision) {
     if (!human)
         return;
     engine::SpriteRenderer* s = sprite.get();
-    human->OnObstacle(ObstacleType::ChangeZombie, {s ? s->color : engine::Color{}}, nullptr);
+    human->Infect(s ? s->color : engine::Color{});
 }
 
 void Zombie::BloodEffect() {

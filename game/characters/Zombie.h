@@ -8,7 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 // The infection behaviour of a zombie runner: while its infection is on, every human it bumps
-// into is told to turn (OnObstacle with ChangeZombie). It marks its runner as a zombie by tag on
+// into is told to turn (AI::Infect). It marks its runner as a zombie by tag on
 // creation and owns the zombie's blood burst.
 class Zombie : public engine::Component {
   public:
@@ -17,7 +17,7 @@ class Zombie : public engine::Component {
     engine::Ref<engine::ParticleEmitter> blood;
 
     // Write-only property: switches the infection.
-    void EnableInfecton(bool value) { enableInfection = value; }
+    void EnableInfection(bool value) { enableInfection = value; }
     void BloodEffect();
 
     void Awake() override;

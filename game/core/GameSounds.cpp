@@ -67,39 +67,36 @@ void GameSounds::Arrival(int count) {
     Play(ARRIVAL, 0.8f, ArrivalPitch(count));
 }
 
-void GameSounds::Obstacle(const Runner& runner, ObstacleType type) {
-    const bool gone = runner.gone;
-    switch (type) {
-        case ObstacleType::Thorn:
-            if (!gone)
-                Play(DEATH_THORN);
-            return;
-        case ObstacleType::SandMonster:
-            if (!gone)
-                Play(DEATH_SAND_MONSTER);
-            return;
-        case ObstacleType::Fall:
-            // A river drops its runners with a fall too; the pit plays its own (PitFall).
-            return;
-        case ObstacleType::FallRiver:
-            // Sent once, as the runner lands in the water, after the river's fall.
-            if (!runner.dead)
-                Play(DEATH_RIVER);
-            return;
-        case ObstacleType::ChangeZombie:
-            if (!gone && !runner.finished && !runner.zombie)
-                Play(INFECTION, 0.8f);
-            return;
-        case ObstacleType::Portal:
-            Play(PORTAL, 0.7f);
-            return;
-        case ObstacleType::Goal_Stair:
-            if (!runner.zombie)
-                Play(STAIR, 0.7f);
-            return;
-        default:
-            return;
-    }
+// Runners already dying or falling make no second death sound.
+
+void GameSounds::DeathThorn(const Runner& runner) {
+    if (!runner.gone)
+        Play(DEATH_THORN);
+}
+
+void GameSounds::DeathSandMonster(const Runner& runner) {
+    if (!runner.gone)
+        Play(DEATH_SAND_MONSTER);
+}
+
+void GameSounds::DeathRiver(const Runner& runner) {
+    // The runner has fallen already (the river drops it first): only a dead one is silent.
+    if (!runner.dead)
+        Play(DEATH_RIVER);
+}
+
+void GameSounds::Infection(const Runner& runner) {
+    if (!runner.gone && !runner.finished && !runner.zombie)
+        Play(INFECTION, 0.8f);
+}
+
+void GameSounds::Portal() {
+    Play(PORTAL, 0.7f);
+}
+
+void GameSounds::Stair(const Runner& runner) {
+    if (!runner.zombie)
+        Play(STAIR, 0.7f);
 }
 
 void GameSounds::PitFall(const Runner& runner) {

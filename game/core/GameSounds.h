@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "game/core/Enums.h"
-
 // Where the game meets the audio service: one call for each moment that makes a sound, each
 // naming its file under Sound/ (docs/sound.md lists them). The sound and music switches of the
 // settings record reach the service through ApplySettings.
@@ -58,9 +56,15 @@ class GameSounds {
         bool finished = false;  // home
         bool zombie = false;
     };
-    // A runner meets an obstacle (before it acts on it): deaths by kind, infection, portal and
-    // stair. Runners already dying or falling make no second sound.
-    static void Obstacle(const Runner& runner, ObstacleType type);
+    // A runner meets an obstacle, heard as it starts to react: thorns, a sand monster, a
+    // river's water (as it lands), a zombie's bite, a portal, a stair goal. Runners already
+    // dying or falling make no second sound.
+    static void DeathThorn(const Runner& runner);
+    static void DeathSandMonster(const Runner& runner);
+    static void DeathRiver(const Runner& runner);
+    static void Infection(const Runner& runner);
+    static void Portal();
+    static void Stair(const Runner& runner);
     // A runner drops into a pit (a river's drop is heard as its splash).
     static void PitFall(const Runner& runner);
     static void PressLand();

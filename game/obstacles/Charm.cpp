@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/AI.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 void Charm::Awake() {
     ObjectRoot::Awake();
@@ -19,7 +20,7 @@ void Charm::Awake() {
 
 void Charm::ProcessHuman(engine::Collider2D& other) {
     if (AI* runner = other.object().GetComponent<AI>())
-        runner->OnObstacle(ObstacleType::Charm, {transform().position()}, nullptr);
+        runner->LureTo(transform().position());
 }
 
 void Stumble::Awake() {
@@ -29,5 +30,13 @@ void Stumble::Awake() {
 
 void Stumble::ProcessHuman(engine::Collider2D& other) {
     if (AI* runner = other.object().GetComponent<AI>())
-        runner->OnObstacle(ObstacleType::Stumble, {}, nullptr);
+        runner->Stumble();
+}
+
+void Charm::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Charm");
+}
+
+void Stumble::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Stumble");
 }

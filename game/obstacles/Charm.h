@@ -3,6 +3,8 @@
 #include "engine/math/Color.h"
 #include "game/obstacles/ObjectRoot.h"
 
+class StageObjectCheck;
+
 // A lure: a human that touches it stops running, drifts to the charm and stays there, lost for
 // the stage. Zombies pass it by.
 class Charm : public ObjectRoot {
@@ -12,6 +14,7 @@ class Charm : public ObjectRoot {
     engine::Color color;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void ProcessHuman(engine::Collider2D& other) override;
 };
 
@@ -20,5 +23,6 @@ class Charm : public ObjectRoot {
 class Stumble : public ObjectRoot {
   public:
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void ProcessHuman(engine::Collider2D& other) override;
 };

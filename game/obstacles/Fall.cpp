@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "game/characters/AI.h"
 #include "game/core/GameSounds.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 void Fall::Awake() {
     ObjectRoot::Awake();
@@ -24,7 +25,7 @@ void Fall::ProcessZombie(engine::Collider2D& other) {
 void Fall::Drop(engine::Collider2D& other) {
     if (AI* runner = other.object().GetComponent<AI>()) {
         GameSounds::PitFall(runner->SoundState());
-        runner->OnObstacle(ObstacleType::Fall, {layer}, nullptr);
+        runner->FallIn(layer);
     }
 }
 
@@ -56,7 +57,7 @@ void FallRiver::StartDropping(engine::Collider2D& other) {
     humans.emplace_back(runner);
     humanInitPositions.push_back(runner->transform().position().XY());
     widths.push_back(engine::Random::Global().Range(-width, width));
-    runner->OnObstacle(ObstacleType::Fall, {layer}, nullptr);
+    runner->FallIn(layer);
 }
 
 void FallRiver::Update() {
@@ -74,10 +75,18 @@ void FallRiver::Update() {
         }
         // Landed, or the runner is gone: either way it leaves the list.
         if (runner)
-            runner->OnObstacle(ObstacleType::FallRiver, {flowDirection}, nullptr);
+            runner->Carry(flowDirection);
         const auto at = static_cast<std::ptrdiff_t>(i);
         humans.erase(humans.begin() + at);
         humanInitPositions.erase(humanInitPositions.begin() + at);
         widths.erase(widths.begin() + at);
     }
+}
+
+void Fall::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Fall");
+}
+
+void FallRiver::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "FallRiver");
 }

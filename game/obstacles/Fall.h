@@ -8,6 +8,7 @@
 #include "game/obstacles/ObjectRoot.h"
 
 class AI;
+class StageObjectCheck;
 
 // A hole or a cliff edge: a runner that touches it drops out of play under gravity, drawn at the
 // sorting order `layer` (behind or in front of what is around the hole). A human is lost at
@@ -18,6 +19,7 @@ class Fall : public ObjectRoot {
     int layer = 0;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void ProcessHuman(engine::Collider2D& other) override;
     void ProcessZombie(engine::Collider2D& other) override;
 
@@ -43,6 +45,7 @@ class FallRiver : public ObjectRoot {
     std::vector<float> widths;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void Reset() override;
     void ProcessHuman(engine::Collider2D& other) override;
     void ProcessZombie(engine::Collider2D& other) override;

@@ -1,5 +1,7 @@
 #include "game/obstacles/Goal.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -14,6 +16,7 @@
 #include "game/core/Global.h"
 #include "game/core/Seam.h"
 #include "game/obstacles/Portal.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 namespace {
 
@@ -120,7 +123,7 @@ void Goal::ProcessHuman(engine::Collider2D& other) {
         return;
     CountHuman(*runner);
     // Also a human counted before (one that bounced out and came back) is finished again.
-    runner->OnObstacle(ObstacleType::Goal, {transform().position()}, nullptr);
+    runner->ReachGoal(transform().position());
 }
 
 bool Goal::StageClearCheck() {
@@ -145,8 +148,7 @@ void Goal_Pass::ProcessHuman(engine::Collider2D& other) {
     CountHuman(*runner);
     // (0, −1, 0) turned by the goal's rotation relative to its parent.
     const float radians = transform().localRotation() * std::numbers::pi_v<float> / 180.0f;
-    const engine::Vector3 d{std::sin(radians), -std::cos(radians), 0.0f};
-    runner->OnObstacle(ObstacleType::Goal_Pass, {d}, nullptr);
+    runner->PassGoal({std::sin(radians), -std::cos(radians)});
 }
 
 // ---- Goal_Stair ----
@@ -166,7 +168,7 @@ void Goal_Stair::ProcessHuman(engine::Collider2D& other) {
     AI* runner = other.object().GetComponent<AI>();
     if (!runner || !CountHuman(*runner))
         return;  // a human counted before stays on the field, untouched
-    runner->OnObstacle(ObstacleType::Goal_Stair, {}, nullptr);
+    runner->ClimbOut();
     if (::FloorInOut* floor = floorInOut.get())
         floor->ReleaseHuman(*runner);
 }
@@ -179,7 +181,7 @@ void Goal_Zombie::Awake() {
     if (setting != ObstacleType::SandMonster && setting != ObstacleType::Thorn)
         engine::log::Warn(
             "Goal_Zombie '{}': setting {} is not a reaction made for a zombie goal "
-            "(SandMonster or Thorn); its zombies may pass unharmed",
+            "(SandMonster or Thorn); its zombies pass unharmed",
             object().name, EnumName(setting));
     if (engine::TextLabel* l = label.get())
         labelScale_ = l->transform().localScale();
@@ -238,7 +240,10 @@ void Goal_Zombie::ProcessZombie(engine::Collider2D& other) {
         GoalLabel::Show(label.get(), currentPassCount, PassCount, true);
         GoalLabel::PlayArrival(arrival.get());
     }
-    runner->OnObstacle(setting, {transform().position()}, nullptr);
+    if (setting == ObstacleType::Thorn)
+        runner->Trip(nullptr);
+    else if (setting == ObstacleType::SandMonster)
+        runner->DragInto(transform().position(), nullptr);
 }
 
 bool Goal_Zombie::StageClearCheck() {
@@ -247,4 +252,34 @@ bool Goal_Zombie::StageClearCheck() {
 
 bool Goal_Zombie::StageFailCheck() {
     return currentPassCount < PassCount && currentPassCount + RemainZombies() < PassCount;
+}
+
+// ---- The stage check
+
+void Goal::CheckGoal(StageObjectCheck& check, const char* kind) const {
+    check.NeedsTrigger(*this, kind);
+    check.Needs(object(), label, fmt::format("{}.label", kind).c_str(), "a TextLabel");
+}
+
+void Goal::Check(StageObjectCheck& check) const {
+    CheckGoal(check, "Goal");
+}
+
+void Goal_Pass::Check(StageObjectCheck& check) const {
+    CheckGoal(check, "Goal_Pass");
+}
+
+void Goal_Stair::Check(StageObjectCheck& check) const {
+    CheckGoal(check, "Goal_Stair");
+    check.Needs(object(), floorInOut, "Goal_Stair.floorInOut", "a FloorInOut");
+}
+
+void Goal_Zombie::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Goal_Zombie");
+    check.Needs(object(), label, "Goal_Zombie.label", "a TextLabel");
+    if (setting != ObstacleType::SandMonster && setting != ObstacleType::Thorn)
+        check.Report(object(), "Goal_Zombie.setting",
+                     fmt::format("must be \"SandMonster\" or \"Thorn\" (is {}): its zombies "
+                                 "would pass unharmed",
+                                 static_cast<int>(setting)));
 }

@@ -13,6 +13,7 @@
 #include "game/obstacles/ObjectRoot.h"
 
 class AI;
+class StageObjectCheck;
 class FloorInOut;
 
 // The label every goal shares: the text "{0}/{1}" and the pulse clip on the label's
@@ -45,6 +46,7 @@ class Goal : public ObjectRoot {
     int currentPassCount = 0;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     // Count 0, the controller's pass-need total += PassCount, label "0/N", pulse stopped.
     void Reset() override;
     void ProcessHuman(engine::Collider2D& other) override;
@@ -52,6 +54,8 @@ class Goal : public ObjectRoot {
     bool StageFailCheck() override;
 
   protected:
+    // What every human goal checks: a trigger and a label; `kind` names it in the messages.
+    void CheckGoal(StageObjectCheck& check, const char* kind) const;
     // The shared first part of every human goal: a human not yet in the controller's books is
     // counted, shown and reported (passed while the count stays within PassCount, lost after).
     // Returns false when the runner had already been counted (here or by any goal).
@@ -66,6 +70,7 @@ class Goal : public ObjectRoot {
 class Goal_Pass : public Goal {
   public:
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void ProcessHuman(engine::Collider2D& other) override;
 };
 
@@ -76,6 +81,7 @@ class Goal_Stair : public Goal {
     engine::Ref<::FloorInOut> floorInOut;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void Reset() override;
     void ProcessHuman(engine::Collider2D& other) override;
 };
@@ -93,6 +99,7 @@ class Goal_Zombie : public ObjectRoot {
     std::vector<engine::Ref<engine::Collider2D>> humanList;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void Reset() override;
     void ProcessHuman(engine::Collider2D& other) override;
     void ProcessZombie(engine::Collider2D& other) override;

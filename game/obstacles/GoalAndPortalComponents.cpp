@@ -23,14 +23,12 @@ void RegisterGoalAndPortalComponents(engine::ComponentRegistry& registry) {
         GoalFields(f);
         f.Add("floorInOut", &Goal_Stair::floorInOut);
     });
-    std::vector<std::pair<std::string, ObstacleType>> obstacleNames;
-    for (auto& [value, name] : EnumNames<ObstacleType>::entries)
-        obstacleNames.emplace_back(std::string(name), value);
-    registry.Register<Goal_Zombie>("Goal_Zombie",
-                                   [obstacleNames](engine::FieldList<Goal_Zombie>& f) {
-                                       GoalFields(f);
-                                       f.AddEnum("setting", &Goal_Zombie::setting, obstacleNames);
-                                   });
+    // A zombie goal kills the way one of the two hazards does; any other name is refused.
+    registry.Register<Goal_Zombie>("Goal_Zombie", [](engine::FieldList<Goal_Zombie>& f) {
+        GoalFields(f);
+        f.AddEnum("setting", &Goal_Zombie::setting,
+                  {{"SandMonster", ObstacleType::SandMonster}, {"Thorn", ObstacleType::Thorn}});
+    });
 
     registry.Register<FloorInOut>("FloorInOut", [](engine::FieldList<FloorInOut>& f) {
         f.Add("in_Layer", &FloorInOut::in_Layer)

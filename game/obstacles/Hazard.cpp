@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "game/characters/AI.h"
 #include "game/core/GameSounds.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 // ---- Thorns and sand monsters
 
@@ -88,7 +89,7 @@ void Thorn::Awake() {
 }
 
 void Thorn::Kill(AI& runner, std::function<void()> burst) {
-    runner.OnObstacle(ObstacleType::Thorn, {transform().position()}, std::move(burst));
+    runner.Trip(std::move(burst));
 }
 
 void Thorn::DropBlood(engine::ParticleEmitter* b) {
@@ -110,9 +111,8 @@ void SandMonster::Awake() {
 }
 
 void SandMonster::Kill(AI& runner, std::function<void()> burst) {
-    runner.OnObstacle(ObstacleType::SandMonster,
-                      {transform().position() + engine::Vector3{0.0f, -MAW_DROP, 0.0f}},
-                      std::move(burst));
+    runner.DragInto(transform().position() + engine::Vector3{0.0f, -MAW_DROP, 0.0f},
+                    std::move(burst));
 }
 
 // ---- Group counters
@@ -166,8 +166,8 @@ engine::Routine Press::Cycle() {
             PlaceBlock(startPosition, endPosition, animationCurve.Evaluate(t / pressTime));
             co_await engine::NextFrame();
         }
-        // Down: the area is taken, first as a trigger (runners inside hear of it once), then
-        // solid, pushing out whoever stands there.
+        // Down: the area is taken, first as a trigger (runners inside note the press as what
+        // they touched), then solid, pushing out whoever stands there.
         t = 0.0f;
         press = true;
         GameSounds::PressLand();
@@ -187,17 +187,17 @@ engine::Routine Press::Cycle() {
     }
 }
 
-void Press::ProcessHuman(engine::Collider2D& other) {
-    Touch(other);
+// ---- The stage check
+
+void Thorn::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Thorn");
 }
 
-void Press::ProcessZombie(engine::Collider2D& other) {
-    Touch(other);
+void SandMonster::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "SandMonster");
 }
 
-void Press::Touch(engine::Collider2D& other) {
-    if (!press)
-        return;
-    if (AI* runner = other.object().GetComponent<AI>())
-        runner->OnObstacle(ObstacleType::Press, {}, nullptr);
+void Press::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Press");
+    check.Needs(object(), pressObject, "Press.pressObject", "the moving block");
 }

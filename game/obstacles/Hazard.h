@@ -9,10 +9,11 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector.h"
 #include "engine/render/ParticleEmitter.h"
-#include "game/obstacles/ZombieCount.h"
 #include "game/obstacles/ObjectRoot.h"
+#include "game/obstacles/ZombieCount.h"
 
 class AI;
+class StageObjectCheck;
 class HazardGroup;
 
 // What thorns and sand monsters share: they kill every runner that touches them and burst blood
@@ -64,6 +65,7 @@ class Thorn : public KillingHazard {
     engine::Ref<engine::ParticleEmitter> blood2;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
 
   protected:
     void Kill(AI& runner, std::function<void()> burst) override;
@@ -78,6 +80,7 @@ class SandMonster : public KillingHazard {
     static constexpr float MAW_DROP = 0.2f;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
 
   protected:
     void Kill(AI& runner, std::function<void()> burst) override;
@@ -160,12 +163,10 @@ class Press : public ObjectRoot {
     bool IsPressed() const { return press; }
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void Reset() override;
-    void ProcessHuman(engine::Collider2D& other) override;
-    void ProcessZombie(engine::Collider2D& other) override;
 
   private:
     engine::Routine Cycle();
-    void Touch(engine::Collider2D& other);
     void PlaceBlock(engine::Vector3 from, engine::Vector3 to, float fraction);
 };

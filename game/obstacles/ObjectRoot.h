@@ -5,6 +5,8 @@
 #include "engine/physics/Collider2D.h"
 #include "game/core/Enums.h"
 
+class StageObjectCheck;
+
 // Abstract base of every stage object that reacts to runners (goals, hazards, falls, portals,
 // stairs, charms, waiting groups, spawner triggers, camera movers, step markers). It turns a
 // runner entering its trigger into ProcessHuman or ProcessZombie, by the runner's tag, and gives
@@ -29,6 +31,12 @@ class ObjectRoot : public engine::Component {
     virtual bool StageFailCheck() { return false; }
     virtual void StageStart() {}
     virtual void CameraMoveEnd() {}
+
+    // The stage check's rules for this kind: its own fields, references and collider, reported
+    // to `check`, with the facts the rules across objects need. Each kind checks itself, so a new
+    // kind is checked without touching the stage check. Runs on a stage made from its template
+    // and not started, inactive objects included. The base has nothing to check.
+    virtual void Check(StageObjectCheck& /*check*/) const {}
 
   private:
     engine::Ref<engine::Collider2D> collider_;

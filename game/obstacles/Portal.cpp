@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/AI.h"
 #include "game/core/Global.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool FloorInOut::Has(const engine::Object& runner) const {
                        [&runner](const auto& h) { return h.get() == &runner; });
 }
 
-void FloorInOut::RegistHuman(AI& runner) {
+void FloorInOut::RegisterHuman(AI& runner) {
     engine::Object& o = runner.object();
     if (Has(o))
         return;
@@ -136,7 +137,7 @@ void Portal::Teleport(engine::Collider2D& other) {
         return;
     // The offset between the two in the world: the exit may sit beside the portal or below it.
     const engine::Vector3 offset = exit->transform().position() - transform().position();
-    runner->OnObstacle(ObstacleType::Portal, {offset}, nullptr);
+    runner->Teleport(offset);
 }
 
 // ---- Stair_Portal_Out ----
@@ -165,9 +166,9 @@ void Stair_Portal_Out::Reset() {
 
 void Stair_Portal_Out::SetDirection(AI& runner) {
     runner.transform().SetPosition(Position());
-    runner.OnObstacle(ObstacleType::Stair_Portal_Out, {direction.Normalized()}, nullptr);
+    runner.TurnTo(direction.Normalized());
     if (::FloorInOut* floor = floorInOut.get())
-        floor->RegistHuman(runner);
+        floor->RegisterHuman(runner);
 }
 
 // ---- Stair_Portal_In ----
@@ -193,4 +194,23 @@ void Stair_Portal_In::ProcessHuman(engine::Collider2D& other) {
     if (::FloorInOut* floor = floorInOut.get())
         floor->ReleaseHuman(*runner);
     head->SetDirection(*runner);
+}
+
+// ---- The stage check
+
+void Portal::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Portal");
+    check.Needs(object(), Exit, "Portal.Exit", "an exit object");
+    if (Exit.get() == &object())
+        check.Report(object(), "Portal.Exit", "is the portal itself: its runners would never move");
+}
+
+void Stair_Portal_Out::Check(StageObjectCheck& check) const {
+    // No trigger needed: runners are put here by the stair foot and the stair step.
+    check.Needs(object(), floorInOut, "Stair_Portal_Out.floorInOut", "a FloorInOut");
+}
+
+void Stair_Portal_In::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "Stair_Portal_In");
+    check.Needs(object(), portal_Out, "Stair_Portal_In.portal_Out", "a Stair_Portal_Out");
 }

@@ -10,6 +10,7 @@
 #include "game/obstacles/ObjectRoot.h"
 
 class AI;
+class StageObjectCheck;
 
 // A raised floor (a stair, a terrace): runners on it are drawn at its sorting order and their
 // sprites lifted, the more the nearer they are to one of the floor's high points, so that they
@@ -32,7 +33,7 @@ class FloorInOut : public engine::Component {
     // beyond; 0 everywhere without high points.
     float GetDepth(engine::Vector2 position) const;
     // Puts a runner on the floor at once: its sorting order and lift. Twice changes nothing.
-    void RegistHuman(AI& runner);
+    void RegisterHuman(AI& runner);
     // Takes a runner off the floor: its lift goes, its sorting order stays (the caller puts it on
     // another floor or takes it off the field). A runner not on the floor changes nothing.
     void ReleaseHuman(AI& runner);
@@ -57,6 +58,7 @@ class Portal : public ObjectRoot {
     engine::Ref<engine::Object> Exit;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void ProcessHuman(engine::Collider2D& other) override;
     void ProcessZombie(engine::Collider2D& other) override;
 
@@ -81,6 +83,7 @@ class Stair_Portal_Out : public ObjectRoot {
     void SetDirection(AI& runner);
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void OnTriggerEnter(engine::Collider2D& other) override;
     void Reset() override;
 };
@@ -93,6 +96,7 @@ class Stair_Portal_In : public ObjectRoot {
     engine::Ref<Stair_Portal_Out> portal_Out;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void Reset() override;
     void ProcessHuman(engine::Collider2D& other) override;
 };

@@ -5,6 +5,7 @@
 #include "game/characters/AI.h"
 #include "game/characters/StageBooks.h"
 #include "game/core/Seam.h"
+#include "game/obstacles/StageObjectCheck.h"
 #include "game/save/UserDataManager.h"
 
 void WaitHuman::Awake() {
@@ -65,9 +66,9 @@ void WaitHuman::Wake(engine::Collider2D& other, bool byZombie) {
     const engine::Vector2 launch = toucher->Direction() * 0.1f;
     for (AI* member : aIs) {
         member->Initialize(CharacterType::human, toucher->LimitSpeed(), toucher->AccelSpeed());
-        member->OnObstacle(ObstacleType::WaitHuman, {launch, tint}, nullptr);
+        member->Wake(launch, tint);
         if (byZombie)
-            member->OnObstacle(ObstacleType::ChangeZombie, {tint}, nullptr);
+            member->Infect(tint);
     }
     if (StageBooks* game = Seam<StageBooks>::Get())
         game->SetAddWaitHumanCount(-static_cast<int>(aIs.size()));
@@ -78,4 +79,9 @@ bool WaitHuman::StageFailCheck() {
         return false;
     const StageBooks* game = Seam<StageBooks>::Get();
     return game && game->RemainHuman() == static_cast<int>(aIs.size());
+}
+
+void WaitHuman::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "WaitHuman");
+    check.Needs(object(), root, "WaitHuman.root", "the object holding the group");
 }

@@ -8,6 +8,7 @@
 #include "game/obstacles/ObjectRoot.h"
 
 class AI;
+class StageObjectCheck;
 
 // A waiting group: humans standing still under `root` until a runner enters the group's trigger.
 // The first runner of an attempt wakes the whole group: every member runs off in the toucher's
@@ -28,6 +29,7 @@ class WaitHuman : public ObjectRoot {
     const std::vector<AI*>& AIs() const { return aIs; }
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void Reset() override;
     void ProcessHuman(engine::Collider2D& other) override;
     void ProcessZombie(engine::Collider2D& other) override;

@@ -4,6 +4,7 @@
 #include "game/characters/AI.h"
 #include "game/characters/StageBooks.h"
 #include "game/core/Seam.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 void WaitZombie::Awake() {
     ObjectRoot::Awake();
@@ -44,4 +45,9 @@ void WaitZombie::StageStart() {
         member->Initialize(CharacterType::zombie, limitSpeed, accelSpeed);
         member->Setting(direction);
     }
+}
+
+void WaitZombie::Check(StageObjectCheck& check) const {
+    // The pack sets off with the stage: nobody has to touch it.
+    check.Needs(object(), root, "WaitZombie.root", "the object holding the group");
 }

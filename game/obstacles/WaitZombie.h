@@ -8,6 +8,7 @@
 #include "game/obstacles/ObjectRoot.h"
 
 class AI;
+class StageObjectCheck;
 
 // Zombies placed in the stage under `root`: they stand until the stage starts, then run off in
 // `direction`, and again from wherever they are at every step change. Contacts with the group
@@ -26,6 +27,7 @@ class WaitZombie : public ObjectRoot {
     std::vector<engine::Vector3> positionList;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void Reset() override;
     void StageStart() override;
 };

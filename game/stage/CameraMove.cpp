@@ -11,6 +11,7 @@
 #include "game/core/GameHost.h"
 #include "game/core/Global.h"
 #include "game/core/Seam.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 namespace {
 
@@ -138,4 +139,23 @@ void CameraMoveEnd::Awake() {
 void CameraMoveEnd::ProcessHuman(engine::Collider2D& /*other*/) {
     if (StageBooks* game = Seam<StageBooks>::Get())
         game->CameraMoveEnd();
+}
+
+// ---- The stage check
+
+void CameraMove::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "CameraMove");
+}
+
+void CameraMoveStep::Check(StageObjectCheck& check) const {
+    // Moved by the step change, not by runners: no trigger needed.
+    check.HasStepMover();
+}
+
+void CameraMoveWithHuman::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "CameraMoveWithHuman");
+}
+
+void CameraMoveEnd::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "CameraMoveEnd");
 }

@@ -6,6 +6,8 @@
 #include "engine/math/Vector.h"
 #include "game/obstacles/ObjectRoot.h"
 
+class StageObjectCheck;
+
 namespace engine {
 class Camera;
 }
@@ -26,6 +28,7 @@ class CameraMove : public ObjectRoot {
     bool moveStart = false;
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void FixedUpdate() override;
 
     void Reset() override;
@@ -55,6 +58,7 @@ class CameraMoveStep : public CameraMove {
     void CameraMove(engine::Vector2 target, std::function<void()> onArrival);
 
     void Process() override;
+    void Check(StageObjectCheck& check) const override;
 };
 
 // Scrolls along one axis behind the human furthest in that direction, never back, never
@@ -69,11 +73,13 @@ class CameraMoveWithHuman : public CameraMove {
     engine::Ref<engine::Object> target;
 
     void Process() override;
+    void Check(StageObjectCheck& check) const override;
 };
 
 // A camera-stop object: the first human to reach it stops every mover of the stage.
 class CameraMoveEnd : public ObjectRoot {
   public:
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void ProcessHuman(engine::Collider2D& other) override;
 };

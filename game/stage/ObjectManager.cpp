@@ -1,8 +1,8 @@
 #include "game/stage/ObjectManager.h"
 
+#include "game/obstacles/ObjectRoot.h"
 #include "game/obstacles/WaitHuman.h"
 #include "game/stage/CameraMove.h"
-#include "game/obstacles/ObjectRoot.h"
 #include "game/stage/StageHierarchy.h"
 #include "game/stage/Step.h"
 

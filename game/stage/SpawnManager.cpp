@@ -1,6 +1,9 @@
 #include "game/stage/SpawnManager.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "engine/assets/Instantiate.h"
@@ -21,6 +24,7 @@
 #include "game/core/Seam.h"
 #include "game/drawing/LineFactory.h"
 #include "game/obstacles/Portal.h"
+#include "game/obstacles/StageObjectCheck.h"
 #include "game/save/UserDataManager.h"
 
 namespace {
@@ -209,4 +213,33 @@ void StairSpawnerManager::HumanSetting(AI& runner) {
         sprite->sortingOrder = floor->In_Layer();
     engine::Vector3 p = runner.transform().position();
     body->transform().SetLocalPosition({0.0f, floor->GetDepth({p.x, p.y}), 0.0f});
+}
+
+// ---- The stage check
+
+void SpawnManager::Check(StageObjectCheck& check) const {
+    const engine::Object& o = object();
+    std::int64_t runners = 0;
+    for (const SpawnData& row : spawnData)
+        if (row.CreateCount > 0)
+            runners += row.CreateCount;
+    if (runners == 0)
+        check.Report(o, "SpawnManager.SpawnData", "the spawner has no runners");
+    CheckOwnFields(check);
+    // A spawner of a later step waits for every step before it to end at its marker; spawners
+    // started by a trigger are left out (they carry a step play never reaches).
+    if (check.SpawnerStarted(*this))
+        return;
+    for (int k = 1; k < step; ++k)
+        if (!check.StepEnded(k)) {
+            check.Report(o, "SpawnManager.step",
+                         fmt::format("the spawner starts at step {}, but no step marker (Step) "
+                                     "ends step {}",
+                                     step, k));
+            return;
+        }
+}
+
+void StairSpawnerManager::CheckOwnFields(StageObjectCheck& check) const {
+    check.Needs(object(), floorInOut, "StairSpawnerManager.FloorInOut", "a FloorInOut");
 }

@@ -9,6 +9,7 @@
 #include "game/obstacles/ObjectRoot.h"
 
 class AI;
+class StageObjectCheck;
 class FloorInOut;
 
 // One row of a spawner's list.
@@ -50,6 +51,14 @@ class SpawnManager : public engine::Component {
     const std::vector<engine::Object*>& GetHumanList() const { return m_instanceList; }
 
     void Awake() override;
+    // The stage check's rules for a spawner, run once every stage object has been checked
+    // (whether a trigger starts it and which steps have a marker are known by then): it has
+    // runners, and every step before its own ends at a marker unless a trigger starts it.
+    void Check(StageObjectCheck& check) const;
+
+  protected:
+    // The fields a kind of spawner adds, checked after its runners.
+    virtual void CheckOwnFields(StageObjectCheck& /*check*/) const {}
 };
 
 // A spawner whose runners appear standing on a raised floor.
@@ -59,6 +68,9 @@ class StairSpawnerManager : public SpawnManager {
 
     void Reset() override;
     void HumanSetting(AI& runner) override;
+
+  protected:
+    void CheckOwnFields(StageObjectCheck& check) const override;
 };
 
 // A stage object that starts a spawner when the first human walks over it.
@@ -69,4 +81,5 @@ class SpawnerCall : public ObjectRoot {
 
     void OnTriggerEnter(engine::Collider2D& other) override;
     void Reset() override;
+    void Check(StageObjectCheck& check) const override;
 };

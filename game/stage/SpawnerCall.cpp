@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "game/core/Global.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 // A spawner trigger fires once per attempt, for the first human that walks over it.
 void SpawnerCall::OnTriggerEnter(engine::Collider2D& other) {
@@ -14,4 +15,11 @@ void SpawnerCall::OnTriggerEnter(engine::Collider2D& other) {
 
 void SpawnerCall::Reset() {
     spawn = false;
+}
+
+void SpawnerCall::Check(StageObjectCheck& check) const {
+    check.NeedsTrigger(*this, "SpawnerCall");
+    check.Needs(object(), spawnManager, "SpawnerCall.SpawnManager", "a SpawnManager");
+    if (const ::SpawnManager* started = spawnManager.get())
+        check.StartsSpawner(*started);
 }

@@ -26,7 +26,9 @@ std::string ObjectPath(const engine::Object& o);
 // Checks a stage made from its template (not yet started): every stage object, spawner, step
 // marker and camera mover has the fields and references it needs within range, every sprite,
 // sprite clip, line texture and animation clip it names exists. Objects made inactive in the
-// template are checked too (they may be switched on in play).
+// template are checked too (they may be switched on in play). Each kind of stage object brings
+// its own rules (ObjectRoot::Check, SpawnManager::Check); this adds the ranges, the root's and
+// the whole stage's rules, and the art.
 std::vector<AssetProblem> CheckStage(const engine::Object& root, const std::string& file);
 
 // The sprites, clips and textures every component below root names (any template, not only a

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "game/characters/AI.h"
 #include "game/obstacles/Portal.h"
+#include "game/obstacles/StageObjectCheck.h"
 
 void Step::Awake() {
     ObjectRoot::Awake();
@@ -23,7 +24,7 @@ void Step::ProcessHuman(engine::Collider2D& other) {
     if (!runner || std::find(touchList.begin(), touchList.end(), runner) != touchList.end())
         return;
     touchList.push_back(runner);
-    runner->OnObstacle(ObstacleType::Step, {transform().position()}, nullptr);
+    runner->StopAtStep(transform().position());
 }
 
 engine::Vector2 Step::NextDirection() const {
@@ -64,10 +65,24 @@ void Step_Stair::StepStart(AI& runner) {
     FloorInOut* floor = out ? out->FloorInOut() : nullptr;
     if (!floor)
         return;
-    floor->RegistHuman(runner);
+    floor->RegisterHuman(runner);
     if (runner.object().childCount() > 0) {
         engine::Vector3 p = runner.transform().position();
         runner.object().GetChild(0)->transform().SetLocalPosition(
             {0.0f, floor->GetDepth({p.x, p.y}), 0.0f});
     }
+}
+
+// ---- The stage check
+
+void Step::Check(StageObjectCheck& check) const {
+    check.EndsStep(step);
+    check.NeedsTrigger(*this, "Step");
+}
+
+void Step_Stair::Check(StageObjectCheck& check) const {
+    Step::Check(check);
+    check.HasStairMarker();
+    check.Needs(object(), floorInOut, "Step_Stair.floorInOut", "a FloorInOut");
+    check.Needs(object(), outStair, "Step_Stair.outStair", "a Stair_Portal_Out");
 }

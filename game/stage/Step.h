@@ -6,6 +6,7 @@
 #include "game/obstacles/ObjectRoot.h"
 
 class AI;
+class StageObjectCheck;
 class FloorInOut;
 class Stair_Portal_Out;
 
@@ -27,6 +28,7 @@ class Step : public ObjectRoot {
     virtual void StepStart(AI& runner);
 
     void Awake() override;
+    void Check(StageObjectCheck& check) const override;
     void Reset() override;
     void ProcessHuman(engine::Collider2D& other) override;
 };
@@ -41,4 +43,5 @@ class Step_Stair : public Step {
     engine::Vector2 NextDirection() const override;
     void StepStart(AI& runner) override;
     void ProcessHuman(engine::Collider2D& other) override;
+    void Check(StageObjectCheck& check) const override;
 };

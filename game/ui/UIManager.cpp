@@ -450,11 +450,15 @@ void UIManager::EraserButton() {
 }
 
 void UIManager::ShowRewardVideo(AdsType type, std::function<void(int)> callback) {
-    // A video watched to the end counts for the objectives, whatever it pays.
+    // A video watched to the end counts for the objectives, whatever it pays, and may have
+    // reached one: the lobby's red dot says so at once.
     callback = [inner = std::move(callback)](int result) {
-        if (result == 1)
+        if (result == 1) {
             if (UserDataManager* save = UserDataManager::instance())
                 save->AddVideoWatched();
+            if (UIManager* ui = UIManager::IsInstance() ? UIManager::instance() : nullptr)
+                ui->CheckObjectiveAlarm();
+        }
         if (inner)
             inner(result);
     };

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/RecordingAudio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "game/core/GameSounds.h"
 #include "tests/game/characters/RunnerKit.h"
 
 using engine::Color;
@@ -210,23 +217,50 @@ TEST(AIStumble, RatioZeroNeverStumblesAndRatioHundredAlwaysDoes) {
     }
 }
 
+// Each reaction takes its own kind of value: a wrong one does not compile, where it once became
+// an empty value at run time.
+static_assert(!std::is_invocable_v<decltype(&AI::FallIn), AI&, Vector3>, "a sorting order");
+static_assert(!std::is_invocable_v<decltype(&AI::Infect), AI&, Vector3>, "a tint");
+static_assert(!std::is_invocable_v<decltype(&AI::ReachGoal), AI&, Color>, "a point");
+static_assert(!std::is_invocable_v<decltype(&AI::TurnTo), AI&, Vector3>, "a 2D direction");
+static_assert(!std::is_invocable_v<decltype(&AI::Wake), AI&, Vector2>, "a launch and a tint");
+static_assert(!std::is_invocable_v<decltype(&AI::DragInto), AI&, Vector3, int>, "a callback");
+
 // Goal, pass goal, step, charm and stair goal leave a zombie as it was; a human reacts (so the
 // case would fail if the reaction were ignored for everyone).
 TEST(AIReactions, ZombiesIgnoreGoalsStepsCharmsAndStairGoals) {
+    enum class Kind { goal, pass, step, charm, stair };
     struct Case {
-        ObstacleType type;
-        ObstacleParams parameters;
+        const char* what;
+        Kind kind;
+        std::function<void(AI&)> react;
         State humanState;
     };
     const std::vector<Case> cases = {
-        {ObstacleType::Goal, {Vector3{0, 2, 0}}, State::finish},
-        {ObstacleType::Goal_Pass, {Vector3{0, -1, 0}}, State::run},
-        {ObstacleType::Step, {Vector3{0, 2, 0}}, State::stand},
-        {ObstacleType::Charm, {Vector3{0, 2, 0}}, State::stand},
-        {ObstacleType::Goal_Stair, {}, State::run},
+        {"goal", Kind::goal,
+         [](AI& a) {
+             a.ReachGoal({0, 2, 0});
+         },
+         State::finish},
+        {"pass goal", Kind::pass,
+         [](AI& a) {
+             a.PassGoal({0, -1});
+         },
+         State::run},
+        {"step", Kind::step,
+         [](AI& a) {
+             a.StopAtStep({0, 2, 0});
+         },
+         State::stand},
+        {"charm", Kind::charm,
+         [](AI& a) {
+             a.LureTo({0, 2, 0});
+         },
+         State::stand},
+        {"stair goal", Kind::stair, [](AI& a) { a.ClimbOut(); }, State::run},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(EnumName(c.type)));
+        SCOPED_TRACE(c.what);
         RunnerScene s;
         AI* zombie = s.Make(CharacterType::zombie, {0, 0});
         AI* human = s.Make(CharacterType::human, {1, 0});
@@ -234,8 +268,8 @@ TEST(AIReactions, ZombiesIgnoreGoalsStepsCharmsAndStairGoals) {
         human->Setting({1, 0});
         const Vector2 v = zombie->Velocity();
         const float limit = zombie->currentLimitSpeed;
-        zombie->OnObstacle(c.type, c.parameters, nullptr);
-        human->OnObstacle(c.type, c.parameters, nullptr);
+        c.react(*zombie);
+        c.react(*human);
         EXPECT_EQ(zombie->currentState, State::run);
         EXPECT_EQ(zombie->Velocity(), v);
         EXPECT_FLOAT_EQ(zombie->currentLimitSpeed, limit);
@@ -244,9 +278,9 @@ TEST(AIReactions, ZombiesIgnoreGoalsStepsCharmsAndStairGoals) {
         EXPECT_FALSE(Contains(s.game->m_nextStepHumanList, zombie));
 
         EXPECT_EQ(human->currentState, c.humanState);
-        if (c.type == ObstacleType::Goal_Stair)
+        if (c.kind == Kind::stair)
             EXPECT_FALSE(human->object().activeSelf());
-        else if (c.type == ObstacleType::Goal_Pass)
+        else if (c.kind == Kind::pass)
             EXPECT_NEAR(human->Velocity().y, -1.0f, 1e-4f) << "turned, same speed";
         else
             EXPECT_NE(human->Velocity(), v) << "sent towards the obstacle";
@@ -263,12 +297,12 @@ TEST(AIReactions, HumansReportFallsCharmsStepsAndDeaths) {
     AI* eaten = s.Make(CharacterType::human, {4, 0});
     for (AI* a : {faller, charmed, stepper, thorned, eaten})
         a->Setting({0, 1});
-    faller->OnObstacle(ObstacleType::Fall, {2}, nullptr);
-    charmed->OnObstacle(ObstacleType::Charm, {Vector3{1, 1, 0}}, nullptr);
-    stepper->OnObstacle(ObstacleType::Step, {Vector3{2.5f, 1, 0}}, nullptr);
+    faller->FallIn(2);
+    charmed->LureTo({1, 1, 0});
+    stepper->StopAtStep({2.5f, 1, 0});
     int bursts = 0;
-    thorned->OnObstacle(ObstacleType::Thorn, {}, [&] { ++bursts; });
-    eaten->OnObstacle(ObstacleType::SandMonster, {Vector3{4, 1, 0}}, [&] { ++bursts; });
+    thorned->Trip([&] { ++bursts; });
+    eaten->DragInto({4, 1, 0}, [&] { ++bursts; });
 
     EXPECT_EQ(faller->currentState, State::fall);
     EXPECT_EQ(faller->sprite->sortingOrder, 2);
@@ -303,19 +337,97 @@ TEST(AIReactions, HumansReportFallsCharmsStepsAndDeaths) {
     }
 }
 
+// Each reaction that makes a sound makes it as it starts, once: a runner already dying or
+// falling makes no second death, a zombie no bite or stair, a runner home no bite.
+TEST(AIReactions, ReactionsMakeTheirSoundsOnce) {
+    using React = std::function<void(AI&)>;
+    const React none = [](AI&) {};
+    struct Case {
+        const char* what;
+        CharacterType type;
+        React before;
+        React react;
+        std::string_view sound;
+        int heard;
+    };
+    const Color tint{0.4f, 0.8f, 0.3f, 1.0f};
+    const std::vector<Case> cases = {
+        {"thorns", CharacterType::human, none, [](AI& a) { a.Trip(nullptr); },
+         GameSounds::DEATH_THORN, 1},
+        {"thorns, dead already", CharacterType::human, [](AI& a) { a.Trip(nullptr); },
+         [](AI& a) { a.Trip(nullptr); }, GameSounds::DEATH_THORN, 0},
+        {"a maw", CharacterType::zombie, none,
+         [](AI& a) {
+             a.DragInto({0, 0, 0}, nullptr);
+         },
+         GameSounds::DEATH_SAND_MONSTER, 1},
+        {"a maw, falling already", CharacterType::human, [](AI& a) { a.FallIn(0); },
+         [](AI& a) {
+             a.DragInto({0, 0, 0}, nullptr);
+         },
+         GameSounds::DEATH_SAND_MONSTER, 0},
+        {"a river, after its drop", CharacterType::human, [](AI& a) { a.FallIn(0); },
+         [](AI& a) {
+             a.Carry({0, -1});
+         },
+         GameSounds::DEATH_RIVER, 1},
+        {"a river, dead already", CharacterType::human, [](AI& a) { a.Trip(nullptr); },
+         [](AI& a) {
+             a.Carry({0, -1});
+         },
+         GameSounds::DEATH_RIVER, 0},
+        {"a bite", CharacterType::human, none, [tint](AI& a) { a.Infect(tint); },
+         GameSounds::INFECTION, 1},
+        {"a bite, home", CharacterType::human,
+         [](AI& a) {
+             a.ReachGoal({0, 0, 0});
+         },
+         [tint](AI& a) { a.Infect(tint); }, GameSounds::INFECTION, 0},
+        {"a bite, a zombie", CharacterType::zombie, none, [tint](AI& a) { a.Infect(tint); },
+         GameSounds::INFECTION, 0},
+        {"a portal", CharacterType::zombie, none,
+         [](AI& a) {
+             a.Teleport({1, 0, 0});
+         },
+         GameSounds::PORTAL, 1},
+        {"a stair goal", CharacterType::human, none, [](AI& a) { a.ClimbOut(); }, GameSounds::STAIR,
+         1},
+        {"a stair goal, a zombie", CharacterType::zombie, none, [](AI& a) { a.ClimbOut(); },
+         GameSounds::STAIR, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunnerScene s;
+        auto audio = std::make_unique<engine::RecordingAudio>();
+        engine::RecordingAudio* heard = audio.get();
+        engine::Audio::SetCurrent(std::move(audio));
+        AI* ai = s.Make(c.type, {0, 0});
+        ai->Setting({0, 1});
+        c.before(*ai);
+        auto count = [&] {
+            auto it = heard->sounds().find(std::string(c.sound));
+            return it == heard->sounds().end() ? 0 : it->second.count;
+        };
+        const int earlier = count();
+        c.react(*ai);
+        EXPECT_EQ(count() - earlier, c.heard);
+        engine::Audio::SetCurrent(nullptr);
+    }
+}
+
 // Portals move, stair heads and rivers steer, a waiting group's toucher relaunches with its tint.
 TEST(AIReactions, PortalsStairsRiversAndWaitingGroupsSteer) {
     RunnerScene s;
     AI* ai = s.Make(CharacterType::zombie, {1, 1});
     ai->Setting({0, 1});
     ai->rb->SetVelocity({0.0f, 0.5f});
-    ai->OnObstacle(ObstacleType::Portal, {Vector3{2, -1, 0}}, nullptr);
+    ai->Teleport({2, -1, 0});
     EXPECT_EQ(ai->transform().position().XY(), (Vector2{3, 0}));
     EXPECT_EQ(ai->currentState, State::run);
-    ai->OnObstacle(ObstacleType::Stair_Portal_Out, {Vector2{-1, 0}}, nullptr);
+    ai->TurnTo({-1, 0});
     EXPECT_NEAR(ai->Velocity().x, -0.5f, 1e-5f) << "the present speed, turned";
     EXPECT_NEAR(ai->Velocity().y, 0.0f, 1e-5f);
-    ai->OnObstacle(ObstacleType::FallRiver, {Vector2{0, -0.7f}}, nullptr);
+    ai->Carry({0, -0.7f});
     EXPECT_EQ(ai->currentState, State::fall);
     EXPECT_EQ(Clip(*ai), "InRiver");
     EXPECT_FLOAT_EQ(ai->rb->linearDrag, 0.0f);
@@ -323,7 +435,7 @@ TEST(AIReactions, PortalsStairsRiversAndWaitingGroupsSteer) {
 
     const Color base{1, 1, 1, 1}, tint{0.2f, 0.4f, 1.0f, 1.0f};
     AI* woken = s.Make(CharacterType::human, {-1, 0});
-    woken->OnObstacle(ObstacleType::WaitHuman, {Vector2{0, -3}, tint}, nullptr);
+    woken->Wake({0, -3}, tint);
     EXPECT_EQ(woken->currentState, State::run);
     EXPECT_NEAR(woken->Velocity().y, -1.0f, 1e-5f) << "its own limit, in the given direction";
     EXPECT_EQ(woken->Color(), tint);
@@ -414,7 +526,7 @@ TEST(AIInfection, OnlyInfectiousZombiesTurnHumansThatCanStillTurn) {
     human->Setting({-1, 0});
     tame->Setting({1, 0});
     otherZombie->Setting({-1, 0});
-    tame->zombie->EnableInfecton(false);
+    tame->zombie->EnableInfection(false);
     s.Seconds(0.6);
     EXPECT_TRUE(human->changeColor->fadeHandle) << "the turn has started";
     EXPECT_FALSE(otherZombie->changeColor->fadeHandle);
@@ -433,7 +545,7 @@ TEST(AIInfection, OnlyInfectiousZombiesTurnHumansThatCanStillTurn) {
     saved->Setting({1, 0});
     Bump(*zombie->zombie, *saved);
     s.Seconds(0.75);
-    saved->OnObstacle(ObstacleType::Goal, {Vector3{5, 1, 0}}, nullptr);
+    saved->ReachGoal({5, 1, 0});
     const Color partWay = saved->sprite->color;
     s.Seconds(1.0);
     EXPECT_FALSE(saved->IsZombie());
@@ -445,7 +557,7 @@ TEST(AIInfection, OnlyInfectiousZombiesTurnHumansThatCanStillTurn) {
     passing->Setting({1, 0});
     Bump(*zombie->zombie, *passing);
     s.Seconds(0.75);
-    passing->OnObstacle(ObstacleType::Goal_Pass, {Vector3{0, 1, 0}}, nullptr);
+    passing->PassGoal({0, 1});
     s.Seconds(1.0);
     EXPECT_FALSE(passing->IsZombie());
     EXPECT_FLOAT_EQ(passing->currentLimitSpeed, 0.0f);
@@ -572,7 +684,7 @@ TEST(AIInfection, ATurnedRunnerOfEverySkinWearsTheZombiePictures) {
         const auto ownAtlas = ai->sprite->atlas();
         ASSERT_TRUE(ownAtlas);
         ASSERT_NE(ownAtlas, zombieAtlas);
-        ai->OnObstacle(ObstacleType::ChangeZombie, {Color{0.5f, 0.8f, 0.5f, 1}}, nullptr);
+        ai->Infect({0.5f, 0.8f, 0.5f, 1});
         s.Seconds(1.5);
         ASSERT_TRUE(ai->IsZombie());
         EXPECT_EQ(ai->sprite->atlas(), zombieAtlas);

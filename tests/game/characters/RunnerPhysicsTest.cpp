@@ -237,7 +237,7 @@ TEST(RunnerPhysics, ACrowdAroundAPointSettlesWithoutJitter) {
         const Vector2 at = Heading(9.0f * static_cast<float>(i)) * 1.2f;
         AI* ai = s.Make(CharacterType::human, at);
         ai->Setting(-at);
-        ai->OnObstacle(ObstacleType::Charm, {Vector3{0, 0, 0}}, nullptr);
+        ai->LureTo({0, 0, 0});
         crowd.push_back(ai);
     }
     s.Seconds(4.0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Template.h"
 #include "engine/render/ParticleEmitter.h"
 #include "game/obstacles/Goal.h"
 #include "tests/game/obstacles/ObstacleKit.h"
@@ -227,7 +228,7 @@ TEST(GoalTest, AHumanTurnedInsideAZombieGoalIsCountedTheNextFrame) {
     s.Frames(3);
     ASSERT_EQ(goal->humanList.size(), 1u);
     EXPECT_EQ(goal->currentPassCount, 1) << "a human is not counted";
-    human->OnObstacle(ObstacleType::ChangeZombie, {ZOMBIE_TINT}, nullptr);
+    human->Infect(ZOMBIE_TINT);
     ASSERT_GT(s.RunUntil([&] { return human->IsZombie(); }, 2.0), 0);
     EXPECT_EQ(goal->currentPassCount, 1) << "the frame it turned";
     s.Frames(1);
@@ -238,6 +239,47 @@ TEST(GoalTest, AHumanTurnedInsideAZombieGoalIsCountedTheNextFrame) {
     EXPECT_TRUE(human->IsDie());
     s.Frames(60);
     EXPECT_EQ(goal->currentPassCount, 2) << "counted once";
+}
+
+// A zombie goal kills the way its setting says: a sand monster's maw swallows the zombie, thorns
+// leave its body lying. A setting that is neither (only a number can say so) kills nobody; a
+// name that is neither is refused with the template.
+TEST(GoalTest, AZombieGoalKillsTheWayItsSettingSays) {
+    struct Case {
+        const char* what;
+        ObstacleType setting;
+        bool dies;
+        bool bodyStays;
+    };
+    const std::vector<Case> cases = {
+        {"maw", ObstacleType::SandMonster, true, false},
+        {"thorns", ObstacleType::Thorn, true, true},
+        {"neither", ObstacleType::Fall, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObstacleScene s;
+        auto* goal = s.Place<Goal_Zombie>("Prefabs/Obstacle/Goal_Zombie", {0.0f, 0.0f});
+        ASSERT_NE(goal, nullptr);
+        goal->setting = c.setting;
+        goal->Reset();
+        s.game->SetAddCreateZombieCount(5);
+        AI* zombie = s.Launch(CharacterType::zombie, {0.0f, 1.0f}, {0.0f, -1.0f});
+        ASSERT_GT(s.RunUntil([&] { return goal->currentPassCount == 1; }, 3.0), 0);
+        EXPECT_EQ(zombie->IsDie(), c.dies);
+        s.Frames(60);  // the death clip ends
+        EXPECT_EQ(zombie->object().activeSelf(), c.bodyStays);
+        if (c.dies) {
+            EXPECT_FALSE(zombie->GetComponent<engine::Collider2D>()->enabled());
+        }
+    }
+
+    auto refused = engine::Template::Parse(
+        R"({"name": "Maw", "components": [{"type": "Goal_Zombie", "setting": "Fall"}]})",
+        "Maw.json");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("one of SandMonster, Thorn"), std::string::npos)
+        << refused.error();
 }
 
 // A human that walks through a zombie goal leaves its watch list on the way out.

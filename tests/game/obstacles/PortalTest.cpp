@@ -131,8 +131,8 @@ TEST(FloorTest, RegisterAndReleaseFromCode) {
     FloorInOut* floor = MakeFloor(s, {5.0f, 5.0f}, 0.5f, 0.2f, {{0.0f, 0.0f}});
     floor->in_Layer = -7;
     AI* runner = s.Make(CharacterType::human, {5.0f, 5.5f});
-    floor->RegistHuman(*runner);
-    floor->RegistHuman(*runner);
+    floor->RegisterHuman(*runner);
+    floor->RegisterHuman(*runner);
     EXPECT_EQ(floor->humans.size(), 1u);
     EXPECT_EQ(SortingOf(runner), -7);
     EXPECT_NEAR(LiftOf(runner), 0.1f, 1e-5f);
@@ -146,7 +146,7 @@ TEST(FloorTest, RegisterAndReleaseFromCode) {
     floor->ReleaseHuman(*runner);
     EXPECT_FLOAT_EQ(LiftOf(runner), 0.05f) << "not on the floor: untouched";
 
-    floor->RegistHuman(*runner);
+    floor->RegisterHuman(*runner);
     floor->Reset();
     EXPECT_TRUE(floor->humans.empty());
 }
@@ -248,7 +248,7 @@ TEST(PortalTest, TheHeadsFloorSetsTheSortingOrder) {
         if (!headFloor)
             stair.head->floorInOut = nullptr;
         AI* human = s.Make(CharacterType::human, {5.0f, 5.0f});
-        lower->RegistHuman(*human);
+        lower->RegisterHuman(*human);
         ASSERT_GT(LiftOf(human), 0.0f);
         stair.foot->OnTriggerEnter(ColliderOf(human));
         EXPECT_FALSE(lower->Has(human->object()));
@@ -268,7 +268,7 @@ TEST(PortalTest, TheStairGoalAndTheResetsEmptyTheFloors) {
     goal->floorInOut = stair.landing;
     goal->Reset();
     AI* human = s.Make(CharacterType::human, {0.0f, 1.5f});
-    stair.landing->RegistHuman(*human);
+    stair.landing->RegisterHuman(*human);
     ASSERT_GT(LiftOf(human), 0.0f);
     goal->OnTriggerEnter(ColliderOf(human));
     EXPECT_FALSE(stair.landing->Has(human->object()));
@@ -285,8 +285,8 @@ TEST(PortalTest, TheStairGoalAndTheResetsEmptyTheFloors) {
                        Resetter{"the stair goal", goal}}) {
         SCOPED_TRACE(r.what);
         AI* runner = s.Make(CharacterType::human, {0.0f, 1.5f});
-        stair.landing->RegistHuman(*runner);
-        footFloor->RegistHuman(*runner);
+        stair.landing->RegisterHuman(*runner);
+        footFloor->RegisterHuman(*runner);
         r.root->Reset();
         FloorInOut* own = r.root == stair.foot ? footFloor : stair.landing;
         EXPECT_TRUE(own->humans.empty());
@@ -337,7 +337,7 @@ TEST(PortalTest, AStairStepMovesTheHumanToTheOutStairsFloor) {
     marker->floorInOut = below;
     marker->outStair = stair.head;
     AI* human = s.Make(CharacterType::human, {5.0f, 5.0f});
-    below->RegistHuman(*human);
+    below->RegisterHuman(*human);
     marker->OnTriggerEnter(ColliderOf(human));
     EXPECT_FALSE(below->Has(human->object()));
     EXPECT_EQ(LiftOf(human), 0.0f);

@@ -321,5 +321,22 @@ TEST_F(StageLists, ObjectivesPayOnceClaimAllAndSkip) {
     EXPECT_EQ(save->GetGold(), 250);
 }
 
+// A video watched to the end can reach a video objective: the lobby's red dot shows at once,
+// not only the next time the lobby is entered. A video cut short counts for nothing.
+TEST_F(StageLists, AWatchedVideoLightsTheObjectiveDotAtOnce) {
+    EnterLobby(1, 0);
+    tables->objectiveList = {{1, ObjectiveKind::Video, 1, 50}};
+    const std::string dot = "SafeArea/Lobby/Buttons/ObjectiveButton/Alert";
+    ui->CheckObjectiveAlarm();
+    ASSERT_FALSE(Shown(dot));
+    videoAnswer = 0;
+    ui->ShowRewardVideo(AdsType::BonusCoin, nullptr);
+    EXPECT_FALSE(Shown(dot)) << "a video cut short reaches nothing";
+    videoAnswer = 1;
+    ui->ShowRewardVideo(AdsType::BonusCoin, nullptr);
+    EXPECT_EQ(save->GetUserData().videoCount, 1);
+    EXPECT_TRUE(Shown(dot));
+}
+
 }  // namespace
 }  // namespace screens_test
