@@ -1,5 +1,6 @@
 #include "app/EditCommand.h"
 
+#include "app/EditorRuns.h"
 #include "app/ViewScene.h"
 
 #include <fmt/format.h>
@@ -25,11 +26,11 @@
 #include "engine/render/Window.h"
 #include "engine/services/RawFileSource.h"
 #include "engine/services/Screen.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameManager.h"
 #include "game/devtools/DebugView.h"
 #include "game/devtools/StageEditor.h"
 #include "game/devtools/StageEditorPanel.h"
+#include "game/flow/GameComponents.h"
+#include "game/flow/GameManager.h"
 #include "game/tables/DataManager.h"
 
 namespace app {
@@ -39,6 +40,9 @@ namespace {
 using namespace engine;
 using Json = nlohmann::ordered_json;
 
+// The game's main camera (Scene/Main): half the height of its view in world units.
+constexpr float GAME_CAMERA_SIZE = 5.0f;
+
 struct EditOptions {
     std::optional<int> level;
     std::string newName;
@@ -46,6 +50,12 @@ struct EditOptions {
     std::string save;
     std::string screenshot;
     bool headless = false;
+    bool addRows = false;
+    double solveBudget = 120.0;
+    int solveMaxPlays = 0;
+    int jobs = 4;
+    int balanceSeeds = 10;
+    int balanceAttempts = 20;
 };
 
 // The stage template of a level, as the stage tables name it ("Stage_004").
@@ -92,10 +102,15 @@ int RunEdit(const EditOptions& options) {
         Refuse("edit", "without a window, give the editing run to play: --replay EDITS.jsonl");
 
     RegisterGameComponents(ComponentRegistry::Global());
+    if (options.addRows && (window || options.save.empty()))
+        Refuse("edit",
+               "--add-rows saves a headless run: give it --replay and --save (in a "
+               "window, t saves with the rows)");
     std::optional<StageDocument> opened;
     std::string stageFile;
+    std::string prefab = options.newName;
     if (options.level) {
-        const std::string prefab = PrefabOfLevel(*options.level);
+        prefab = PrefabOfLevel(*options.level);
         auto file = Resources::TemplateFile("Prefabs/Stage/" + prefab);
         if (!file)
             Refuse("edit", file.error());
@@ -121,7 +136,12 @@ int RunEdit(const EditOptions& options) {
             log.Take();
             Refuse("edit", replayer.lastError());
         }
+        // The run's screen; a safe area given for that same screen (a notch) is kept.
+        const ScreenRect safe = Screen::Current().safeArea();
+        const int width = Screen::Current().width(), height = Screen::Current().height();
         replayer.ApplyHeader();
+        if (Screen::Current().width() == width && Screen::Current().height() == height)
+            Screen::Current().SetSafeArea(safe);
     }
 
     Json out;
@@ -130,7 +150,18 @@ int RunEdit(const EditOptions& options) {
         Scene& scene = view.scene;
         // The stage's components look for the game's controller; one that is switched off
         // answers them without starting a game.
-        scene.CreateObject("GameManager")->AddComponent<GameManager>()->SetEnabled(false);
+        auto* game = scene.CreateObject("GameManager")->AddComponent<GameManager>();
+        game->SetEnabled(false);
+        // The game's own view of the field, as the game fits it to this screen: the strokes
+        // solve finds are its screen points. It draws nothing here.
+        Object* gameCameraObject = scene.CreateObject("Game Camera");
+        auto* gameCamera = gameCameraObject->AddComponent<Camera>();
+        gameCamera->orthographicSize = GAME_CAMERA_SIZE;
+        gameCamera->SetEnabled(false);
+        gameCamera->SetTargetSize(Screen::Current().width(), Screen::Current().height());
+        game->mainCamera = Ref<Camera>(gameCamera);
+        game->FitCamera(Screen::Current().width(), Screen::Current().height(),
+                        Screen::Current().dpi(), false);
         Object* cameraObject = scene.CreateObject("Editor Camera");
         cameraObject->transform().SetLocalPosition({0.0f, 0.0f, -100.0f});
         auto* camera = cameraObject->AddComponent<Camera>();
@@ -143,23 +174,41 @@ int RunEdit(const EditOptions& options) {
         editor->doc = std::move(*opened);
         editor->camera = camera;
         editor->holder = scene.CreateObject("Stage");
+        editor->saveTo = saveTo;
         if (!editor->Open())
             Refuse("edit", editor->message);
-        StageEditorPanel::Build(scene, *editor);
+        StageEditorPanel* panel = StageEditorPanel::Build(scene, *editor);
+        auto* runs = scene.CreateObject("EditorRuns")->AddComponent<EditorRuns>();
+        runs->editor = editor;
+        runs->prefab = prefab;
+        runs->level = options.level.value_or(0);
+        runs->window = window;
+        runs->gameCamera = gameCamera;
+        runs->jobs = options.jobs;
+        runs->solveBudget = options.solveBudget;
+        runs->solveMaxPlays = options.solveMaxPlays;
+        runs->balanceSeeds = options.balanceSeeds;
+        runs->balanceAttempts = options.balanceAttempts;
+        // The stage's own solution, when it has one, is on the field from the start.
+        runs->ShowStrokes(Resources::Root() / "Replays" / (prefab + ".jsonl"));
         DebugView debug;
         debug.shown = true;
         view.render.SetOverlayPass([&](Scene& s, Renderer& target) {
             debug.Draw(s, target, camera);
+            runs->DrawStrokes(target, *camera);
             editor->DrawHandles(target, *camera);
         });
         if (replayer.loaded())
             replayer.Attach();
 
-        bool saved = false;
         if (!window) {
             HeadlessRunner runner(scene);
             // The run's last event, and one frame more for a release to be seen.
             runner.RunFrames(static_cast<int>(replayer.lastFrame()) + 2);
+            // What the run asked to play, solve or balance ends before the run does.
+            runs->WaitAll();
+            // One frame more, so that the screen shows how they ended.
+            runner.RunFrames(1);
         } else {
             auto win = Window::Open("Lifelines: stage editor", Screen::Current().width(),
                                     Screen::Current().height());
@@ -170,13 +219,13 @@ int RunEdit(const EditOptions& options) {
                     debug.shown = !debug.shown;
                     return;
                 }
-                if (key == Window::Key::Enter) {
-                    saved = editor->Save(saveTo) || saved;
-                    return;
-                }
-                const int code = key == Window::Key::Space    ? InputEvent::KEY_SPACE
-                                 : key == Window::Key::Escape ? InputEvent::KEY_ESCAPE
-                                                              : static_cast<int>(letter);
+                // Enter reaches the editor through the input too: it sets a typed number, or
+                // saves, so that a recorded run does the same.
+                const int code = key == Window::Key::Space       ? InputEvent::KEY_SPACE
+                                 : key == Window::Key::Escape    ? InputEvent::KEY_ESCAPE
+                                 : key == Window::Key::Enter     ? InputEvent::KEY_ENTER
+                                 : key == Window::Key::Backspace ? InputEvent::KEY_BACKSPACE
+                                                                 : static_cast<int>(letter);
                 Input::QueueEvent({InputEvent::Kind::Key, code, 0.0f, 0.0f});
             });
             win->SetFixedDelta(HeadlessRunner::FRAME_DELTA);
@@ -191,16 +240,26 @@ int RunEdit(const EditOptions& options) {
         }
         replayer.Detach();
         if (!window && !options.save.empty()) {
-            saved = editor->Save(options.save);
-            if (!saved)
+            if (options.addRows ? !runs->SaveWithRows(options.save) : !editor->Save(options.save))
                 Refuse("edit", editor->message);
         }
         out["stage"] = editor->doc.json().value("name", std::string());
         out["objects"] = editor->Selectable().size();
         out["undoSteps"] = editor->doc.undoSteps();
         out["message"] = editor->message;
-        if (saved)
-            out["saved"] = saveTo;
+        if (!editor->lastSaved.empty())
+            out["saved"] = editor->lastSaved;
+        if (!runs->finished.empty())
+            out["runs"] = runs->finished;
+        // The inspector as it stands at the end, for scripted runs to check.
+        if (!panel->shown().empty()) {
+            Json rows = Json::array();
+            for (const StageEditorPanel::Row& r : panel->shown())
+                rows.push_back(r.Label() + " = " + r.value.dump());
+            out["inspector"] = rows;
+        }
+        if (!runs->strokes.empty())
+            out["strokesShown"] = runs->strokes.size();
         if (!options.screenshot.empty())
             out["screenshot"] = options.screenshot;
     }
@@ -224,6 +283,23 @@ void RegisterEditCommand(CLI::App& app, Command& chosen) {
     cmd->add_option("--screenshot", options->screenshot,
                     "At the end, write the editor's frame as a PNG");
     cmd->add_flag("--headless", options->headless, "No window, even with a display");
+    cmd->add_flag("--add-rows", options->addRows,
+                  "With --save: add the stage's rows to the tables (and its solution, when the "
+                  "run solved it), all or nothing");
+    cmd->add_option("--solve-budget", options->solveBudget,
+                    "Seconds the editor's solve searches for (f)")
+        ->check(CLI::Range(1.0, 3600.0));
+    cmd->add_option("--solve-max-plays", options->solveMaxPlays,
+                    "Plays the editor's solve stops after, whatever the budget (0: no limit)")
+        ->check(CLI::Range(0, 1000000));
+    cmd->add_option("--balance-seeds", options->balanceSeeds,
+                    "Seeds the editor's balance measures over (b)")
+        ->check(CLI::Range(1, 1000));
+    cmd->add_option("--balance-attempts", options->balanceAttempts,
+                    "Random attempts the editor's balance plays for the difficulty (b)")
+        ->check(CLI::Range(0, 10000));
+    cmd->add_option("--jobs", options->jobs, "Plays at once for the editor's solve and balance")
+        ->check(CLI::Range(1, 64));
     cmd->callback([options, &chosen] { chosen = [options] { return RunEdit(*options); }; });
 }
 

@@ -1,9 +1,6 @@
 #include "app/WindowTools.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -28,8 +25,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/devtools/HotReload.h"
-
-extern char** environ;
 
 namespace app {
 
@@ -67,14 +62,10 @@ void WindowTools::Update() {
         else
             Say("reloaded " + reload->lastReloaded, false);
     }
-    if (check_ > 0) {
-        int status = 0;
-        if (waitpid(check_, &status, WNOHANG) == check_) {
-            check_ = -1;
-            std::string outcome;
-            bool saved = FinishCheck(status, outcome);
-            Say(outcome, !saved);
-        }
+    if (std::optional<int> status = check_.Poll()) {
+        std::string outcome;
+        bool saved = FinishCheck(*status, outcome);
+        Say(outcome, !saved);
     }
     const bool persistent = reload && !reload->errorLine.empty();
     // A later message has had its time: the file that does not load is said again.
@@ -94,16 +85,12 @@ void WindowTools::Update() {
 }
 
 void WindowTools::OnDestroy() {
-    if (check_ > 0) {
-        int status = 0;
-        waitpid(check_, &status, 0);
-        check_ = -1;
-    }
+    check_.Wait();
     EndCheck();
 }
 
 void WindowTools::SaveAttempt() {
-    if (check_ > 0) {
+    if (check_.running()) {
         Say("save: still checking the last attempt", true);
         return;
     }
@@ -112,13 +99,11 @@ void WindowTools::SaveAttempt() {
 }
 
 bool WindowTools::SaveAttemptNow(std::string& outcome) {
-    if (check_ <= 0 && !StartCheck()) {
+    if (!check_.running() && !StartCheck()) {
         outcome = notice_;
         return false;
     }
-    int status = 0;
-    waitpid(check_, &status, 0);
-    check_ = -1;
+    const int status = check_.Wait();
     bool saved = FinishCheck(status, outcome);
     Say(outcome, !saved);
     return saved;
@@ -173,39 +158,16 @@ bool WindowTools::StartCheck() {
         EndCheck();
         return false;
     }
-    std::vector<std::string> args = {"lifelines",
-                                     "--assets",
-                                     engine::Resources::Root().string(),
-                                     "--data-dir",
-                                     (checkFolder_ / "data").string(),
-                                     "play",
-                                     "--headless",
-                                     "--level",
-                                     std::to_string(level_),
-                                     "--replay",
-                                     replay.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string out = (checkFolder_ / "out.json").string();
-    const std::string err = (checkFolder_ / "err.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const std::vector<std::string> args = {"--assets",   engine::Resources::Root().string(),
+                                           "--data-dir", (checkFolder_ / "data").string(),
+                                           "play",       "--headless",
+                                           "--level",    std::to_string(level_),
+                                           "--replay",   replay.string()};
+    if (!check_.Start(args, checkFolder_ / "out.json", checkFolder_ / "err.txt")) {
         Say("save: cannot start a game to check the attempt in", true);
         EndCheck();
         return false;
     }
-    check_ = pid;
     return true;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "app/ChildProcess.h"
 #include "engine/core/Component.h"
 #include "game/devtools/AttemptRecorder.h"
 #include "game/devtools/DebugView.h"
@@ -68,7 +67,7 @@ class WindowTools : public engine::Component {
     double noticeUntil_ = 0.0;
     std::string shownReloadError_;
     int seenReloads_ = 0;
-    pid_t check_ = -1;
+    ChildProcess check_;
     std::filesystem::path checkFolder_;
     std::string candidate_;
     std::string prefab_;

@@ -20,7 +20,9 @@ struct InputEvent {
         // The key of a Key event is let go (keys held down: the window's fast-forward).
         KeyUp,
     };
-    // Key codes: a lower-case letter is its character; the others below.
+    // Key codes: a lower-case letter, a digit, '.', '-' and '+' are their characters; the
+    // others below.
+    static constexpr int KEY_BACKSPACE = 8;
     static constexpr int KEY_SPACE = ' ';
     static constexpr int KEY_ENTER = '\n';
     static constexpr int KEY_ESCAPE = 27;

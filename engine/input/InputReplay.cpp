@@ -33,17 +33,22 @@ constexpr KindName KIND_NAMES[] = {
     {InputEvent::Kind::Key, "key"},          {InputEvent::Kind::KeyUp, "keyup"},
 };
 
-// Key codes by name in a recording: a lower-case letter, or one of these.
+// Key codes by name in a recording: a one-character key as itself, or one of these.
 struct KeyName {
     int code;
     const char* name;
 };
 constexpr KeyName KEY_NAMES[] = {
-    {InputEvent::KEY_SPACE, "space"},
-    {InputEvent::KEY_ENTER, "enter"},
-    {InputEvent::KEY_ESCAPE, "escape"},
-    {InputEvent::KEY_F1, "f1"},
+    {InputEvent::KEY_SPACE, "space"},         {InputEvent::KEY_ENTER, "enter"},
+    {InputEvent::KEY_ESCAPE, "escape"},       {InputEvent::KEY_F1, "f1"},
+    {InputEvent::KEY_BACKSPACE, "backspace"},
 };
+
+// The one-character keys a recording writes as themselves (the editor's typed numbers).
+bool IsCharacterKey(int code) {
+    return (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9') || code == '.' ||
+           code == '-' || code == '+';
+}
 
 // A table's names as a message lists them: "a, b, c".
 template <typename Table>
@@ -58,7 +63,7 @@ std::string NameList(const Table& table) {
 }
 
 std::string KeyNameOf(int code) {
-    if (code >= 'a' && code <= 'z')
+    if (IsCharacterKey(code))
         return std::string(1, static_cast<char>(code));
     for (auto& k : KEY_NAMES)
         if (k.code == code)
@@ -67,7 +72,7 @@ std::string KeyNameOf(int code) {
 }
 
 std::optional<int> KeyOf(const std::string& name) {
-    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+    if (name.size() == 1 && IsCharacterKey(static_cast<unsigned char>(name[0])))
         return name[0];
     for (auto& k : KEY_NAMES)
         if (name == k.name)
@@ -392,7 +397,8 @@ bool InputReplayer::Parse(const std::string& text, const std::string& sourceName
             if (key != j.end() && key->is_string())
                 code = KeyOf(key->get<std::string>());
             if (!code)
-                return fail("\"key\" must be a lower-case letter or one of " + NameList(KEY_NAMES));
+                return fail("\"key\" must be a lower-case letter, a digit, ., - or +, or one of " +
+                            NameList(KEY_NAMES));
             r.event.fingerId = *code;
         }
         if (events.size() >= MAX_EVENTS)

@@ -188,8 +188,22 @@ bool Window::PollEvents() {
                     handler(Key::F1, 0);
                 else if (k == SDLK_F2)
                     handler(Key::F2, 0);
+                else if (k == SDLK_BACKSPACE)
+                    handler(Key::Backspace, 0);
                 else if (k >= SDLK_a && k <= SDLK_z)
                     handler(Key::Letter, static_cast<char>('a' + (k - SDLK_a)));
+                else if (k >= SDLK_0 && k <= SDLK_9)
+                    handler(Key::Letter, static_cast<char>('0' + (k - SDLK_0)));
+                else if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+                    handler(Key::Letter, static_cast<char>('1' + (k - SDLK_KP_1)));
+                else if (k == SDLK_KP_0)
+                    handler(Key::Letter, '0');
+                else if (k == SDLK_PERIOD || k == SDLK_KP_PERIOD)
+                    handler(Key::Letter, '.');
+                else if (k == SDLK_MINUS || k == SDLK_KP_MINUS)
+                    handler(Key::Letter, '-');
+                else if (k == SDLK_PLUS || k == SDLK_EQUALS || k == SDLK_KP_PLUS)
+                    handler(Key::Letter, '+');
                 break;
             }
             default:

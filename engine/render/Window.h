@@ -56,8 +56,9 @@ class Window {
     // Keys of the desktop keyboard, for developer shortcuts of desktop builds only: a phone has
     // no keyboard, so the window never hands keys to the input system itself (a program that
     // wants its shortcuts recorded queues them there as Key events).
-    enum class Key { Space, Enter, Escape, F1, F2, Letter };
-    // The key pressed; for Letter, the lower-case letter.
+    enum class Key { Space, Enter, Escape, F1, F2, Backspace, Letter };
+    // The key pressed; for Letter, the character: a lower-case letter, a digit, '.', '-' or
+    // '+' (the plus and equals keys).
     using KeyHandler = std::function<void(Key key, char letter)>;
     void SetKeyHandler(KeyHandler handler) { keys_ = std::move(handler); }
     // Called when one of those keys is let go (for keys that act while held).

@@ -16,12 +16,17 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugPainter.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/characters/CharacterManager.h"
+#include "game/devtools/StageTableRows.h"
+#include "game/drawing/LineFactory.h"
 #include "game/stage/StageCheck.h"
 #include "game/stage/StageRanges.h"
 
@@ -182,6 +187,69 @@ Json WallEntry(const std::string& name, Vector2 from, Vector2 to, float thicknes
     return entry;
 }
 
+// The pen whose look pre-drawn lines take (an eraser map restyles them with the player's pen).
+constexpr const char* PENCIL_LINE = "Prefabs/Line/Line_Pen_00";
+constexpr const char* GROUND_ATLAS = "Image/Backgrounds/";
+
+// A JSON pointer to an entry; the stage itself is the root.
+Json::json_pointer EntryPointer(const std::string& entry) {
+    return Json::json_pointer(entry == StageEditor::STAGE ? std::string() : entry);
+}
+
+// The pointer's path as the game's pencil samples it: a point once the pointer is more than
+// POINT_MIN_OFFSET from the last one, long moves filled in POINT_MAX_OFFSET apart, a new line
+// once one holds its chain length, starting where the last ended.
+std::vector<std::vector<Vector2>> Sampled(const std::vector<Vector2>& path) {
+    std::vector<std::vector<Vector2>> lines;
+    if (path.empty())
+        return lines;
+    lines.emplace_back();
+    Vector2 prev = path.front();
+    auto add = [&](Vector2 p, int limit) {
+        if (static_cast<int>(lines.back().size()) >= limit) {
+            lines.emplace_back();
+            lines.back().push_back(prev);
+        }
+        lines.back().push_back(p);
+    };
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const Vector2 p = path[i];
+        float d = Vector2::Distance(p, prev);
+        if (d <= LineFactory::POINT_MIN_OFFSET || !(d <= LineFactory::MAX_FILL_DISTANCE))
+            continue;
+        constexpr int MAX_FILLS =
+            static_cast<int>(LineFactory::MAX_FILL_DISTANCE / LineFactory::POINT_MAX_OFFSET) + 1;
+        for (int fills = 0; d > LineFactory::POINT_MAX_OFFSET && fills < MAX_FILLS; ++fills) {
+            const Vector2 q = prev + (p - prev).Normalized() * LineFactory::POINT_MAX_OFFSET;
+            add(q, LineFactory::CHAIN_FILL_POINTS);
+            prev = q;
+            d = Vector2::Distance(p, q);
+        }
+        add(p, LineFactory::CHAIN_POINTS);
+        prev = p;
+    }
+    std::erase_if(lines, [](const std::vector<Vector2>& l) { return l.size() < 2; });
+    return lines;
+}
+
+// The components of the pencil's line template, as its file writes them.
+Json PencilComponents() {
+    std::string text;
+    if (auto file = engine::Resources::TemplateFile(PENCIL_LINE); file) {
+        std::ifstream in(file.value(), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto doc = StageDocument::Parse(text, std::string(PENCIL_LINE) + ".json");
+    if (doc && doc->json().contains("components") && doc->json()["components"].is_array())
+        return doc->json()["components"];
+    // Without the pen's template: a plain white line as wide as the pencil's.
+    return Json::array(
+        {Json{{"type", "LineRenderer"},
+              {"widthCurve", Json::array({Json::array({0, 0.08}), Json::array({1, 0.08})})},
+              {"sortingOrder", 3}},
+         Json{{"type", "EdgeCollider2D"}}, Json{{"type", "Line"}}});
+}
+
 }  // namespace
 
 Vector2 StageEditor::Snapped(Vector2 p) const {
@@ -239,6 +307,8 @@ bool StageEditor::Rebuild() {
 }
 
 engine::Object* StageEditor::LiveObject(const std::string& entry) const {
+    if (entry == STAGE)
+        return stage_;
     if (entry.empty() || !stage_ || !doc.json().contains(Json::json_pointer(entry)))
         return nullptr;
     engine::Object* live = stage_;
@@ -269,11 +339,12 @@ bool StageEditor::Apply(Json next, const std::string& what) {
         Say(what + " refused: " + parsed.error(), true);
         return false;
     }
-    if (drag_ != Drag::None && dragChanged_)
+    const bool inGesture = drag_ != Drag::None || gesture_;
+    if (inGesture && dragChanged_)
         doc.Amend(std::move(next));
     else
         doc.Change(std::move(next));
-    if (drag_ != Drag::None)
+    if (inGesture)
         dragChanged_ = true;
     if (stage_)
         scene().DestroyImmediate(stage_);
@@ -383,8 +454,64 @@ bool StageEditor::AddLine(const std::vector<Vector2>& points, bool erasable) {
     return Apply(std::move(next), "added " + name);
 }
 
+std::vector<std::vector<Vector2>> StageEditor::PencilStrokes(const std::vector<Vector2>& path) {
+    return Sampled(path);
+}
+
+bool StageEditor::AddPencilLine(const std::vector<Vector2>& path, bool erasable) {
+    const std::vector<std::vector<Vector2>> lines = Sampled(path);
+    if (lines.empty()) {
+        Say("a line needs a stroke longer than a tap", true);
+        return false;
+    }
+    Json next = doc.json();
+    const std::string groupName = erasable ? "ErasableLines" : "Lines";
+    Json& group = GroupNamed(next, groupName);
+    const Json pen = PencilComponents();
+    std::string first;
+    for (const std::vector<Vector2>& line : lines) {
+        Json list = Json::array();
+        for (Vector2 p : line)
+            list.push_back(Json::array({std::round(p.x * 1000.0) / 1000.0 + 0.0,
+                                        std::round(p.y * 1000.0) / 1000.0 + 0.0}));
+        const std::string name = UniqueName(group, erasable ? "Line" : "Ramp");
+        if (first.empty())
+            first = name;
+        Json entry = Json::object();
+        entry["name"] = name;
+        // Only the player's lines, and the erasable ones, are the eraser's.
+        if (erasable)
+            entry["tag"] = "Line";
+        Json components = Json::array();
+        for (const Json& c : pen) {
+            const std::string type = c.value("type", std::string());
+            if (type == "Line" && !erasable)
+                continue;
+            Json made = c;
+            if (type == "LineRenderer")
+                made["positions"] = list;
+            else if (type == "EdgeCollider2D")
+                made["points"] = list;
+            else if (type == "Line")
+                made["pointList"] = list;
+            components.push_back(std::move(made));
+        }
+        entry["components"] = std::move(components);
+        group["children"].push_back(std::move(entry));
+    }
+    if (erasable)
+        for (Json& c : next["components"])
+            if (c.value("type", std::string()) == "StageManager" && !c.contains("erasableLine"))
+                c["erasableLine"] = Json{{"ref", groupName}};
+    return Apply(std::move(next), lines.size() == 1
+                                      ? "drew " + first
+                                      : fmt::format("drew {} (in {} lines)", first, lines.size()));
+}
+
 bool StageEditor::Move(const std::string& entry, Vector2 to) {
-    const auto ptr = Json::json_pointer(entry);
+    if (entry == STAGE)
+        return false;
+    const auto ptr = EntryPointer(entry);
     if (entry.empty() || !doc.json().contains(ptr))
         return false;
     Json next = doc.json();
@@ -408,7 +535,9 @@ bool StageEditor::Move(const std::string& entry, Vector2 to) {
 }
 
 bool StageEditor::Rotate(const std::string& entry, float degrees) {
-    const auto ptr = Json::json_pointer(entry);
+    if (entry == STAGE)
+        return false;
+    const auto ptr = EntryPointer(entry);
     if (entry.empty() || !doc.json().contains(ptr))
         return false;
     Json next = doc.json();
@@ -426,7 +555,9 @@ bool StageEditor::Rotate(const std::string& entry, float degrees) {
 }
 
 bool StageEditor::StretchWall(const std::string& entry, Vector2 from, Vector2 to) {
-    const auto ptr = Json::json_pointer(entry);
+    if (entry == STAGE)
+        return false;
+    const auto ptr = EntryPointer(entry);
     if (entry.empty() || !doc.json().contains(ptr))
         return false;
     from = Snapped(from);
@@ -464,7 +595,9 @@ bool StageEditor::StretchWall(const std::string& entry, Vector2 from, Vector2 to
 }
 
 bool StageEditor::Delete(const std::string& entry) {
-    const auto ptr = Json::json_pointer(entry);
+    if (entry == STAGE)
+        return false;
+    const auto ptr = EntryPointer(entry);
     if (entry.empty() || !doc.json().contains(ptr))
         return false;
     Json next = doc.json();
@@ -477,7 +610,9 @@ bool StageEditor::Delete(const std::string& entry) {
 }
 
 bool StageEditor::Duplicate(const std::string& entry) {
-    const auto ptr = Json::json_pointer(entry);
+    if (entry == STAGE)
+        return false;
+    const auto ptr = EntryPointer(entry);
     if (entry.empty() || !doc.json().contains(ptr))
         return false;
     Json next = doc.json();
@@ -501,6 +636,126 @@ bool StageEditor::Duplicate(const std::string& entry) {
         return false;
     selected = ptr.parent_pointer().to_string() + "/" + std::to_string(index + 1);
     return true;
+}
+
+void StageEditor::BeginGesture() {
+    gesture_ = true;
+    dragChanged_ = false;
+}
+
+void StageEditor::EndGesture() {
+    gesture_ = false;
+    dragChanged_ = false;
+}
+
+const Json* StageEditor::EntryJson(const std::string& entry) const {
+    const auto ptr = EntryPointer(entry);
+    if (entry.empty() || !doc.json().contains(ptr))
+        return nullptr;
+    return &doc.json()[ptr];
+}
+
+bool StageEditor::AreaCorner(const std::string& entry, Vector2& corner) const {
+    const Json* e = EntryJson(entry);
+    if (!e || entry == STAGE || PlacedByPoints(*e))
+        return false;
+    const engine::Object* live = LiveObject(entry);
+    const auto* box = live ? live->GetComponentInChildren<engine::BoxCollider2D>(true) : nullptr;
+    if (!box)
+        return false;
+    const engine::Vector3 w = box->transform().TransformPoint(
+        {box->offset.x + box->size.x * 0.5f, box->offset.y + box->size.y * 0.5f, 0.0f});
+    corner = {w.x, w.y};
+    return true;
+}
+
+bool StageEditor::ScaleArea(const std::string& entry, Vector2 corner) {
+    Vector2 now;
+    if (!AreaCorner(entry, now))
+        return false;
+    Json next = doc.json();
+    Json& e = next[EntryPointer(entry)];
+    const Pose parent = ParentPose(next, entry);
+    const Pose local = LocalPose(e);
+    const Pose pose = Compose(parent, local);
+    // The corner in the entry's own frame before its scale: where it was, and where it goes.
+    const Vector2 was = Turned(now - pose.position, -pose.rotation);
+    const Vector2 to = Turned(Snapped(corner) - pose.position, -pose.rotation);
+    if (std::abs(was.x) < 1e-4f || std::abs(was.y) < 1e-4f)
+        return false;
+    auto factor = [](float wanted, float had, float scale) {
+        return std::max(MIN_AREA_SCALE, wanted / had * scale);
+    };
+    const double sx = Tidy(factor(to.x, was.x, local.scale.x));
+    const double sy = Tidy(factor(to.y, was.y, local.scale.y));
+    if (sx == local.scale.x && sy == local.scale.y)
+        return false;
+    e["scale"] = sx == sy ? Json(sx) : Json::array({sx, sy});
+    return Apply(std::move(next),
+                 fmt::format("scaled {} to {} x {}", e.value("name", entry), sx, sy));
+}
+
+std::string StageEditor::Ground() const {
+    std::string found;
+    auto walk = [&](auto&& self, const Json& entry) -> void {
+        if (!found.empty() || !entry.is_object())
+            return;
+        for (const Json& c : entry.value("components", Json::array()))
+            if (c.value("type", std::string()) == "SpriteRenderer" &&
+                c.value("atlas", std::string()).starts_with(GROUND_ATLAS)) {
+                found = c.value("sprite", std::string());
+                return;
+            }
+        for (const Json& child : entry.value("children", Json::array()))
+            self(self, child);
+    };
+    walk(walk, doc.json());
+    return found;
+}
+
+std::vector<std::string> StageEditor::Grounds() const {
+    std::vector<std::string> out;
+    for (int i = 1; i <= MAX_GROUNDS; ++i) {
+        const std::string name = fmt::format("Background_{:02}", i);
+        std::error_code ec;
+        if (std::filesystem::exists(
+                engine::Paths::Locate(engine::Resources::Root(), GROUND_ATLAS + name + ".json"),
+                ec))
+            out.push_back(name);
+    }
+    return out;
+}
+
+bool StageEditor::SetGround(const std::string& ground) {
+    const std::vector<std::string> grounds = Grounds();
+    if (std::find(grounds.begin(), grounds.end(), ground) == grounds.end()) {
+        Say(fmt::format("there is no ground {} (there are {})", ground, grounds.size()), true);
+        return false;
+    }
+    Json next = doc.json();
+    int changed = 0;
+    auto walk = [&](auto&& self, Json& entry) -> void {
+        if (!entry.is_object())
+            return;
+        if (entry.contains("components") && entry["components"].is_array())
+            for (Json& c : entry["components"])
+                if (c.value("type", std::string()) == "SpriteRenderer" &&
+                    c.value("atlas", std::string()).starts_with(GROUND_ATLAS)) {
+                    c["atlas"] = GROUND_ATLAS + ground + ".json";
+                    c["sprite"] = ground;
+                    ++changed;
+                }
+        if (entry.contains("children") && entry["children"].is_array())
+            for (Json& child : entry["children"])
+                self(self, child);
+    };
+    walk(walk, next);
+    if (changed == 0) {
+        Say("the stage has no ground to change (a SpriteRenderer drawing Image/Backgrounds/)",
+            true);
+        return false;
+    }
+    return Apply(std::move(next), "ground: " + ground);
 }
 
 bool StageEditor::Undo() {
@@ -527,9 +782,11 @@ bool StageEditor::Redo() {
 
 bool StageEditor::SetField(const std::string& entry, const std::string& component,
                            const std::string& field, const Json& value) {
-    const auto ptr = Json::json_pointer(entry);
+    const auto ptr = EntryPointer(entry);
     if (entry.empty() || !doc.json().contains(ptr))
         return false;
+    const Json before = doc.json();
+    const bool stepTaken = (drag_ != Drag::None || gesture_) && dragChanged_;
     Json next = doc.json();
     Json& e = next[ptr];
     const std::string name = e.value("name", entry);
@@ -552,7 +809,12 @@ bool StageEditor::SetField(const std::string& entry, const std::string& componen
     if (!Apply(std::move(next), what))
         return false;
     if (std::string why = FieldRangeProblem(entry, component, field); !why.empty()) {
-        doc.Revert();
+        // Back to the value before: within a gesture the step it has already taken stays.
+        if (stepTaken)
+            doc.Amend(before);
+        else
+            doc.Revert();
+        dragChanged_ = stepTaken;
         Rebuild();
         Say(what + " refused: " + why, true);
         return false;
@@ -607,7 +869,7 @@ std::vector<std::string> StageEditor::Selectable() const {
 }
 
 Vector2 StageEditor::WorldPosition(const std::string& entry) const {
-    const auto ptr = Json::json_pointer(entry);
+    const auto ptr = EntryPointer(entry);
     if (entry.empty() || !doc.json().contains(ptr))
         return {};
     const Json& e = doc.json()[ptr];
@@ -623,7 +885,7 @@ Vector2 StageEditor::WorldPosition(const std::string& entry) const {
 }
 
 float StageEditor::WorldRotation(const std::string& entry) const {
-    const auto ptr = Json::json_pointer(entry);
+    const auto ptr = EntryPointer(entry);
     if (entry.empty() || !doc.json().contains(ptr))
         return 0.0f;
     const Json& e = doc.json()[ptr];
@@ -636,7 +898,7 @@ float StageEditor::WorldRotation(const std::string& entry) const {
 }
 
 bool StageEditor::WallEnds(const std::string& entry, Vector2& from, Vector2& to) const {
-    const auto ptr = Json::json_pointer(entry);
+    const auto ptr = EntryPointer(entry);
     if (entry.empty() || !doc.json().contains(ptr))
         return false;
     const Json& e = doc.json()[ptr];
@@ -662,7 +924,7 @@ std::string StageEditor::Pick(Vector2 world) const {
         Vector2 a, b;
         if (WallEnds(entry, a, b))
             d = std::min(d, DistanceToSegment(world, a, b));
-        else if (const Json& e = doc.json()[Json::json_pointer(entry)]; PlacedByPoints(e)) {
+        else if (const Json& e = doc.json()[EntryPointer(entry)]; PlacedByPoints(e)) {
             const Pose pose = Compose(ParentPose(doc.json(), entry), LocalPose(e));
             const Json& points = *FirstPoints(e);
             for (std::size_t i = 0; i + 1 < points.size(); ++i)
@@ -678,43 +940,70 @@ std::string StageEditor::Pick(Vector2 world) const {
     return best;
 }
 
-bool StageEditor::Save(const std::string& file) {
+bool StageEditor::CheckForSave(const std::string& file) {
     if (!stage_ && !Rebuild())
         return false;
     const std::string name = std::filesystem::path(file).filename().string();
     std::vector<AssetProblem> problems = CheckStage(*stage_, name);
     for (AssetProblem& p : CheckStageRanges(*stage_, name))
         problems.push_back(std::move(p));
-    if (!problems.empty()) {
-        std::string text =
-            fmt::format("not saved: the stage fails the stage check ({})", problems.size());
-        for (const AssetProblem& p : problems)
-            text += "\n  " + p.Line();
-        Say(text, true);
+    if (problems.empty())
+        return true;
+    std::string text =
+        fmt::format("not saved: the stage fails the stage check ({})", problems.size());
+    for (const AssetProblem& p : problems)
+        text += "\n  " + p.Line();
+    Say(text, true);
+    return false;
+}
+
+bool StageEditor::Save(const std::string& file) {
+    if (!CheckForSave(file))
         return false;
-    }
-    const std::string body = doc.Format();
-    const std::string temp = file + ".saving";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << body;
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            Say("not saved: cannot write " + file, true);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        Say("not saved: cannot write " + file, true);
+    std::string why;
+    if (!WriteAllOrNone({{file, doc.Format()}}, why)) {
+        Say("not saved: " + why, true);
         return false;
     }
     doc.MarkSaved();
+    lastSaved = file;
     Say("saved " + file, false);
+    return true;
+}
+
+bool StageEditor::SaveWithRows(const std::string& file, const std::vector<FileWrite>& extra) {
+    namespace fs = std::filesystem;
+    const fs::path assets = engine::Resources::Root();
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(file, ec).parent_path(), ec);
+    if (folder != fs::weakly_canonical(assets / "Prefabs" / "Stage", ec)) {
+        Say(fmt::format("not saved: the tables name stages in {}; save the stage there to add "
+                        "its rows",
+                        (assets / "Prefabs" / "Stage").string()),
+            true);
+        return false;
+    }
+    if (!CheckForSave(file))
+        return false;
+    StageRows rows;
+    std::string why;
+    if (!PlanStageRows(assets, fs::path(file).stem().string(), rows, why)) {
+        Say("not saved: " + why, true);
+        return false;
+    }
+    std::vector<FileWrite> writes = {
+        {file, doc.Format()}, {rows.stageFile, rows.stageTable}, {rows.orderFile, rows.orderTable}};
+    writes.insert(writes.end(), extra.begin(), extra.end());
+    if (!WriteAllOrNone(writes, why)) {
+        Say("not saved: " + why, true);
+        return false;
+    }
+    doc.MarkSaved();
+    lastSaved = file;
+    Say(fmt::format("saved {} as level {}: Table_Stage {}, Table_StageOrder {}{}", file, rows.level,
+                    rows.stageRow, rows.orderRow,
+                    extra.empty() ? "" : fmt::format(" (and {} more files)", extra.size())),
+        false);
     return true;
 }
 
@@ -733,6 +1022,11 @@ void StageEditor::PointerDown(Vector2 world) {
                     drag_ = Drag::Rotate;
                     return;
                 }
+                if (Vector2 c;
+                    AreaCorner(selected, c) && (c - world).Magnitude() <= PICK_RADIUS * 0.6f) {
+                    drag_ = Drag::Area;
+                    return;
+                }
                 if (WallEnds(selected, a, b)) {
                     if ((a - world).Magnitude() <= PICK_RADIUS * 0.6f) {
                         drag_ = Drag::WallStart;
@@ -748,7 +1042,7 @@ void StageEditor::PointerDown(Vector2 world) {
             if (!selected.empty()) {
                 drag_ = Drag::Move;
                 grabOffset_ = WorldPosition(selected) - world;
-                Say("selected " + doc.json()[Json::json_pointer(selected)].value("name", selected),
+                Say("selected " + doc.json()[EntryPointer(selected)].value("name", selected),
                     false);
             }
             return;
@@ -801,8 +1095,14 @@ void StageEditor::PointerDrag(Vector2 world) {
             }
             return;
         }
+        case Drag::Area:
+            if (Vector2 c; AreaCorner(selected, c) && Snapped(world) != Snapped(c))
+                ScaleArea(selected, world);
+            return;
         case Drag::Draw:
-            if ((world - stroke_.back()).Magnitude() >= 0.1f)
+            // The pencil takes the path as it comes (it samples it as the game does); the wall
+            // only needs its ends.
+            if (tool != Tool::Wall || (world - stroke_.back()).Magnitude() >= 0.1f)
                 stroke_.push_back(world);
             return;
     }
@@ -817,7 +1117,7 @@ void StageEditor::PointerUp(Vector2 world) {
     } else {
         if ((world - stroke_.back()).Magnitude() > 0.0f)
             stroke_.push_back(world);
-        AddLine(stroke_, tool == Tool::ErasableLine);
+        AddPencilLine(stroke_, tool == Tool::ErasableLine);
     }
     stroke_.clear();
 }
@@ -829,7 +1129,9 @@ void StageEditor::Update() {
         tool = t;
         Say(std::string("tool: ") + name, false);
     };
-    if (key('v'))
+    if (keysTaken) {
+        // The inspector is taking typed keys.
+    } else if (key('v'))
         choose(Tool::Select, "select");
     else if (key('w'))
         choose(Tool::Wall, "wall");
@@ -861,6 +1163,8 @@ void StageEditor::Update() {
         Say(snap ? "snap to the grid: on" : "snap to the grid: off", false);
     } else if (key(engine::InputEvent::KEY_ESCAPE))
         selected.clear();
+    else if (key(engine::InputEvent::KEY_ENTER) && !saveTo.empty())
+        Save(saveTo);
 
     auto world = [this](Vector2 screen) {
         if (!camera)
@@ -886,7 +1190,7 @@ void StageEditor::DrawHandles(engine::Renderer& target, const engine::Camera& vi
     // Spawners have no art of their own: each shows as a marker with its name and its width.
     const engine::Color spawner{0.3f, 0.9f, 0.4f, 1.0f};
     for (const std::string& entry : Selectable()) {
-        const Json& e = doc.json()[Json::json_pointer(entry)];
+        const Json& e = doc.json()[EntryPointer(entry)];
         if (!HasComponent(e, {"SpawnManager"}))
             continue;
         const Vector2 at = WorldPosition(entry);
@@ -901,7 +1205,7 @@ void StageEditor::DrawHandles(engine::Renderer& target, const engine::Camera& vi
         paint.Label(at + Vector2{0.0f, 0.25f}, e.value("name", std::string("Spawner")), spawner,
                     22);
     }
-    if (!selected.empty() && doc.json().contains(Json::json_pointer(selected))) {
+    if (!selected.empty() && selected != STAGE && doc.json().contains(EntryPointer(selected))) {
         const Vector2 at = WorldPosition(selected);
         const Vector2 handle = at + Turned({0.0f, HANDLE_DISTANCE}, WorldRotation(selected));
         paint.Circle(at, PICK_RADIUS, pick, 3.0f);
@@ -912,9 +1216,15 @@ void StageEditor::DrawHandles(engine::Renderer& target, const engine::Camera& vi
             paint.Circle(a, PICK_RADIUS * 0.4f, pick, 3.0f);
             paint.Circle(b, PICK_RADIUS * 0.4f, pick, 3.0f);
         }
+        // An area's corner: a square handle, so that it does not read as a wall's end.
+        if (Vector2 c; AreaCorner(selected, c)) {
+            const Vector2 h{PICK_RADIUS * 0.35f, PICK_RADIUS * 0.35f};
+            const std::vector<Vector2> square = {
+                c - h, {c.x + h.x, c.y - h.y}, c + h, {c.x - h.x, c.y + h.y}};
+            paint.Polyline(square, true, pick, 3.0f);
+        }
         paint.Label(at + Vector2{0.0f, -0.45f},
-                    doc.json()[Json::json_pointer(selected)].value("name", std::string()), pick,
-                    24);
+                    doc.json()[EntryPointer(selected)].value("name", std::string()), pick, 24);
     }
     if (stroke_.size() >= 1 && drag_ == Drag::Draw) {
         std::vector<Vector2> points = stroke_;

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
 #include "game/devtools/StageDocument.h"
+#include "game/devtools/StageTableRows.h"
 
 namespace engine {
 class Camera;
@@ -22,11 +23,12 @@ class Renderer;
 // keys, in a replay the same events, so that a recorded editing run plays back headless.
 //   Keys: v select, w wall, s spawner, g goal, o obstacle (again: the next one of the palette),
 //         l fixed line, e erasable line, x delete, d duplicate, z undo, y redo, n grid snap,
-//         escape drop the selection.
+//         escape drop the selection, enter save (to saveTo).
 //   Pointer: with select, a press on an object selects it and dragging moves it; a press on the
-//   selection's rotate handle turns it, on a wall's end stretches the wall. With wall, a line
-//   or an erasable line, press and drag from one end to the other. With spawner, goal and
-//   obstacle, a press places one where it lands.
+//   selection's rotate handle turns it, on a wall's end stretches the wall, on an area's corner
+//   scales it. With wall, press and drag from one end to the other; with a line or an erasable
+//   line, draw it as with the game's pencil. With spawner, goal and obstacle, a press places
+//   one where it lands.
 class StageEditor : public engine::Component {
   public:
     using Json = StageDocument::Json;
@@ -38,7 +40,18 @@ class StageEditor : public engine::Component {
     static constexpr float PICK_RADIUS = 0.3f;
     static constexpr float WALL_THICKNESS = 0.2f;
 
+    // The entry that stands for the stage itself (its root's settings and its ground).
+    static constexpr const char* STAGE = "@stage";
+    // The grounds a stage can stand on: Image/Backgrounds/Background_NN.
+    static constexpr int MAX_GROUNDS = 9;
+    // The smallest scale an area is shrunk to by its handle.
+    static constexpr float MIN_AREA_SCALE = 0.1f;
+
     StageDocument doc;
+    // Where Enter saves (the command's --save, else the stage's own file); empty: Enter does not.
+    std::string saveTo;
+    // While true (the inspector takes typed keys) the editor's own keys do nothing.
+    bool keysTaken = false;
     engine::Camera* camera = nullptr;
     engine::Object* holder = nullptr;
     bool snap = true;
@@ -50,6 +63,10 @@ class StageEditor : public engine::Component {
     std::string selected;
     std::string message;
     bool messageIsError = false;
+    // What runs beside the editor now ("solve 23 s"), shown on the tool line; empty: nothing.
+    std::string activity;
+    // The file the last good save wrote; empty before one.
+    std::string lastSaved;
 
     // Reads the palette from the assets folder and shows the document.
     bool Open();
@@ -65,14 +82,35 @@ class StageEditor : public engine::Component {
     bool AddSpawner(engine::Vector2 at);
     bool AddObstacle(const std::string& templatePath, engine::Vector2 at);
     bool AddLine(const std::vector<engine::Vector2>& points, bool erasable);
+    // A stroke drawn with the game's pencil: the pointer's path sampled and filled in as the
+    // game's line factory does, chained into lines of at most its chain length, each with the
+    // look of the first pen's line template. Erasable lines go under ErasableLines.
+    bool AddPencilLine(const std::vector<engine::Vector2>& path, bool erasable);
+    // The points the game's pencil makes of a pointer's path (its first point is where the
+    // press landed, which never becomes a point itself).
+    static std::vector<std::vector<engine::Vector2>> PencilStrokes(
+        const std::vector<engine::Vector2>& path);
     bool Move(const std::string& entry, engine::Vector2 to);
     bool Rotate(const std::string& entry, float degrees);
     // A wall's ends, in world units.
     bool StretchWall(const std::string& entry, engine::Vector2 from, engine::Vector2 to);
+    // Scales an area (an entry with a box collider: a placed template or a trigger) so that the
+    // corner handle of its box lands on `corner`, a world point.
+    bool ScaleArea(const std::string& entry, engine::Vector2 corner);
+    // The corner handle of an entry's box, in the world, when it has one.
+    bool AreaCorner(const std::string& entry, engine::Vector2& corner) const;
+    // The stage's ground: the sprite its background draws ("Background_01"), and the grounds
+    // there are; SetGround puts one in every background of the stage.
+    std::string Ground() const;
+    std::vector<std::string> Grounds() const;
+    bool SetGround(const std::string& ground);
     bool Delete(const std::string& entry);
     bool Duplicate(const std::string& entry);
     bool Undo();
     bool Redo();
+    // Between these every change is one undo step (a drag in the inspector).
+    void BeginGesture();
+    void EndGesture();
 
     // The inspector's edit: one registered field of a component of the entry, written as in a
     // template (a number, true/false, a list...). On a placed template it goes into the
@@ -99,6 +137,14 @@ class StageEditor : public engine::Component {
     // Checks the stage as `validate` does and writes the house-style file; false, and the
     // reasons in `message`, when the stage fails the check or the file cannot be written.
     bool Save(const std::string& file);
+    // The same, adding the stage's rows to the stage tables of the assets folder (and writing
+    // `extra`: its solution replay): all of it or nothing. Refused, with the reason, when the
+    // file is not the assets folder's Prefabs/Stage/NAME.json, when the tables already name
+    // NAME, or when the stage fails the check.
+    bool SaveWithRows(const std::string& file, const std::vector<FileWrite>& extra = {});
+
+    // The JSON entry of a selection (the root for STAGE), or null when there is none.
+    const Json* EntryJson(const std::string& entry) const;
 
     engine::Vector2 Snapped(engine::Vector2 p) const;
 
@@ -111,6 +157,7 @@ class StageEditor : public engine::Component {
   private:
     // Tries the next document: kept when it loads, refused (with the reason) when not.
     bool Apply(Json next, const std::string& what);
+    bool CheckForSave(const std::string& file);
     void Say(std::string text, bool error);
     Json& GroupNamed(Json& root, const std::string& name);
     std::string UniqueName(const Json& group, const std::string& base) const;
@@ -120,12 +167,13 @@ class StageEditor : public engine::Component {
 
     engine::Object* stage_ = nullptr;
     // The press in progress.
-    enum class Drag { None, Move, Rotate, WallStart, WallEnd, Draw };
+    enum class Drag { None, Move, Rotate, WallStart, WallEnd, Area, Draw };
     Drag drag_ = Drag::None;
     engine::Vector2 pressAt_{};
     engine::Vector2 grabOffset_{};
     std::vector<engine::Vector2> stroke_;
     // A drag is one undo step: the document before it began.
     bool dragChanged_ = false;
+    bool gesture_ = false;
     Json beforeDrag_;
 };

@@ -239,8 +239,9 @@ TEST(ReplayFile, BadFilesAreRefusedWholeWithTheLineNumber) {
         // The refusals name every kind and key name a recording may hold.
         {header + "{\"frame\":1,\"kind\":\"tap\"}\n",
          ":2:", "\"kind\" must be one of down, move, up, pause, resume, quit, key"},
-        {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"tab\"}\n",
-         ":2:", "\"key\" must be a lower-case letter or one of space, enter, escape, f1"},
+        {header + "{\"frame\":1,\"kind\":\"key\",\"key\":\"tab\"}\n", ":2:",
+         "\"key\" must be a lower-case letter, a digit, ., - or +, or one of space, enter, escape, "
+         "f1, backspace"},
         // The stage a recording was made on, when it says so, must be one a play can reach.
         {"{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1,1],\"level\":0}"
          "\n",
