@@ -14,6 +14,9 @@ using engine::Vector2;
 namespace {
 
 constexpr float REFERENCE_WIDTH = 1080.0f;
+// A world unit on the default 1080 x 2340 screen, in pixels (docs/replay-format.md, "World
+// units"): how far a finger's few pixels off move a point given in world units.
+constexpr float REFERENCE_PIXELS_PER_UNIT = 189.98f;
 
 bool IsPointer(InputEvent::Kind kind) {
     return kind == InputEvent::Kind::PointerDown || kind == InputEvent::Kind::PointerMove ||
@@ -115,14 +118,23 @@ std::string Replayed(const engine::InputReplayer& replay, std::uint32_t seed, fl
             }
         }
     }
+    // Offsets are in pixels of the recording's screen; a point given in world units moves by
+    // what those pixels are worth at 1080 wide.
+    const float toWorld = REFERENCE_WIDTH / static_cast<float>(std::max(1, header.screenWidth)) /
+                          REFERENCE_PIXELS_PER_UNIT;
     std::string out = InputRecorder::HeaderLine(header) + "\n";
     for (std::size_t i = 0; i < events.size(); ++i) {
         InputEvent e = events[i].event;
+        const bool world = events[i].world;
         if (IsPointer(e.kind)) {
-            e.x += offset[i].x;
-            e.y += offset[i].y;
+            e.x += world ? offset[i].x * toWorld : offset[i].x;
+            e.y += world ? offset[i].y * toWorld : offset[i].y;
         }
-        out += InputRecorder::EventLine(events[i].frame, e) + "\n";
+        std::string line = InputRecorder::EventLine(events[i].frame, e);
+        // An event in other units than the header's says so itself, as it did in the original.
+        if (IsPointer(e.kind) && world != header.worldUnits)
+            line.insert(line.size() - 1, world ? R"(,"units":"world")" : R"(,"units":"pixels")");
+        out += line + "\n";
     }
     return out;
 }

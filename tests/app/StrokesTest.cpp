@@ -113,3 +113,42 @@ TEST(Strokes, JitterMovesWholeStrokesWithinTheRadius) {
             EXPECT_EQ(largest, 0.0f);
     }
 }
+
+// Points given in world units are moved by the same few pixels, turned into world units (a unit
+// is about 190 pixels at 1080 wide), not by as many units; an event in other units than its
+// header's keeps them.
+TEST(Strokes, JitterMovesWorldUnitPointsByPixelsWorthOfUnits) {
+    const std::string original =
+        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1080,2340],"
+        "\"units\":\"world\"}\n"
+        "{\"frame\":20,\"kind\":\"down\",\"finger\":0,\"x\":-1.5,\"y\":2.5}\n"
+        "{\"frame\":21,\"kind\":\"move\",\"finger\":0,\"x\":0.5,\"y\":-1.0}\n"
+        "{\"frame\":22,\"kind\":\"up\",\"finger\":0,\"x\":0.5,\"y\":-1.0}\n"
+        "{\"frame\":30,\"kind\":\"down\",\"finger\":0,\"x\":800,\"y\":600,"
+        "\"units\":\"pixels\"}\n"
+        "{\"frame\":31,\"kind\":\"up\",\"finger\":0,\"x\":300,\"y\":650,"
+        "\"units\":\"pixels\"}\n";
+    const auto before = Parsed(original);
+    float largestWorld = 0.0f, largestPixels = 0.0f;
+    for (std::uint32_t draw = 0; draw < 40; ++draw) {
+        std::mt19937 random(draw);
+        const auto after = Parsed(Replayed(*before, 5, 12.0f, random));
+        EXPECT_TRUE(after->header().worldUnits);
+        ASSERT_EQ(after->events().size(), before->events().size());
+        for (std::size_t i = 0; i < before->events().size(); ++i) {
+            const auto& a = before->events()[i];
+            const auto& b = after->events()[i];
+            ASSERT_EQ(b.world, a.world) << i;
+            const float moved = Distance({a.event.x, a.event.y}, {b.event.x, b.event.y});
+            if (a.world) {
+                EXPECT_LE(moved, 12.0f / 189.98f + 1e-4f) << i;
+                largestWorld = std::max(largestWorld, moved);
+            } else {
+                EXPECT_LE(moved, 12.01f) << i;
+                largestPixels = std::max(largestPixels, moved);
+            }
+        }
+    }
+    EXPECT_GT(largestWorld, 0.6f * 12.0f / 189.98f);
+    EXPECT_GT(largestPixels, 0.6f * 12.0f);
+}
