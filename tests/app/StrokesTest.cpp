@@ -118,9 +118,10 @@ TEST(Strokes, JitterMovesWholeStrokesWithinTheRadius) {
 // is about 190 pixels at 1080 wide), not by as many units; an event in other units than its
 // header's keeps them.
 TEST(Strokes, JitterMovesWorldUnitPointsByPixelsWorthOfUnits) {
+    engine::ReplayHeader header = Header(1080, 2340);
+    header.worldUnits = true;
     const std::string original =
-        "{\"format\":\"lifelines-replay\",\"version\":1,\"seed\":1,\"screen\":[1080,2340],"
-        "\"units\":\"world\"}\n"
+        engine::InputRecorder::HeaderLine(header) + "\n" +
         "{\"frame\":20,\"kind\":\"down\",\"finger\":0,\"x\":-1.5,\"y\":2.5}\n"
         "{\"frame\":21,\"kind\":\"move\",\"finger\":0,\"x\":0.5,\"y\":-1.0}\n"
         "{\"frame\":22,\"kind\":\"up\",\"finger\":0,\"x\":0.5,\"y\":-1.0}\n"
