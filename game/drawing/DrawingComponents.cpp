@@ -10,7 +10,9 @@ void RegisterDrawingComponents(engine::ComponentRegistry& registry) {
     registry.Register<Line>("Line", [](engine::FieldList<Line>& f) {
         f.Add("pointList", &Line::pointList).Add("gradientChange", &Line::gradientChange);
     });
-    registry.Register<Eraser>("Eraser", [](engine::FieldList<Eraser>&) {});
+    registry.Register<Eraser>("Eraser", [](engine::FieldList<Eraser>& f) {
+        f.Add("cutRadius", &Eraser::cutRadius);
+    });
     registry.Register<LineFactory>("LineFactory", [](engine::FieldList<LineFactory>& f) {
         f.Add("pencil", &LineFactory::pencil)
             .Add("eraser", &LineFactory::eraser)

@@ -124,9 +124,10 @@ bool Line::ColliderLengthCheck(const std::vector<engine::Vector2>& list) {
     return false;
 }
 
-// One cut removes the point nearest to the eraser and splits the line around it: the points
-// before it become a new line (when long enough), the points after it stay on this one.
-void Line::EraseLine(engine::Vector2 point) {
+// One cut removes the point nearest to the eraser, and the run of its neighbours within `radius`
+// of the eraser, and splits the line around them: the points before become a new line (when long
+// enough), the points after stay on this one.
+void Line::EraseLine(engine::Vector2 point, float radius) {
     if (gone_)
         return;  // already cut away in this dispatch
     const int count = LineCount();
@@ -145,7 +146,16 @@ void Line::EraseLine(engine::Vector2 point) {
         GameSounds::EraserCut();
         return;
     }
-    std::vector<engine::Vector2> tail(pointList.begin() + a + 1, pointList.end());
+    int first = a;
+    int last = a;
+    const auto near = [&](int i) {
+        return engine::Vector2::Distance(pointList[static_cast<std::size_t>(i)], point) <= radius;
+    };
+    while (first > 0 && near(first - 1))
+        --first;
+    while (last + 1 < count && near(last + 1))
+        ++last;
+    std::vector<engine::Vector2> tail(pointList.begin() + last + 1, pointList.end());
     engine::Gradient current = lineRenderer ? lineRenderer->colorGradient : engine::Gradient();
     engine::Color c = current.Evaluate(static_cast<float>(a) / static_cast<float>(count));
     engine::Gradient head = current;
@@ -156,7 +166,7 @@ void Line::EraseLine(engine::Vector2 point) {
         head = engine::Gradient({{start, 0.0f}, {c, 1.0f}}, opaque);
         SetColor(engine::Gradient({{c, 0.0f}, {end, 1.0f}}, opaque));
     }
-    std::vector<engine::Vector2> headPoints(pointList.begin(), pointList.begin() + a);
+    std::vector<engine::Vector2> headPoints(pointList.begin(), pointList.begin() + first);
     if (ColliderLengthCheck(headPoints))
         LineFactory::instance()->CreateNewLine(object(), std::move(headPoints), head);
     if (tail.size() > 1 && ColliderLengthCheck(tail)) {
@@ -177,6 +187,6 @@ void Eraser::OnTriggerEnter(engine::Collider2D& other) {
         return;
     if (Line* line = other.object().GetComponent<Line>()) {
         engine::Vector3 p = transform().position();
-        line->EraseLine({p.x, p.y});
+        line->EraseLine({p.x, p.y}, cutRadius);
     }
 }

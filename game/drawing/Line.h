@@ -53,8 +53,9 @@ class Line : public engine::Component {
     void AddPoint(std::vector<engine::Vector2> list);
     // Appends one point (and asks for a haptic pulse).
     void AddPoint(engine::Vector2 point);
-    // Cuts the line at its point nearest to `point`.
-    void EraseLine(engine::Vector2 point);
+    // Cuts the line at its point nearest to `point`, and takes with it the points next to that
+    // one that lie within `radius` of `point`, so that the gap is wide enough to pass.
+    void EraseLine(engine::Vector2 point, float radius = 0.0f);
     void SetColor(const engine::Gradient& gradient);
     // Forgets the line in the line factory and destroys its whole object.
     void Destroy();
@@ -69,8 +70,11 @@ class Line : public engine::Component {
 };
 
 // On the eraser object, beside its trigger collider: cuts every line the trigger meets at the
-// eraser's position.
+// eraser's position. A cut takes the line's points within cutRadius of the eraser (at least the
+// nearest), so one stroke across a line opens a gap a runner passes through.
 class Eraser : public engine::Component {
   public:
+    static constexpr float CUT_RADIUS = 0.25f;
+    float cutRadius = CUT_RADIUS;  // serialised
     void OnTriggerEnter(engine::Collider2D& other) override;
 };

@@ -37,8 +37,9 @@ Line* NewLine(DrawScene& d, std::vector<Vector2> points) {
 
 }  // namespace
 
-// One cut removes the point nearest to the eraser; the points before it become a new line and
-// the line keeps the points after it, each only when at least two points and 0.05 long.
+// One cut removes the point nearest to the eraser, with its neighbours within the cut's radius;
+// the points before become a new line and the line keeps the points after, each only when at
+// least two points and 0.05 long.
 TEST(Line, EraseLineCutsAtTheNearestPoint) {
     const std::vector<Vector2> ten = Row(10);
     struct Case {
@@ -47,6 +48,7 @@ TEST(Line, EraseLineCutsAtTheNearestPoint) {
         Vector2 eraser;
         std::optional<std::vector<Vector2>> head;  // the new line, if any
         std::optional<std::vector<Vector2>> tail;  // what this line keeps; none: destroyed
+        float radius = 0.0f;
     };
     const std::vector<Vector2> exact{{0.0f, 0.0f}, {0.05f, 0.0f}, {0.5f, 0.0f}};
     const std::vector<Vector2> shortHead{{0.0f, 0.0f}, {0.049f, 0.0f}, {0.5f, 0.0f}};
@@ -69,13 +71,25 @@ TEST(Line, EraseLineCutsAtTheNearestPoint) {
          Slice(exactTail, 1, 3)},
         {"a one-point tail is dropped", Row(4), {0.25f, 0.0f}, Slice(Row(4), 0, 2), std::nullopt},
         {"an empty line goes", {}, {0.0f, 0.0f}, std::nullopt, std::nullopt},
+        // The eraser's own radius: a gap a runner passes, the neighbours at exactly the radius
+        // going too; one point just beyond stays.
+        {"a cut as wide as its radius", ten, {0.625f, 0.0f}, Slice(ten, 0, 3), Slice(ten, 8, 10),
+         0.25f},
+        {"a cut off the line reaches less far",
+         ten,
+         {0.625f, 0.125f},
+         Slice(ten, 0, 4),
+         Slice(ten, 7, 10),
+         0.25f},
+        {"a cut wider than the line takes it all", ten, {0.5f, 0.0f}, std::nullopt, std::nullopt,
+         2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DrawScene d;
         Line* line = NewLine(d, c.points);
         ASSERT_NE(line, nullptr);
-        line->EraseLine(c.eraser);
+        line->EraseLine(c.eraser, c.radius);
         std::vector<Line*> lines = d.Lines();
         Line* kept = nullptr;
         Line* made = nullptr;
