@@ -100,11 +100,11 @@ ll_cli_test(NAME play.replay_draws_the_recorded_lines
             PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
 
 # The same stroke, then E (a key, recorded like the touches) and the eraser held on the stroke's
-# middle for 20 frames: the stroke is cut there into three lines with 6 points fewer, and the tool
-# is the eraser at the end.
+# middle for 20 frames: the stroke is cut there into three lines with 10 points fewer (each cut
+# takes the points within the eraser's cut radius), and the tool is the eraser at the end.
 set(LL_PLAY_ERASE ${CMAKE_CURRENT_LIST_DIR}/fixtures/replays/erase.jsonl)
 ll_cli_test(NAME play.replay_erases_with_the_recorded_key
-            STDOUT "^{[^\n]*\"seed\":7,\"drawing\":{\"lines\":3,\"points\":75,\"checksum\":\"[0-9a-f]+\",\"tool\":\"eraser\",\"strokes\":\\[\\[\\[0\\.113,-1\\.39[0-9]*\\],"
+            STDOUT "^{[^\n]*\"seed\":7,\"drawing\":{\"lines\":3,\"points\":71,\"checksum\":\"[0-9a-f]+\",\"tool\":\"eraser\",\"strokes\":\\[\\[\\[0\\.2103,-1\\.41[0-9]*\\],"
             COMMAND lifelines --data-dir ${LL_PLAY_DATA}/r3 play --headless --frames 600
                     --replay ${LL_PLAY_ERASE}
             PROPERTIES FIXTURES_REQUIRED play_clean ENVIRONMENT "${LL_PLAY_ENV}" TIMEOUT 300)
