@@ -16,10 +16,8 @@ ChildProcess::~ChildProcess() {
     Stop();
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& args, const std::filesystem::path& out,
-                         const std::filesystem::path& err) {
-    if (running())
-        return false;
+pid_t SpawnLifelines(const std::vector<std::string>& args, const std::filesystem::path& out,
+                     const std::filesystem::path& err) {
     std::vector<std::string> owned = {"lifelines"};
     owned.insert(owned.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -37,7 +35,15 @@ bool ChildProcess::Start(const std::vector<std::string>& args, const std::filesy
     const int spawned =
         posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    return spawned == 0 ? pid : -1;
+}
+
+bool ChildProcess::Start(const std::vector<std::string>& args, const std::filesystem::path& out,
+                         const std::filesystem::path& err) {
+    if (running())
+        return false;
+    const pid_t pid = SpawnLifelines(args, out, err);
+    if (pid < 0)
         return false;
     pid_ = pid;
     return true;

@@ -37,6 +37,12 @@ class ChildProcess {
     pid_t pid_ = -1;
 };
 
+// Starts `lifelines args...` (this executable again) with its standard input from /dev/null and
+// its output and errors into the files; its process id, or -1 when it could not be started. The
+// caller waits for it.
+pid_t SpawnLifelines(const std::vector<std::string>& args, const std::filesystem::path& out,
+                     const std::filesystem::path& err);
+
 // The first line of a file, or empty.
 std::string FirstLine(const std::filesystem::path& file);
 

@@ -1,8 +1,6 @@
 #include "app/PlayPool.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +10,9 @@
 #include <map>
 #include <thread>
 
+#include "app/ChildProcess.h"
 #include "app/ScratchProfile.h"
 #include "engine/core/Paths.h"
-
-extern char** environ;
 
 namespace app {
 
@@ -91,7 +88,7 @@ std::vector<PlayOutcome> PlayPool::Run(const std::vector<PlayRun>& runs,
         const fs::path folder = pool.path() / std::to_string(i);
         std::error_code ec;
         fs::create_directories(folder, ec);
-        std::vector<std::string> args = {"lifelines", "--assets", assets, "--data-dir",
+        std::vector<std::string> args = {"--assets", assets, "--data-dir",
                                          (folder / "data").string()};
         args.insert(args.end(), runs[i].args.begin(), runs[i].args.end());
         if (!runs[i].replay.empty()) {
@@ -100,23 +97,8 @@ std::vector<PlayOutcome> PlayPool::Run(const std::vector<PlayRun>& runs,
             args.push_back("--replay");
             args.push_back(file.string());
         }
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string out = (folder / "out.json").string();
-        const std::string err = (folder / "err.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
+        const pid_t pid = SpawnLifelines(args, folder / "out.json", folder / "err.txt");
+        if (pid < 0) {
             outcomes[i].problem = "cannot start the game to play it";
             ++finished;
             if (done)
