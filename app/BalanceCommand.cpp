@@ -48,11 +48,15 @@ struct Tally {
     int plays = 0;
     int clears = 0;
     int unresolved = 0;
+    double reached = 0.0;  // the share of the demand each play brought home (1 for a clear), summed
     Json Figure() const {
         return Json{{"clears", clears}, {"plays", plays}, {"unresolved", unresolved}};
     }
     std::optional<double> Rate() const {
         return plays ? std::optional<double>(static_cast<double>(clears) / plays) : std::nullopt;
+    }
+    std::optional<double> Reach() const {
+        return plays ? std::optional<double>(reached / plays) : std::nullopt;
     }
 };
 
@@ -127,6 +131,8 @@ Json Line(const StageFigures& f, const BalanceOptions& o) {
     const Tally& two = f.tallies.at(Kind::TwoStrokes);
     j["difficulty"] = Json{{"oneStroke", Optional(one.Rate())},
                            {"twoStrokes", Optional(two.Rate())},
+                           {"oneStrokeReach", Optional(one.Reach())},
+                           {"twoStrokesReach", Optional(two.Reach())},
                            {"attempts", o.attempts},
                            {"unresolved", one.unresolved + two.unresolved}};
     for (const HouseThreshold& t : HOUSE_THRESHOLDS)
@@ -259,6 +265,7 @@ int RunBalance(const BalanceOptions& options) {
             ++f.unresolved;
             ++t.unresolved;
         }
+        t.reached += o.Cleared() ? 1.0 : o.arrived;
         if (o.Cleared()) {
             ++t.clears;
             if (owner[i].second == Kind::Solution && o.stageSeconds)

@@ -36,16 +36,23 @@ ll_cli_test(NAME workbench.replay_of_another_stage_warns
             PROPERTIES FIXTURES_REQUIRED workbench_clean ENVIRONMENT "${LL_WB_ENV}")
 
 # balance's figures are those of single plays: the shipped solution replayed at seed 5 (its
-# header's seed changed), and no input at seed 5, give the same results as balance at that seed.
+# header's seed changed), and no input at seed 5, give the same results as balance at that seed;
+# the random attempts' reach (a clear counts whole) is never below their clear rate, nor above 1.
 ll_cli_test(NAME workbench.balance_matches_single_plays STDOUT "^match\n$"
             COMMAND sh -c [=[set -e
+              mkdir -p "$1"
               line=$("$0" balance --levels 1 --seeds 1 --first-seed 5 --attempts 1 --jobs 2 --json)
-              sed '1s/"seed":[0-9]*/"seed":5/' "$2/Replays/Stage_001.jsonl" > "$1.jsonl"
-              sol=$("$0" --data-dir "$1/a" play --headless --level 1 --max-stage-seconds 120 --replay "$1.jsonl" | grep -c '"result":"clear"' || true)
+              sed '1s/"seed":[0-9]*/"seed":5/' "$2/Replays/Stage_001.jsonl" > "$1/seed5.jsonl"
+              sol=$("$0" --data-dir "$1/a" play --headless --level 1 --max-stage-seconds 120 --replay "$1/seed5.jsonl" | grep -c '"result":"clear"' || true)
               idle=$("$0" --data-dir "$1/b" --seed 5 play --headless --level 1 --max-stage-seconds 120 | grep -c '"result":"clear"' || true)
               echo "$line" | grep -q "\"solution\":{\"clears\":$sol,\"plays\":1," &&
               echo "$line" | grep -q "\"noInput\":{\"clears\":$idle,\"plays\":1," &&
-              echo "$line" | grep -q '"plays":5,' && echo match || echo "$line sol=$sol idle=$idle"]=]
+              echo "$line" | grep -q '"plays":5,' &&
+              echo "$line" | grep -oE '"(oneStroke|twoStrokes)(Reach)?":[0-9.]+' | tr -d '"' | tr ':' ' ' |
+                awk '{v[$1]=$2} END {exit !(("oneStrokeReach" in v) && ("twoStrokesReach" in v) &&
+                     v["oneStrokeReach"] >= v["oneStroke"] && v["oneStrokeReach"] <= 1 &&
+                     v["twoStrokesReach"] >= v["twoStrokes"] && v["twoStrokesReach"] <= 1)}' &&
+              echo match || echo "$line sol=$sol idle=$idle"]=]
                     $<TARGET_FILE:lifelines> ${LL_WB_DATA}/match ${PROJECT_SOURCE_DIR}/assets
             PROPERTIES FIXTURES_REQUIRED workbench_clean ENVIRONMENT "${LL_WB_ENV}" TIMEOUT 600)
 
