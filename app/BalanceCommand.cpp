@@ -265,7 +265,7 @@ int RunBalance(const BalanceOptions& options) {
             ++f.unresolved;
             ++t.unresolved;
         }
-        t.reached += o.Cleared() ? 1.0 : o.arrived;
+        t.reached += o.Reached();
         if (o.Cleared()) {
             ++t.clears;
             if (owner[i].second == Kind::Solution && o.stageSeconds)

@@ -30,6 +30,8 @@ struct PlayOutcome {
     double arrived = 0.0;
     nlohmann::json summary;  // the play's whole summary, when it printed one
     bool Cleared() const { return ran && result == "clear"; }
+    // How much of the demand the play brought home: 1 for a clear, else `arrived`.
+    double Reached() const { return Cleared() ? 1.0 : arrived; }
 };
 
 // The number of plays run at once when the user does not say: every core.

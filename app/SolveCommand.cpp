@@ -133,7 +133,7 @@ class Solver {
                         problem_ = o.problem;
                     ran_ += o.ran ? 1 : 0;
                     ++c.plays;
-                    c.arrived += o.Cleared() ? 1.0 : o.arrived;
+                    c.arrived += o.Reached();
                     if (o.Cleared()) {
                         ++c.clears;
                         c.clearSeconds += o.stageSeconds.value_or(0.0);

@@ -9,18 +9,21 @@
 
 #include "engine/EngineComponents.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
+#include "engine/input/Input.h"
 #include "engine/services/AdMediation.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Preferences.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/GameComponents.h"
 #include "game/flow/GameManager.h"
 #include "game/save/UserDataManager.h"
@@ -132,5 +135,19 @@ class GameTest : public ::testing::Test {
     UIManager* ui = nullptr;
     engine::LocalHaptics* pulses = nullptr;
 };
+
+// The game's own scene (assets/Scene/Main.json) made as the program makes it: a fresh scene with
+// the input system and the UI system, then the scene template. Its first frame is the caller's.
+inline void OpenMainScene(std::unique_ptr<engine::Scene>& scene,
+                          std::unique_ptr<engine::ui::UiSystem>& uiSystem) {
+    scene = std::make_unique<engine::Scene>();
+    engine::Input::Instance().Reset();
+    scene->AddSystem(&engine::Input::Instance());
+    uiSystem = std::make_unique<engine::ui::UiSystem>();
+    uiSystem->Install(*scene, nullptr);
+    auto main = engine::Resources::TryLoadTemplate("Scene/Main");
+    ASSERT_TRUE(main) << main.error();
+    ASSERT_NE(engine::Instantiate(*main.value()), nullptr);
+}
 
 }  // namespace game_test

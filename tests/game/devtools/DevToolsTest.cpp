@@ -53,14 +53,7 @@ class DevToolsTest : public ::testing::Test {
         engine::Paths::SetGeneratedDir(LL_GENERATED_DIR);
         engine::Screen::ResetCurrent();
         ASSERT_TRUE(engine::Screen::Current().SetSize(900, 1600));
-        scene = std::make_unique<engine::Scene>();
-        engine::Input::Instance().Reset();
-        scene->AddSystem(&engine::Input::Instance());
-        uiSystem = std::make_unique<engine::ui::UiSystem>();
-        uiSystem->Install(*scene, nullptr);
-        auto main = engine::Resources::TryLoadTemplate("Scene/Main");
-        ASSERT_TRUE(main) << main.error();
-        ASSERT_NE(engine::Instantiate(*main.value()), nullptr);
+        ASSERT_NO_FATAL_FAILURE(game_test::OpenMainScene(scene, uiSystem));
         game = GameManager::instance();
         ui = UIManager::instance();
         Run(3);

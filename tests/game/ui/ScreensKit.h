@@ -70,14 +70,7 @@ class ScreensTest : public ::testing::Test {
     // The game's scene; `afterMain` runs once it is made, before its first frame, and
     // `startFrames` frames of start-up follow.
     void OpenScene(const std::function<void()>& afterMain = {}, int startFrames = 3) {
-        scene = std::make_unique<engine::Scene>();
-        engine::Input::Instance().Reset();
-        scene->AddSystem(&engine::Input::Instance());
-        uiSystem = std::make_unique<engine::ui::UiSystem>();
-        uiSystem->Install(*scene, nullptr);
-        auto main = engine::Resources::TryLoadTemplate("Scene/Main");
-        ASSERT_TRUE(main) << main.error();
-        ASSERT_NE(engine::Instantiate(*main.value()), nullptr);
+        ASSERT_NO_FATAL_FAILURE(game_test::OpenMainScene(scene, uiSystem));
         if (afterMain)
             afterMain();
         game = GameManager::instance();
