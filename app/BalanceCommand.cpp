@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BookDifficulty.h"
 #include "app/HouseThresholds.h"
 #include "app/LevelTemplates.h"
 #include "app/PlayPool.h"
@@ -172,6 +173,45 @@ void PrintTable(const std::vector<StageFigures>& stages) {
     }
 }
 
+std::vector<BookDifficulty> Books(const std::vector<StageFigures>& stages) {
+    std::vector<StageDifficulty> measured;
+    for (const StageFigures& f : stages) {
+        if (!f.problem.empty())
+            continue;
+        const Tally& one = f.tallies.at(Kind::OneStroke);
+        const Tally& two = f.tallies.at(Kind::TwoStrokes);
+        measured.push_back({f.level, one.Rate(), two.Rate(), one.Reach(), two.Reach()});
+    }
+    return BookDifficulties(measured);
+}
+
+Json BookLine(const BookDifficulty& b) {
+    Json j;
+    j["book"] = b.book;
+    j["levels"] = Json::array({b.firstLevel, b.lastLevel});
+    j["median"] = Json{{"oneStroke", Optional(b.oneStroke)},
+                       {"twoStrokes", Optional(b.twoStrokes)},
+                       {"oneStrokeReach", Optional(b.oneStrokeReach)},
+                       {"twoStrokesReach", Optional(b.twoStrokesReach)}};
+    j["harderThanBefore"] = b.harderThanBefore ? Json(*b.harderThanBefore) : Json(nullptr);
+    return j;
+}
+
+std::string Share(std::optional<double> r) {
+    return r ? fmt::format("{:.3f}", *r) : "-";
+}
+
+void PrintBooks(const std::vector<BookDifficulty>& books) {
+    std::printf("\n%-5s %-7s %-8s %-8s %-8s %-8s %s\n", "book", "levels", "1-stroke", "2-stroke",
+                "1-reach", "2-reach", "harder than the book before");
+    for (const BookDifficulty& b : books)
+        std::printf("%-5d %-7s %-8s %-8s %-8s %-8s %s\n", b.book,
+                    fmt::format("{}-{}", b.firstLevel, b.lastLevel).c_str(),
+                    Percent(b.oneStroke).c_str(), Percent(b.twoStrokes).c_str(),
+                    Share(b.oneStrokeReach).c_str(), Share(b.twoStrokesReach).c_str(),
+                    b.harderThanBefore ? (*b.harderThanBefore ? "yes" : "NO") : "-");
+}
+
 int RunBalance(const BalanceOptions& options) {
     std::map<int, std::string> levels = LevelTemplates(COMMAND);
     if (levels.empty())
@@ -282,15 +322,37 @@ int RunBalance(const BalanceOptions& options) {
             std::printf("%s\n", Line(f, options).dump().c_str());
         missed += f.Misses().empty() ? 0 : 1;
     }
+    // Without random attempts there is no difficulty to rank books by.
+    const std::vector<BookDifficulty> books =
+        options.attempts > 0 ? Books(stages) : std::vector<BookDifficulty>{};
+    if (table && !books.empty())
+        PrintBooks(books);
+    std::vector<const BookDifficulty*> easier;  // books not harder than the one before
+    for (const BookDifficulty& b : books) {
+        if (!table)
+            std::printf("%s\n", BookLine(b).dump().c_str());
+        if (b.harderThanBefore == false)
+            easier.push_back(&b);
+    }
     std::fflush(stdout);
+    bool failed = false;
     if (options.strict && missed > 0) {
         std::fprintf(stderr,
                      "lifelines: balance: %d stage(s) miss the house thresholds "
                      "(docs/stage-format.md, \"Thresholds\"), and --strict makes that an error\n",
                      missed);
-        return 1;
+        failed = true;
     }
-    return 0;
+    if (options.strict)
+        for (const BookDifficulty* b : easier) {
+            std::fprintf(stderr,
+                         "lifelines: balance: book %d is not harder than book %d (median "
+                         "one-stroke reach %.3f against %.3f), and --strict makes that an error\n",
+                         b->book, b->book - 1, *b->oneStrokeReach,
+                         *books[static_cast<std::size_t>(b - books.data()) - 1].oneStrokeReach);
+            failed = true;
+        }
+    return failed ? 1 : 0;
 }
 
 }  // namespace
