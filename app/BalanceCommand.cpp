@@ -70,14 +70,7 @@ struct StageFigures {
     int plays = 0;
     int unresolved = 0;
 
-    std::optional<double> Median() const {
-        if (clearSeconds.empty())
-            return std::nullopt;
-        auto sorted = clearSeconds;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
-    }
+    std::optional<double> Median() const { return MedianOf(clearSeconds); }
     std::optional<double> Worst() const {
         if (clearSeconds.empty())
             return std::nullopt;

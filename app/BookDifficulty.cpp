@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace app {
 
@@ -16,14 +17,18 @@ std::optional<double> Median(const std::vector<const StageDifficulty*>& stages, 
             return std::nullopt;
         values.push_back(*(s->*figure));
     }
+    return MedianOf(std::move(values));
+}
+
+}  // namespace
+
+std::optional<double> MedianOf(std::vector<double> values) {
     if (values.empty())
         return std::nullopt;
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
-
-}  // namespace
 
 std::vector<BookDifficulty> BookDifficulties(const std::vector<StageDifficulty>& stages,
                                              int levelsPerBook) {

@@ -5,6 +5,9 @@
 
 namespace app {
 
+// The median of the values (the mean of the middle two for an even count); empty for none.
+std::optional<double> MedianOf(std::vector<double> values);
+
 // How hard random strokes find one stage (balance's `difficulty`): shares, the lower the harder.
 struct StageDifficulty {
     int level = 0;

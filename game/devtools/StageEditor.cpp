@@ -47,6 +47,12 @@ double Tidy(double v) {
     double r = std::round(v * 10000.0) / 10000.0;
     return r == 0.0 ? 0.0 : r;
 }
+// The stage's controller names the group of lines the player may erase, once.
+void NameErasableGroup(Json& stage, const std::string& groupName) {
+    for (Json& c : stage["components"])
+        if (c.value("type", std::string()) == "StageManager" && !c.contains("erasableLine"))
+            c["erasableLine"] = Json{{"ref", groupName}};
+}
 Json Point(Vector2 p) {
     return Json::array({Tidy(p.x), Tidy(p.y)});
 }
@@ -446,11 +452,8 @@ bool StageEditor::AddLine(const std::vector<Vector2>& points, bool erasable) {
         components.push_back(Json{{"type", "Line"}, {"pointList", list}});
     entry["components"] = std::move(components);
     group["children"].push_back(std::move(entry));
-    // The stage's controller names the group of lines the player may erase.
     if (erasable)
-        for (Json& c : next["components"])
-            if (c.value("type", std::string()) == "StageManager" && !c.contains("erasableLine"))
-                c["erasableLine"] = Json{{"ref", groupName}};
+        NameErasableGroup(next, groupName);
     return Apply(std::move(next), "added " + name);
 }
 
@@ -500,9 +503,7 @@ bool StageEditor::AddPencilLine(const std::vector<Vector2>& path, bool erasable)
         group["children"].push_back(std::move(entry));
     }
     if (erasable)
-        for (Json& c : next["components"])
-            if (c.value("type", std::string()) == "StageManager" && !c.contains("erasableLine"))
-                c["erasableLine"] = Json{{"ref", groupName}};
+        NameErasableGroup(next, groupName);
     return Apply(std::move(next), lines.size() == 1
                                       ? "drew " + first
                                       : fmt::format("drew {} (in {} lines)", first, lines.size()));

@@ -48,6 +48,14 @@ TEST(BookDifficulty, MediansOfWholeBooksOnly) {
     EXPECT_DOUBLE_EQ(*small[0].oneStrokeReach, 0.2);
 }
 
+TEST(BookDifficulty, MedianOfAnyValues) {
+    // Also balance's median clear time; the values come in any order.
+    EXPECT_FALSE(MedianOf({}).has_value());
+    EXPECT_DOUBLE_EQ(*MedianOf({7.0}), 7.0);
+    EXPECT_DOUBLE_EQ(*MedianOf({9.0, 1.0, 5.0}), 5.0);
+    EXPECT_DOUBLE_EQ(*MedianOf({9.0, 1.0, 4.0, 2.0}), 3.0);
+}
+
 TEST(BookDifficulty, EachBookIsComparedWithTheOneJustBefore) {
     struct Case {
         const char* what;
